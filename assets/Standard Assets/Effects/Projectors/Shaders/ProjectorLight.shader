@@ -1,0 +1,3 @@
+name: Projector/Light
+blend: add
+inputs: cookie texture, falloff texture, colour

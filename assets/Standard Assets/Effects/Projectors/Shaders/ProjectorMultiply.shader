@@ -1,0 +1,3 @@
+name: Projector/Multiply
+blend: multiply
+inputs: shadow texture, falloff texture

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/core/Scheduler.h"
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+
+// Suspends the coroutine with the given wait on the current engine's scheduler.
+void SuspendWith(std::coroutine_handle<> leaf, std::shared_ptr<TaskContext> context, Scheduler::Wait wait);
+void SuspendUntil(std::coroutine_handle<> leaf, std::shared_ptr<TaskContext> context, std::function<bool()> condition);
+
+// Resumes on the first frame at or past the given seconds of game time (scaled).
+struct WaitForSeconds {
+    float seconds;
+    explicit WaitForSeconds(float span) : seconds(span) {}
+    bool await_ready() const noexcept { return false; }
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle) const {
+        SuspendWith(handle, handle.promise().context, MakeWait());
+    }
+    void await_resume() const noexcept {}
+    Scheduler::Wait MakeWait() const;
+};
+
+// Like WaitForSeconds, on engine time that ignores the time scale.
+struct WaitForSecondsRealtime {
+    float seconds;
+    explicit WaitForSecondsRealtime(float span) : seconds(span) {}
+    bool await_ready() const noexcept { return false; }
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle) const {
+        SuspendWith(handle, handle.promise().context, MakeWait());
+    }
+    void await_resume() const noexcept {}
+    Scheduler::Wait MakeWait() const;
+};
+
+// Resumes in the next frame's coroutine phase.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle) const {
+        SuspendWith(handle, handle.promise().context, MakeWait());
+    }
+    void await_resume() const noexcept {}
+    Scheduler::Wait MakeWait() const;
+};
+
+// Resumes at the end of this frame (after LateUpdate and tweens), or of the next one when
+// this frame's end has passed already.
+struct EndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle) const {
+        SuspendWith(handle, handle.promise().context, MakeWait());
+    }
+    void await_resume() const noexcept {}
+    Scheduler::Wait MakeWait() const;
+};
+
+// Resumes in the first frame's coroutine phase in which the condition holds (checked from the next frame on).
+struct WaitUntil {
+    std::function<bool()> condition;
+    explicit WaitUntil(std::function<bool()> predicate) : condition(std::move(predicate)) {}
+    bool await_ready() const noexcept { return false; }
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle) const {
+        SuspendUntil(handle, handle.promise().context, condition);
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resumes once the condition no longer holds.
+struct WaitWhile {
+    std::function<bool()> condition;
+    explicit WaitWhile(std::function<bool()> predicate) : condition(std::move(predicate)) {}
+    bool await_ready() const noexcept { return false; }
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle) const {
+        std::function<bool()> negated = [check = condition] { return !check(); };
+        SuspendUntil(handle, handle.promise().context, std::move(negated));
+    }
+    void await_resume() const noexcept {}
+};

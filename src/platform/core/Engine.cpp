@@ -1,0 +1,237 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MainThread.h"
+#include "platform/log/Log.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+Engine* current = nullptr;
+
+template<typename Action>
+void Guarded(Component& component, const char* phase, Action&& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        Log::Error("{} of {} threw: {}", phase, component.Path(), e.what());
+        if (Engine::HasCurrent())
+            Engine::Current().OnTaskException.Raise(component.Path(), e.what());
+    }
+}
+
+} // namespace
+
+Engine::Engine() {
+    assert(!current && "one engine at a time");
+    current = this;
+    MainThread::BindToCurrentThread();
+    sceneManager = std::make_unique<SceneManager>();
+    scheduler.onTaskException = [this](const std::string& path, const std::string& text) {
+        OnTaskException.Raise(path, text);
+    };
+}
+
+Engine::~Engine() {
+    sceneManager->Shutdown();
+    scheduler.Collect();
+    MainThread::Clear();
+    current = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(current && "no engine");
+    return *current;
+}
+
+bool Engine::HasCurrent() { return current != nullptr; }
+
+std::int64_t Engine::SecondsToTicks(double seconds) {
+    return static_cast<std::int64_t>(std::llround(seconds * static_cast<double>(TICKS_PER_SECOND)));
+}
+
+void Engine::Step(double deltaSeconds) { StepTicks(SecondsToTicks(deltaSeconds)); }
+
+void Engine::StepTicks(std::int64_t deltaTicks) {
+    ++frameCount;
+    // Scaled time keeps its fraction of a tick so that a time scale below one adds up exactly.
+    double scaled = static_cast<double>(deltaTicks) * timeScale + gameRemainder;
+    lastGameDelta = static_cast<std::int64_t>(std::floor(scaled));
+    gameRemainder = scaled - static_cast<double>(lastGameDelta);
+    lastUnscaledDelta = deltaTicks;
+    gameTicks += lastGameDelta;
+    unscaledTicks += deltaTicks;
+
+    MainThread::Drain();
+    OnFrameStart.Raise();
+    sceneManager->FinishPending();
+    RunStarts();
+    RunUpdates(false);
+    scheduler.ResumeDue(gameTicks, unscaledTicks, frameCount);
+    timers.Run(gameTicks, unscaledTicks);
+    RunUpdates(true);
+    OnTweens.Raise();
+    scheduler.ResumeEndOfFrame(frameCount);
+    OnFrameEnd.Raise();
+    DestroyMarked();
+}
+
+void Engine::Register(Component& component) {
+    component.serial = NextSerial();
+    ++liveComponents;
+    int order = component.ExecutionOrder();
+    // Most components share order 0 and go to the end; ordered ones find their place.
+    auto position = components.end();
+    while (position != components.begin()) {
+        Component* before = *(position - 1);
+        if (!before || before->ExecutionOrder() <= order)
+            break;
+        --position;
+    }
+    components.insert(position, &component);
+}
+
+void Engine::QueueStart(Component& component) {
+    if (component.hasStarted || component.isStartQueued)
+        return;
+    component.isStartQueued = true;
+    startQueue.emplace_back(&component);
+}
+
+void Engine::Unregister(Component& component) {
+    auto found = std::find(components.begin(), components.end(), &component);
+    if (found != components.end()) {
+        *found = nullptr;
+        hasRemovals = true;
+        --liveComponents;
+    }
+}
+
+void Engine::RunStarts() {
+    std::vector<Ref<Component>> queue = std::move(startQueue);
+    startQueue.clear();
+    for (Ref<Component>& entry : queue) {
+        Component* component = entry.Get();
+        if (!component)
+            continue;
+        component->isStartQueued = false;
+        if (component->hasStarted || component->hasDestroyRun)
+            continue;
+        if (!component->IsActiveAndEnabled())
+            continue; // Queued again when it is enabled or activated.
+        component->hasStarted = true;
+        Guarded(*component, "Start", [&] { component->Start(); });
+    }
+}
+
+void Engine::RunUpdates(bool isLate) {
+    std::size_t count = components.size();
+    for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+        Component* component = components[i];
+        if (!component || !component->hasStarted || component->hasDestroyRun || !component->IsActiveAndEnabled())
+            continue;
+        if (isLate)
+            Guarded(*component, "LateUpdate", [&] { component->LateUpdate(); });
+        else
+            Guarded(*component, "Update", [&] { component->Update(); });
+    }
+    if (hasRemovals) {
+        std::erase(components, nullptr);
+        hasRemovals = false;
+    }
+}
+
+void Engine::MarkForDestroy(GameObject& object) {
+    if (object.isDestroying)
+        return;
+    object.isDestroying = true;
+    destroyObjects.emplace_back(&object);
+}
+
+void Engine::MarkForDestroy(Component& component) {
+    if (component.isDestroying)
+        return;
+    component.isDestroying = true;
+    destroyComponents.emplace_back(&component);
+}
+
+void Engine::DestroyMarked() {
+    // Destruction callbacks may mark more; keep going until nothing is left.
+    while (!destroyObjects.empty() || !destroyComponents.empty()) {
+        std::vector<Ref<Component>> doomedComponents = std::move(destroyComponents);
+        destroyComponents.clear();
+        for (Ref<Component>& item : doomedComponents) {
+            Component* component = item.Get();
+            if (!component)
+                continue;
+            RunDestroyCallbacks(*component);
+            GameObject& owner = component->gameObject();
+            Unregister(*component);
+            auto& list = owner.components;
+            auto found = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
+            if (found != list.end()) {
+                std::unique_ptr<Component> gone = std::move(*found);
+                list.erase(found);
+            }
+        }
+        std::vector<Ref<GameObject>> doomedObjects = std::move(destroyObjects);
+        destroyObjects.clear();
+        for (Ref<GameObject>& item : doomedObjects)
+            if (GameObject* object = item.Get())
+                DestroyNow(*object);
+    }
+    scheduler.Collect();
+}
+
+void Engine::RunDestroyCallbacks(Component& component) {
+    if (component.hasDestroyRun)
+        return;
+    component.hasDestroyRun = true;
+    if (component.isEnabledCalled) {
+        component.isEnabledCalled = false;
+        Guarded(component, "OnDisable", [&] { component.OnDisable(); });
+    }
+    if (component.hasAwoken)
+        Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
+    scheduler.StopOwner(component);
+    component.MarkDead();
+}
+
+void Engine::RunDestroyCallbacks(GameObject& object) {
+    object.isDestroying = true;
+    std::vector<Ref<Component>> list;
+    for (const auto& component : object.components)
+        list.emplace_back(component.get());
+    for (Ref<Component>& item : list)
+        if (Component* component = item.Get(); component && component->isEnabledCalled) {
+            component->isEnabledCalled = false;
+            Guarded(*component, "OnDisable", [&] { component->OnDisable(); });
+        }
+    for (GameObject* child : object.Children())
+        RunDestroyCallbacks(*child);
+    for (Ref<Component>& item : list)
+        if (Component* component = item.Get())
+            RunDestroyCallbacks(*component);
+    object.MarkDead();
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    RunDestroyCallbacks(object);
+    std::unique_ptr<GameObject> gone = object.Detach();
+    // The destructor unregisters every component of the subtree.
+}
+
+namespace Time {
+float time() { return Engine::Current().Time(); }
+float deltaTime() { return Engine::Current().DeltaTime(); }
+float unscaledTime() { return Engine::Current().UnscaledTime(); }
+float unscaledDeltaTime() { return Engine::Current().UnscaledDeltaTime(); }
+std::uint64_t frameCount() { return Engine::Current().FrameCount(); }
+float timeScale() { return Engine::Current().TimeScale(); }
+void SetTimeScale(float value) { Engine::Current().SetTimeScale(value); }
+} // namespace Time

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class Scene;
+
+// A node of the scene graph: a name, an active flag, ordered children and components.
+// Its scene (a root) or its parent owns it; everyone else holds a Ref<GameObject>.
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    // A new root object in the active scene.
+    static GameObject& Create(std::string name);
+    // A new object as the last child of the parent.
+    static GameObject& Create(std::string name, GameObject& parent);
+
+    // First active object with this name (or "a/b/c" path from a root) in any loaded scene.
+    static GameObject* Find(std::string_view nameOrPath);
+    // Every object with this name, active or not, in every loaded scene.
+    static std::vector<GameObject*> FindAll(std::string_view name);
+
+    const std::string& name() const { return objectName; }
+    void SetName(std::string value) { objectName = std::move(value); }
+
+    Transform transform{*this};
+
+    bool activeSelf() const { return isActiveSelf; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    Scene* scene() const { return ownerScene; }
+    GameObject* parent() const { return parentObject; }
+    std::size_t ChildCount() const { return children.size(); }
+    GameObject& GetChild(std::size_t index) const { return *children.at(index); }
+    std::vector<GameObject*> Children() const;
+    // A child by "a/b/c" path relative to this object, active or not.
+    GameObject* FindChild(std::string_view path) const;
+    // Path from the scene root, e.g. "Canvas/Home/Button".
+    std::string Path() const;
+
+    // Moves this object under the parent (last child), or to the root of its scene with nullptr.
+    void SetParent(GameObject* newParent);
+    std::size_t GetSiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    bool IsChildOf(const GameObject& ancestor) const;
+
+    // Moves this root object into the kept scene, which no scene load unloads.
+    void DontDestroyOnLoad();
+
+    template<typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& added = *component;
+        Attach(std::move(component));
+        return added;
+    }
+
+    template<typename T>
+    T* GetComponent() const {
+        for (const auto& component : components)
+            if (auto* match = dynamic_cast<T*>(component.get()); match && !component->hasDestroyRun)
+                return match;
+        return nullptr;
+    }
+
+    template<typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (const auto& component : components)
+            if (auto* match = dynamic_cast<T*>(component.get()); match && !component->hasDestroyRun)
+                found.push_back(match);
+        return found;
+    }
+
+    // Depth first, this object first; inactive objects only with includeInactive.
+    template<typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (T* own = GetComponent<T>())
+            return own;
+        for (const auto& child : children)
+            if (T* found = child->GetComponentInChildren<T>(includeInactive))
+                return found;
+        return nullptr;
+    }
+
+    template<typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        CollectInChildren<T>(found, includeInactive);
+        return found;
+    }
+
+    template<typename T>
+    T* GetComponentInParent() const {
+        for (const GameObject* node = this; node; node = node->parentObject)
+            if (T* found = node->GetComponent<T>())
+                return found;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+    // Delivers a message to every component of this object; true when one knew the method.
+    bool SendMessage(const std::string& method, const std::string& text);
+
+private:
+    friend class Engine;
+    friend class Scene;
+    friend class SceneManager;
+    friend class Object;
+    friend class Component;
+
+    explicit GameObject(std::string name) : objectName(std::move(name)) {}
+
+    void Attach(std::unique_ptr<Component> component);
+    std::unique_ptr<GameObject> Detach();
+    void AdoptChild(std::unique_ptr<GameObject> child);
+    void SetSceneRecursive(Scene* value);
+    void Activate();   // Became active in the hierarchy.
+    void Deactivate(); // Stopped being active in the hierarchy.
+
+    template<typename T>
+    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy())
+            return;
+        for (T* own : GetComponents<T>())
+            found.push_back(own);
+        for (const auto& child : children)
+            child->CollectInChildren<T>(found, includeInactive);
+    }
+
+    std::string objectName;
+    bool isActiveSelf = true;
+    Scene* ownerScene = nullptr;
+    GameObject* parentObject = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children;
+    std::vector<std::unique_ptr<Component>> components;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+
+#include <memory>
+#include <string>
+
+class GameObject;
+class Component;
+
+// Base of everything in the scene graph: a name and the life token behind Ref<T>.
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    const std::shared_ptr<LifeToken>& Life() const { return life; }
+    bool IsAlive() const { return life->isAlive; }
+    // True once Destroy was asked for, before it takes effect at the end of the frame.
+    bool IsDestroying() const { return isDestroying; }
+
+    // Destruction takes effect at the end of the frame.
+    static void Destroy(GameObject& object);
+    static void Destroy(Component& component);
+
+protected:
+    friend class Engine;
+    friend class GameObject;
+
+    void MarkDead() { life->isAlive = false; }
+
+    std::shared_ptr<LifeToken> life = std::make_shared<LifeToken>();
+    bool isDestroying = false;
+};

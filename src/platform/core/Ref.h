@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+// The life token every scene object carries. It reads false from the moment the object
+// is destroyed; holders keep only a weak handle to it.
+class LifeToken {
+public:
+    bool isAlive = true;
+};
+
+// A weak handle to a scene object (a GameObject or a Component). It tests false once the
+// object is destroyed, so a holder can always ask whether it is still there.
+template<typename T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : target(object) {
+        if (object)
+            life = object->Life();
+    }
+    template<typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : life(other.life), target(other.target) {}
+
+    bool IsAlive() const {
+        std::shared_ptr<LifeToken> token = life.lock();
+        return token && token->isAlive;
+    }
+    explicit operator bool() const { return IsAlive(); }
+
+    // Null once the object is gone.
+    T* Get() const { return IsAlive() ? target : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+
+    void Reset() {
+        life.reset();
+        target = nullptr;
+    }
+    // True when both name the same object, alive or not.
+    bool operator==(const Ref& other) const { return target == other.target && !life.owner_before(other.life) && !other.life.owner_before(life); }
+
+private:
+    template<typename U>
+    friend class Ref;
+
+    std::weak_ptr<LifeToken> life;
+    T* target = nullptr;
+};

@@ -1,0 +1,28 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+Scene::~Scene() = default;
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> result;
+    result.reserve(roots.size());
+    for (const auto& root : roots)
+        result.push_back(root.get());
+    return result;
+}
+
+void Scene::AddRoot(std::unique_ptr<GameObject> root) {
+    root->parentObject = nullptr;
+    root->SetSceneRecursive(this);
+    roots.push_back(std::move(root));
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject& root) {
+    auto found = std::find_if(roots.begin(), roots.end(), [&](const auto& item) { return item.get() == &root; });
+    if (found == roots.end())
+        return nullptr;
+    std::unique_ptr<GameObject> taken = std::move(*found);
+    roots.erase(found);
+    return taken;
+}

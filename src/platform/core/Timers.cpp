@@ -1,0 +1,63 @@
+#include "platform/core/Timers.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+TimerId Timers::Once(const Component& owner, float seconds, std::function<void()> action, Clock clock) {
+    return Add(owner, seconds, 0, std::move(action), clock);
+}
+
+TimerId Timers::Every(const Component& owner, float intervalSeconds, std::function<void()> action, Clock clock) {
+    return Add(owner, intervalSeconds, intervalSeconds, std::move(action), clock);
+}
+
+TimerId Timers::Add(const Component& owner, float seconds, float interval, std::function<void()> action, Clock clock) {
+    Engine& engine = Engine::Current();
+    Entry entry;
+    entry.id = TimerId{++nextId};
+    entry.ownerLife = owner.Life();
+    std::int64_t now = clock == Clock::Game ? engine.GameTicks() : engine.UnscaledTicks();
+    entry.dueTicks = now + Engine::SecondsToTicks(seconds);
+    entry.intervalTicks = interval > 0 ? std::max<std::int64_t>(1, Engine::SecondsToTicks(interval)) : 0;
+    entry.clock = clock;
+    entry.action = std::move(action);
+    timers.push_back(std::move(entry));
+    return timers.back().id;
+}
+
+void Timers::Cancel(TimerId id) {
+    for (Entry& entry : timers)
+        if (entry.id == id)
+            entry.isCancelled = true;
+}
+
+bool Timers::IsPending(TimerId id) const {
+    return std::any_of(timers.begin(), timers.end(),
+                       [id](const Entry& entry) { return entry.id == id && !entry.isCancelled; });
+}
+
+void Timers::Run(std::int64_t gameTicks, std::int64_t unscaledTicks) {
+    std::uint64_t lastId = nextId;
+    // Index loop: actions may add timers, which first run in a later frame.
+    for (std::size_t i = 0; i < timers.size(); ++i) {
+        if (timers[i].id.value > lastId || timers[i].isCancelled)
+            continue;
+        std::shared_ptr<LifeToken> life = timers[i].ownerLife.lock();
+        if (!life || !life->isAlive) {
+            timers[i].isCancelled = true;
+            continue;
+        }
+        std::int64_t now = timers[i].clock == Clock::Game ? gameTicks : unscaledTicks;
+        if (now < timers[i].dueTicks)
+            continue;
+        std::function<void()> action = timers[i].action;
+        if (timers[i].intervalTicks > 0)
+            timers[i].dueTicks += timers[i].intervalTicks;
+        else
+            timers[i].isCancelled = true;
+        action();
+    }
+    std::erase_if(timers, [](const Entry& entry) { return entry.isCancelled; });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <string>
+#include <utility>
+
+// The platform log: one formatted line per call, with a level. Never pass tokens,
+// credentials or request bodies here.
+namespace Log {
+
+template<typename... Args>
+void Debug(fmt::format_string<Args...> format, Args&&... args) {
+    spdlog::debug(format, std::forward<Args>(args)...);
+}
+template<typename... Args>
+void Info(fmt::format_string<Args...> format, Args&&... args) {
+    spdlog::info(format, std::forward<Args>(args)...);
+}
+template<typename... Args>
+void Warn(fmt::format_string<Args...> format, Args&&... args) {
+    spdlog::warn(format, std::forward<Args>(args)...);
+}
+template<typename... Args>
+void Error(fmt::format_string<Args...> format, Args&&... args) {
+    spdlog::error(format, std::forward<Args>(args)...);
+}
+
+enum class Level { Debug, Info, Warn, Error, Off };
+// Lines go to standard error; the trace owns standard output.
+void Configure(Level level);
+
+} // namespace Log

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/Result.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+// JSON is decoded only here, so nlohmann's exceptions never leave these functions. Records
+// declare their fields with NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT (or the non-intrusive
+// form): members missing from the text keep their defaults.
+template<typename T>
+Result<T> DecodeJson(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text).get<T>();
+    } catch (const nlohmann::json::exception& e) {
+        return Error::BadData(fmt::format("undecodable JSON: {}", e.what()));
+    }
+}
+
+template<typename T>
+Result<T> DecodeJson(const nlohmann::json& value) {
+    try {
+        return value.get<T>();
+    } catch (const nlohmann::json::exception& e) {
+        return Error::BadData(fmt::format("JSON of the wrong shape: {}", e.what()));
+    }
+}
+
+inline Result<nlohmann::json> ParseJson(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        return Error::BadData(fmt::format("undecodable JSON: {}", e.what()));
+    }
+}
+
+// Pretty-printed with an indentation of 2 when indent is given.
+template<typename T>
+std::string EncodeJson(const T& record, int indent = -1) {
+    return nlohmann::json(record).dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}

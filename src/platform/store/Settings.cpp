@@ -1,0 +1,89 @@
+#include "platform/store/Settings.h"
+
+#include "platform/log/Log.h"
+#include "platform/store/DataFolder.h"
+
+#include <optional>
+
+namespace {
+
+std::optional<nlohmann::json> values;
+
+nlohmann::json& Values() {
+    if (values)
+        return *values;
+    values = nlohmann::json::object();
+    Result<std::string> text = Files::ReadText(Settings::File());
+    if (!text)
+        return *values;
+    try {
+        nlohmann::json parsed = nlohmann::json::parse(*text);
+        if (parsed.is_object())
+            values = std::move(parsed);
+        else
+            Log::Error("settings {} are not an object; using defaults", Settings::File().string());
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error("settings {} are damaged ({}); using defaults", Settings::File().string(), e.what());
+    }
+    return *values;
+}
+
+void Save() {
+    if (Result<void> written = Files::WriteAtomically(Settings::File(), Values().dump(2)); !written)
+        Log::Error("settings not saved: {}", written.error().message);
+}
+
+template<typename T>
+T Get(const std::string& key, T fallback) {
+    const nlohmann::json& all = Values();
+    auto found = all.find(key);
+    if (found == all.end())
+        return fallback;
+    try {
+        return found->get<T>();
+    } catch (const nlohmann::json::exception&) {
+        return fallback;
+    }
+}
+
+template<typename T>
+void Set(const std::string& key, T value) {
+    Values()[key] = value;
+    Save();
+}
+
+} // namespace
+
+namespace Settings {
+
+int GetInt(const std::string& key, int fallback) {
+    const nlohmann::json& all = Values();
+    auto found = all.find(key);
+    if (found == all.end() || !found->is_number())
+        return fallback;
+    return found->is_number_integer() ? found->get<int>() : static_cast<int>(found->get<double>());
+}
+float GetFloat(const std::string& key, float fallback) {
+    const nlohmann::json& all = Values();
+    auto found = all.find(key);
+    if (found == all.end() || !found->is_number())
+        return fallback;
+    return found->get<float>();
+}
+std::string GetString(const std::string& key, const std::string& fallback) {
+    return Get<std::string>(key, fallback);
+}
+bool HasKey(const std::string& key) { return Values().contains(key); }
+
+void SetInt(const std::string& key, int value) { Set(key, value); }
+void SetFloat(const std::string& key, float value) { Set(key, value); }
+void SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void DeleteKey(const std::string& key) {
+    if (Values().erase(key) > 0)
+        Save();
+}
+
+void Reload() { values.reset(); }
+std::filesystem::path File() { return DataFolder::Path() / "settings.json"; }
+
+} // namespace Settings

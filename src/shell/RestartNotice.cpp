@@ -1,0 +1,6 @@
+#include "shell/RestartNotice.h"
+
+Event<>& RestartNotice() {
+    static Event<> notice;
+    return notice;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "standin/ApiRouter.h"
+#include "standin/Envelopes.h"
+#include "standin/VersionRecords.h"
+
+#include <mutex>
+
+namespace standin {
+
+class VersionStore;
+
+// The version server: POST "/appVersion/getServer" with {"versionNo", "dev"} answers the
+// server record of that version in the MotionData envelope. A retired or unknown version gets
+// a record whose udp_port is 0, which tells the application that it is too old. Owned by
+// StandinServer.
+class VersionService {
+public:
+    static constexpr const char* PATH = "/appVersion/getServer";
+
+    explicit VersionService(VersionStore& versions);
+
+    void Register(ApiRouter<MotionData>& router);
+    // Thread-safe: the room service sets its port once it runs.
+    void SetOwnEndpoints(ServerEndpoints endpoints);
+
+    MotionData GetServer(const ApiRequest& request);
+
+private:
+    nlohmann::json ServerInfo(const ServerRecord& record) const;
+
+    VersionStore& versions;
+    mutable std::mutex endpointsMutex;
+    ServerEndpoints own; // guarded by endpointsMutex
+};
+
+} // namespace standin

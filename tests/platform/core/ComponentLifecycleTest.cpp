@@ -1,0 +1,97 @@
+#include "support/EngineTest.h"
+
+#include "platform/core/GameObject.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string label, int rank = 0) : tag(std::move(label)), order(rank) {}
+    int ExecutionOrder() const override { return order; }
+
+protected:
+    void Awake() override { journal.push_back(tag + ".Awake"); }
+    void OnEnable() override { journal.push_back(tag + ".OnEnable"); }
+    void Start() override { journal.push_back(tag + ".Start"); }
+    void Update() override { journal.push_back(tag + ".Update"); }
+    void LateUpdate() override { journal.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { journal.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { journal.push_back(tag + ".OnDestroy"); }
+
+private:
+    std::string tag;
+    int order;
+};
+
+class ComponentLifecycleTest : public EngineTest {
+protected:
+    ComponentLifecycleTest() { journal.clear(); }
+};
+
+TEST_F(ComponentLifecycleTest, RunsThePhasesInOrderAndDestroysAtTheEndOfTheFrame) {
+    GameObject& object = GameObject::Create("Rider");
+    object.AddComponent<Recorder>("a");
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+
+    journal.clear();
+    Ref<GameObject> ref(&object);
+    Object::Destroy(object);
+    EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
+    Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(ComponentLifecycleTest, InactiveObjectsWakeWhenActivatedAndDisableWhenDeactivated) {
+    GameObject& object = GameObject::Create("Hidden");
+    object.SetActive(false);
+    object.AddComponent<Recorder>("h");
+    Step();
+    EXPECT_TRUE(journal.empty());
+
+    object.SetActive(true);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"h.Awake", "h.OnEnable", "h.Start", "h.Update", "h.LateUpdate"}));
+
+    journal.clear();
+    object.SetActive(false);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"h.OnDisable"}));
+}
+
+TEST_F(ComponentLifecycleTest, ExecutionOrderComesBeforeCreationOrder) {
+    AddObjectWith<Recorder>("late", "late", 10);
+    AddObjectWith<Recorder>("plain", "plain", 0);
+    AddObjectWith<Recorder>("first", "first", -5);
+    Step();
+    journal.clear();
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.Update", "plain.Update", "late.Update", "first.LateUpdate",
+                                                 "plain.LateUpdate", "late.LateUpdate"}));
+}
+
+TEST_F(ComponentLifecycleTest, ChildrenDieWithTheirParentAndTheirRefsTurnFalse) {
+    GameObject& parent = GameObject::Create("Parent");
+    GameObject& child = GameObject::Create("Child", parent);
+    Recorder& recorder = child.AddComponent<Recorder>("c");
+    Ref<GameObject> childRef(&child);
+    Ref<Recorder> componentRef(&recorder);
+    EXPECT_EQ(GameObject::Find("Parent/Child"), &child);
+
+    Object::Destroy(parent);
+    Step();
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(componentRef);
+    EXPECT_EQ(componentRef.Get(), nullptr);
+    EXPECT_EQ(GameObject::Find("Child"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "support/EngineTest.h"
+
+#include "platform/core/GameObject.h"
+
+namespace {
+
+class Holder : public Component {};
+
+class TimersTest : public EngineTest {};
+
+TEST_F(TimersTest, ARepeatingTimerFiresAtMostOnceAFrame) {
+    Holder& holder = AddObjectWith<Holder>("holder");
+    int fired = 0;
+    (void)engine().GetTimers().Every(holder, 0.01f, [&] { ++fired; });
+    Step();
+    EXPECT_EQ(fired, 1) << "three intervals passed in one frame";
+    Step(2);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST_F(TimersTest, OneShotTimersFireOnceAndCanBeCancelled) {
+    Holder& holder = AddObjectWith<Holder>("holder");
+    int once = 0;
+    int cancelled = 0;
+    (void)engine().GetTimers().Once(holder, 0.1f, [&] { ++once; });
+    TimerId doomed = engine().GetTimers().Once(holder, 0.1f, [&] { ++cancelled; });
+    Step(2);
+    EXPECT_EQ(once, 0);
+    engine().GetTimers().Cancel(doomed);
+    Step(10);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(cancelled, 0);
+}
+
+TEST_F(TimersTest, TimersOfADestroyedOwnerNeverFire) {
+    Holder& holder = AddObjectWith<Holder>("holder");
+    int fired = 0;
+    (void)engine().GetTimers().Every(holder, 0.1f, [&] { ++fired; });
+    Object::Destroy(holder.gameObject());
+    Step(10);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(engine().GetTimers().Count(), 0u);
+}
+
+TEST_F(TimersTest, GameTimersPauseWithTheTimeScaleAndUnscaledOnesDoNot) {
+    Holder& holder = AddObjectWith<Holder>("holder");
+    int game = 0;
+    int unscaled = 0;
+    (void)engine().GetTimers().Once(holder, 0.5f, [&] { ++game; });
+    (void)engine().GetTimers().Once(holder, 0.5f, [&] { ++unscaled; }, Timers::Clock::Unscaled);
+    engine().SetTimeScale(0);
+    Step(30);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(unscaled, 1);
+    engine().SetTimeScale(1);
+    Step(15);
+    EXPECT_EQ(game, 1);
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+// A test with its own engine on a virtual clock stepped in fixed 1/30 s frames. An exception
+// that escapes a task or a lifecycle call fails the test.
+class EngineTest : public ::testing::Test {
+protected:
+    static constexpr double FRAME_SECONDS = 1.0 / 30.0;
+
+    EngineTest();
+    ~EngineTest() override;
+
+    void Step(int frames = 1);
+    void StepFor(std::chrono::duration<double> span);
+    // Steps until the predicate holds or the virtual time runs out; true when it held.
+    bool StepUntil(const std::function<bool()>& predicate, std::chrono::duration<double> timeout);
+
+    // A new root object with one component.
+    template<typename T, typename... Args>
+    T& AddObjectWith(std::string name, Args&&... args) {
+        return GameObject::Create(std::move(name)).AddComponent<T>(std::forward<Args>(args)...);
+    }
+
+    Engine& engine() { return *testEngine; }
+
+private:
+    std::unique_ptr<Engine> testEngine;
+    Subscription exceptionWatch;
+};
