@@ -1,0 +1,31 @@
+#include "platform/log/Trace.h"
+
+#include <cstdio>
+
+namespace {
+
+bool isEnabled = false;
+std::function<void(const std::string&)> sink;
+
+} // namespace
+
+namespace Trace {
+
+void Enable(bool value) { isEnabled = value; }
+bool IsEnabled() { return isEnabled || static_cast<bool>(sink); }
+
+void Line(const std::string& text) {
+    if (sink) {
+        sink(text);
+        return;
+    }
+    if (!isEnabled)
+        return;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void SetSink(std::function<void(const std::string&)> value) { sink = std::move(value); }
+
+} // namespace Trace
