@@ -23,6 +23,6 @@ struct BundleSource {
 
 // What a scan of the assets folder found.
 struct AssetTree {
-    std::vector<BundleSource> bundles;      // ordered by name
+    std::vector<BundleSource> bundles;       // ordered by name
     std::vector<std::string> unbundledFiles; // paths below the assets folder that no bundle claims
 };

@@ -76,8 +76,7 @@ std::vector<std::string> PreviouslyListed(const std::filesystem::path& outputDir
     return names;
 }
 
-void RemoveStale(const std::filesystem::path& outputDir, const std::set<std::string>& current,
-                 BundlerReport& report) {
+void RemoveStale(const std::filesystem::path& outputDir, const std::set<std::string>& current, BundlerReport& report) {
     for (const std::string& name : PreviouslyListed(outputDir)) {
         if (current.contains(name))
             continue;
@@ -155,7 +154,8 @@ Result<BundlerReport> Bundler::Run(const BundlerOptions& options) {
             return written.error();
     }
     const std::vector<std::byte> digestList = ToBytes(DigestListJson(report.files));
-    if (Result<void> written = AssetFile::WriteAtomically(options.outputDir / BundleFormat::DIGEST_LIST_NAME, digestList);
+    if (Result<void> written =
+            AssetFile::WriteAtomically(options.outputDir / BundleFormat::DIGEST_LIST_NAME, digestList);
         !written)
         return written.error();
     return report;

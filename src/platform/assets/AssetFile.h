@@ -16,5 +16,6 @@ public:
 
     // Writes a temporary file beside the target and renames it over the target, creating the
     // folders on the way, so a reader sees the old file or the new one, never a part.
-    [[nodiscard]] static Result<void> WriteAtomically(const std::filesystem::path& path, std::span<const std::byte> bytes);
+    [[nodiscard]] static Result<void> WriteAtomically(const std::filesystem::path& path,
+                                                      std::span<const std::byte> bytes);
 };

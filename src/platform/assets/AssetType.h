@@ -15,9 +15,9 @@ enum class AssetType : std::uint8_t {
     AnimationClip = 6, // motion along a route and other clips
     Material = 7,
     Shader = 8,
-    Scene = 9,         // a scene description; its path is also listed among the scene paths
-    Record = 10,       // JSON data record (lightmap sets, far-clip planes, post-processing profiles)
-    Manifest = 11,     // the bundle manifest inside the manifest bundle
+    Scene = 9,     // a scene description; its path is also listed among the scene paths
+    Record = 10,   // JSON data record (lightmap sets, far-clip planes, post-processing profiles)
+    Manifest = 11, // the bundle manifest inside the manifest bundle
 };
 
 constexpr std::uint8_t ASSET_TYPE_FIRST = static_cast<std::uint8_t>(AssetType::ViewTemplate);
@@ -31,17 +31,28 @@ constexpr std::optional<AssetType> AssetTypeFromByte(std::uint8_t value) {
 
 constexpr std::string_view AssetTypeName(AssetType type) {
     switch (type) {
-    case AssetType::ViewTemplate: return "ViewTemplate";
-    case AssetType::Sprite: return "Sprite";
-    case AssetType::Texture: return "Texture";
-    case AssetType::TextAsset: return "TextAsset";
-    case AssetType::AudioClip: return "AudioClip";
-    case AssetType::AnimationClip: return "AnimationClip";
-    case AssetType::Material: return "Material";
-    case AssetType::Shader: return "Shader";
-    case AssetType::Scene: return "Scene";
-    case AssetType::Record: return "Record";
-    case AssetType::Manifest: return "Manifest";
+    case AssetType::ViewTemplate:
+        return "ViewTemplate";
+    case AssetType::Sprite:
+        return "Sprite";
+    case AssetType::Texture:
+        return "Texture";
+    case AssetType::TextAsset:
+        return "TextAsset";
+    case AssetType::AudioClip:
+        return "AudioClip";
+    case AssetType::AnimationClip:
+        return "AnimationClip";
+    case AssetType::Material:
+        return "Material";
+    case AssetType::Shader:
+        return "Shader";
+    case AssetType::Scene:
+        return "Scene";
+    case AssetType::Record:
+        return "Record";
+    case AssetType::Manifest:
+        return "Manifest";
     }
     return "Unknown";
 }

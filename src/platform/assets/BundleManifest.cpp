@@ -111,8 +111,8 @@ Result<std::vector<std::byte>> BundleManifest::BuildBundle() const {
     std::transform(json.begin(), json.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
 
     BundleWriter writer{std::string(BundleFormat::MANIFEST_BUNDLE_NAME)};
-    if (Result<void> added = writer.AddAsset(std::string(BundleFormat::MANIFEST_ASSET_PATH), AssetType::Manifest,
-                                             std::move(bytes));
+    if (Result<void> added =
+            writer.AddAsset(std::string(BundleFormat::MANIFEST_ASSET_PATH), AssetType::Manifest, std::move(bytes));
         !added)
         return added.error();
     return writer.Build();

@@ -7,8 +7,7 @@
 namespace {
 
 bool IsNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == '+' ||
-           c == '@';
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == '+' || c == '@';
 }
 
 bool EqualsIgnoringCase(std::string_view left, std::string_view right) {

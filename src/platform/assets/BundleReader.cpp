@@ -122,7 +122,9 @@ Result<std::unique_ptr<BundleReader>> BundleReader::FromBytes(std::vector<std::b
     for (std::uint64_t i = 0; i < entryCount; ++i) {
         const std::string where = "entry " + std::to_string(i);
         std::optional<std::string> path = tables.String();
-        std::optional<std::uint64_t> typeByte = path ? tables.Unsigned(1) : std::nullopt;
+        if (!path)
+            return Damaged(where + ": truncated or invalid asset path");
+        std::optional<std::uint64_t> typeByte = tables.Unsigned(1);
         std::optional<std::uint64_t> offset = typeByte ? tables.Unsigned(8) : std::nullopt;
         std::optional<std::uint64_t> size = offset ? tables.Unsigned(8) : std::nullopt;
         if (!size)
@@ -171,11 +173,10 @@ Result<std::unique_ptr<BundleReader>> BundleReader::FromBytes(std::vector<std::b
     byOffset.reserve(reader->entries.size());
     for (const BundleEntry& entry : reader->entries)
         byOffset.push_back(&entry);
-    std::sort(byOffset.begin(), byOffset.end(),
-              [](const BundleEntry* a, const BundleEntry* b) {
-                  // Empty entries first, so one sharing an offset with the next asset is no overlap.
-                  return std::pair(a->offset, a->size) < std::pair(b->offset, b->size);
-              });
+    std::sort(byOffset.begin(), byOffset.end(), [](const BundleEntry* a, const BundleEntry* b) {
+        // Empty entries first, so one sharing an offset with the next asset is no overlap.
+        return std::pair(a->offset, a->size) < std::pair(b->offset, b->size);
+    });
     for (std::size_t i = 1; i < byOffset.size(); ++i) {
         const BundleEntry& previous = *byOffset[i - 1];
         if (previous.offset + previous.size > byOffset[i]->offset)
