@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/IMessageHandler.h"
+#include "shell/Message.h"
 #include "shell/Singleton.h"
 
 #include <any>

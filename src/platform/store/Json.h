@@ -21,7 +21,7 @@ Result<T> DecodeJson(std::string_view text) {
 }
 
 template<typename T>
-Result<T> DecodeJson(const nlohmann::json& value) {
+Result<T> FromJson(const nlohmann::json& value) {
     try {
         return value.get<T>();
     } catch (const nlohmann::json::exception& e) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/log/Log.h"
+
+#include <string>
+
+// What the command line asked of this run.
+struct AppOptions {
+    std::string dataDir;
+    std::string assetsDir;
+    bool isFast = false;
+    bool isTrace = false;
+    double maxSeconds = 900;
+    std::string logLevel = "warn";
+};
+
+inline Log::Level ParseLogLevel(const std::string& text) {
+    if (text == "debug")
+        return Log::Level::Debug;
+    if (text == "info")
+        return Log::Level::Info;
+    if (text == "error")
+        return Log::Level::Error;
+    if (text == "off")
+        return Log::Level::Off;
+    return Log::Level::Warn;
+}

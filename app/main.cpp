@@ -1,0 +1,32 @@
+#include "AppOptions.h"
+#include "FrameLoop.h"
+
+#include "platform/log/Log.h"
+#include "platform/log/Trace.h"
+#include "platform/store/DataFolder.h"
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    CLI::App cli{"cyclegame: the indoor-cycling game and trainer"};
+    cli.add_option("--data-dir", options.dataDir, "Private data folder (default: $XDG_DATA_HOME/cyclegame)");
+    cli.add_option("--assets-dir", options.assetsDir, "Read-only assets folder with the file \"server\"")
+        ->check(CLI::ExistingDirectory);
+    cli.add_flag("--fast", options.isFast, "Run frames as fast as possible instead of in real time");
+    cli.add_flag("--trace", options.isTrace, "Print what a rider would see, one line each");
+    cli.add_option("--max-seconds", options.maxSeconds, "End the run after this many seconds of game time")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off (default warn)")
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
+    CLI11_PARSE(cli, argc, argv);
+
+    Log::Configure(ParseLogLevel(options.logLevel));
+    Trace::Enable(options.isTrace);
+    DataFolder::Set(options.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(options.dataDir));
+    if (!options.assetsDir.empty())
+        DataFolder::SetAssets(options.assetsDir);
+
+    FrameLoop loop(options);
+    return loop.Run();
+}

@@ -1,0 +1,29 @@
+#include "platform/core/Application.h"
+
+namespace {
+
+bool isQuitting = false;
+int exitCode = 0;
+int targetFrameRate = 30;
+
+} // namespace
+
+namespace Application {
+
+void Quit(int code) {
+    if (isQuitting)
+        return;
+    isQuitting = true;
+    exitCode = code;
+}
+bool IsQuitting() { return isQuitting; }
+int ExitCode() { return exitCode; }
+void Reset() {
+    isQuitting = false;
+    exitCode = 0;
+}
+
+int TargetFrameRate() { return targetFrameRate; }
+void SetTargetFrameRate(int framesPerSecond) { targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 1; }
+
+} // namespace Application

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// One scrolling comment over a course video.
+struct BulletData {
+    std::string coursesId;
+    std::string content;
+    float second = 0; // Seconds into the video.
+
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(BulletData, coursesId, content, second)
+};
