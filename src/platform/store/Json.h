@@ -37,8 +37,9 @@ inline Result<nlohmann::json> ParseJson(std::string_view text) {
     }
 }
 
-// Pretty-printed with an indentation of 2 when indent is given.
+// Members in the record's declaration order; pretty-printed when an indent is given.
 template<typename T>
 std::string EncodeJson(const T& record, int indent = -1) {
-    return nlohmann::json(record).dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    nlohmann::ordered_json value = record;
+    return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
