@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/store/Json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -15,7 +17,7 @@ struct PointData {
     std::int32_t heartRate = 0;
     std::int32_t drag = 0; // Load level.
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(PointData, rate, speed, timer, watt, heartRate, drag)
+    JSON_ORDERED_RECORD(PointData, rate, speed, timer, watt, heartRate, drag)
 };
 
 // One recorded sample of a recorded rider.

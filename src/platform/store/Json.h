@@ -37,9 +37,27 @@ inline Result<nlohmann::json> ParseJson(std::string_view text) {
     }
 }
 
-// Members in the record's declaration order; pretty-printed when an indent is given.
+// Like NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT, for records whose members must be written
+// in declaration order (uploads): it also converts to and from nlohmann::ordered_json.
+#define JSON_ORDERED_RECORD(Type, ...)                                                                              \
+    template<typename BasicJsonType>                                                                                \
+    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {                              \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                                    \
+    }                                                                                                               \
+    template<typename BasicJsonType>                                                                                \
+    friend void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                            \
+        const Type nlohmann_json_default_obj{};                                                                     \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                     \
+    }
+
+// Pretty-printed when an indent is given. Records declared with JSON_ORDERED_RECORD keep their
+// declaration order; others come out with sorted member names.
 template<typename T>
 std::string EncodeJson(const T& record, int indent = -1) {
-    nlohmann::ordered_json value = record;
-    return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if constexpr (requires(nlohmann::ordered_json& out) { to_json(out, record); }) {
+        nlohmann::ordered_json value = record;
+        return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    } else {
+        return nlohmann::json(record).dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
 }
