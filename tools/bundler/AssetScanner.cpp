@@ -28,7 +28,7 @@ struct Rule {
     AssetType imageType = AssetType::Sprite;
 };
 
-constexpr std::array<std::pair<std::string_view, AssetType>, 16> TYPE_BY_EXTENSION = {{
+constexpr std::array<std::pair<std::string_view, AssetType>, 14> TYPE_BY_EXTENSION = {{
     {".prefab", AssetType::ViewTemplate},
     {".mat", AssetType::Material},
     {".shader", AssetType::Shader},
@@ -36,7 +36,6 @@ constexpr std::array<std::pair<std::string_view, AssetType>, 16> TYPE_BY_EXTENSI
     {".scene", AssetType::Scene},
     {".txt", AssetType::TextAsset},
     {".json", AssetType::TextAsset},
-    {".bytes", AssetType::TextAsset},
     {".csv", AssetType::TextAsset},
     {".wav", AssetType::AudioClip},
     {".ogg", AssetType::AudioClip},
@@ -44,7 +43,6 @@ constexpr std::array<std::pair<std::string_view, AssetType>, 16> TYPE_BY_EXTENSI
     {".anim", AssetType::AnimationClip},
     {".fbx", AssetType::AnimationClip},
     {".asset", AssetType::Record},
-    {".controller", AssetType::Record},
 }};
 
 constexpr std::array<std::string_view, 3> IMAGE_EXTENSIONS = {".png", ".jpg", ".jpeg"};

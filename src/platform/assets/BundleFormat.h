@@ -42,7 +42,7 @@ constexpr std::uint64_t MAX_FILE_SIZE = std::uint64_t{2} << 30; // 2 GiB
 // The bundle folder holds the manifest bundle under this exact (not normalised) name,
 // with one asset, the manifest, at MANIFEST_ASSET_PATH.
 constexpr std::string_view MANIFEST_BUNDLE_NAME = "Android";
-constexpr std::string_view MANIFEST_ASSET_PATH = "AssetBundleManifest";
+constexpr std::string_view MANIFEST_ASSET_PATH = "manifest.json";
 constexpr std::uint32_t MANIFEST_FORMAT = 1;
 
 // The digest list next to the bundles.
