@@ -26,4 +26,14 @@ void Reset() {
 int TargetFrameRate() { return targetFrameRate; }
 void SetTargetFrameRate(int framesPerSecond) { targetFrameRate = framesPerSecond > 0 ? framesPerSecond : 1; }
 
+Event<bool>& OnPause() {
+    static Event<bool> event;
+    return event;
+}
+
+Event<bool>& OnFocus() {
+    static Event<bool> event;
+    return event;
+}
+
 } // namespace Application

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Event.h"
+
 #include <string>
 
 // Run-wide switches of the application: the frame rate asked for and whether it should end.
@@ -13,5 +15,9 @@ void Reset();
 
 int TargetFrameRate();
 void SetTargetFrameRate(int framesPerSecond);
+
+// The Android side's pause and focus changes (true: paused / focused), raised on the main thread.
+Event<bool>& OnPause();
+Event<bool>& OnFocus();
 
 } // namespace Application
