@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 // The kind of a ride: -1 to 4 are solo rides, 5 to 7 room races. It keys configuration
 // look-ups, ride uploads and the music.
-enum class GameType {
+enum class GameType : std::int32_t {
     FTP = -1,
     Unknown = 0,
     Course = 1,
