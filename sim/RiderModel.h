@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/core/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// One reading of the rider over time (cadence in rpm or heart rate in bpm), in seconds since
+// the rider started. Constant, a linear ramp that holds its end value, or a list of steps
+// that may repeat.
+class Profile {
+public:
+    enum class Kind { Constant, Ramp, Interval };
+    struct Step {
+        double value = 0;
+        double seconds = 0;
+    };
+
+    static Profile Constant(double value);
+    static Profile Ramp(double from, double to, double seconds);
+    static Profile Interval(std::vector<Step> steps, bool repeat);
+    // The JSON form documented in sim/README.md.
+    static Result<Profile> FromJson(const nlohmann::json& value);
+
+    double ValueAt(double seconds) const;
+    Kind GetKind() const { return kind; }
+
+private:
+    Kind kind = Kind::Constant;
+    double from = 0;
+    double to = 0;
+    double rampSeconds = 0;
+    std::vector<Step> steps;
+    bool isRepeating = false;
+};
+
+// The simulated rider: how fast they pedal and how fast their heart beats.
+class RiderModel {
+public:
+    Profile cadence = Profile::Constant(0);
+    Profile heartRate = Profile::Constant(0);
+
+    double CadenceAt(double seconds) const { return cadence.ValueAt(seconds); }
+    double HeartRateAt(double seconds) const { return heartRate.ValueAt(seconds); }
+
+    // Reads the members "cadence" and "heartRate" of a rider object; absent ones stay constant 0.
+    static Result<RiderModel> FromJson(const nlohmann::json& value);
+};
+
+} // namespace sim

@@ -1,0 +1,51 @@
+#include "platform/android/DeviceInfo.h"
+
+#include <fmt/format.h>
+
+#include <system_error>
+
+namespace android {
+
+namespace {
+
+struct State {
+    DeviceInfo::Profile profile;
+    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    std::optional<std::uint64_t> freeStorage;
+};
+
+State& Current() {
+    static State state;
+    return state;
+}
+
+} // namespace
+
+const DeviceInfo::Profile& DeviceInfo::GetProfile() { return Current().profile; }
+
+void DeviceInfo::SetProfile(Profile profile) { Current().profile = std::move(profile); }
+
+NetworkReachability DeviceInfo::Reachability() { return Current().reachability; }
+
+void DeviceInfo::SetReachability(NetworkReachability value) { Current().reachability = value; }
+
+Result<std::uint64_t> DeviceInfo::FreeStorageBytes(const std::filesystem::path& folder) {
+    if (Current().freeStorage)
+        return *Current().freeStorage;
+    std::error_code error;
+    std::filesystem::path probe = folder.empty() ? std::filesystem::current_path(error) : folder;
+    // A folder that is not made yet lives on the volume of its nearest existing parent.
+    while (!probe.empty() && !std::filesystem::exists(probe, error) && probe.has_parent_path() &&
+           probe.parent_path() != probe)
+        probe = probe.parent_path();
+    std::filesystem::space_info space = std::filesystem::space(probe, error);
+    if (error)
+        return Error::Failed(fmt::format("free storage of {} unknown: {}", folder.string(), error.message()));
+    return static_cast<std::uint64_t>(space.available);
+}
+
+void DeviceInfo::SetFreeStorageOverride(std::optional<std::uint64_t> bytes) { Current().freeStorage = bytes; }
+
+void DeviceInfo::Reset() { Current() = State{}; }
+
+} // namespace android

@@ -1,0 +1,50 @@
+#include "platform/android/DeviceInfo.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DeviceInfoTest : public ::testing::Test {
+protected:
+    ~DeviceInfoTest() override { android::DeviceInfo::Reset(); }
+    TempDir folder;
+};
+
+TEST_F(DeviceInfoTest, MeasuresTheFreeStorageOfAFolderVolumeAlsoBeforeTheFolderExists) {
+    Result<std::uint64_t> existing = android::DeviceInfo::FreeStorageBytes(folder.Path());
+    ASSERT_TRUE(existing);
+    EXPECT_GT(*existing, 0u);
+    Result<std::uint64_t> notYetMade = android::DeviceInfo::FreeStorageBytes(folder / "AssetBundles/deep");
+    ASSERT_TRUE(notYetMade);
+    EXPECT_GT(*notYetMade, 0u);
+}
+
+TEST_F(DeviceInfoTest, AnswersTheStorageOverrideOfTheRun) {
+    android::DeviceInfo::SetFreeStorageOverride(1024);
+    Result<std::uint64_t> free = android::DeviceInfo::FreeStorageBytes(folder.Path());
+    ASSERT_TRUE(free);
+    EXPECT_EQ(*free, 1024u);
+    android::DeviceInfo::SetFreeStorageOverride(std::nullopt);
+    EXPECT_NE(*android::DeviceInfo::FreeStorageBytes(folder.Path()), 1024u);
+}
+
+TEST_F(DeviceInfoTest, KeepsTheNetworkKindAndProfileSetForTheRun) {
+    EXPECT_EQ(android::DeviceInfo::Reachability(), android::NetworkReachability::ReachableViaLocalAreaNetwork);
+    android::DeviceInfo::SetReachability(android::NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(android::DeviceInfo::Reachability(), android::NetworkReachability::ReachableViaCarrierDataNetwork);
+
+    android::DeviceInfo::Profile weak;
+    weak.processorFrequencyMHz = 1800;
+    weak.graphicsDeviceName = "Mali-G52";
+    android::DeviceInfo::SetProfile(weak);
+    EXPECT_EQ(android::DeviceInfo::GetProfile().processorFrequencyMHz, 1800);
+    EXPECT_EQ(android::DeviceInfo::GetProfile().graphicsDeviceName, "Mali-G52");
+
+    android::DeviceInfo::Reset();
+    EXPECT_EQ(android::DeviceInfo::Reachability(), android::NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_EQ(android::DeviceInfo::GetProfile().processorFrequencyMHz, 2400);
+}
+
+} // namespace
