@@ -9,7 +9,6 @@ namespace android {
 namespace {
 
 struct State {
-    DeviceInfo::Profile profile;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::optional<std::uint64_t> freeStorage;
 };
@@ -20,10 +19,6 @@ State& Current() {
 }
 
 } // namespace
-
-const DeviceInfo::Profile& DeviceInfo::GetProfile() { return Current().profile; }
-
-void DeviceInfo::SetProfile(Profile profile) { Current().profile = std::move(profile); }
 
 NetworkReachability DeviceInfo::Reachability() { return Current().reachability; }
 

@@ -30,21 +30,13 @@ TEST_F(DeviceInfoTest, AnswersTheStorageOverrideOfTheRun) {
     EXPECT_NE(*android::DeviceInfo::FreeStorageBytes(folder.Path()), 1024u);
 }
 
-TEST_F(DeviceInfoTest, KeepsTheNetworkKindAndProfileSetForTheRun) {
+TEST_F(DeviceInfoTest, KeepsTheNetworkKindSetForTheRun) {
     EXPECT_EQ(android::DeviceInfo::Reachability(), android::NetworkReachability::ReachableViaLocalAreaNetwork);
     android::DeviceInfo::SetReachability(android::NetworkReachability::ReachableViaCarrierDataNetwork);
     EXPECT_EQ(android::DeviceInfo::Reachability(), android::NetworkReachability::ReachableViaCarrierDataNetwork);
 
-    android::DeviceInfo::Profile weak;
-    weak.processorFrequencyMHz = 1800;
-    weak.graphicsDeviceName = "Mali-G52";
-    android::DeviceInfo::SetProfile(weak);
-    EXPECT_EQ(android::DeviceInfo::GetProfile().processorFrequencyMHz, 1800);
-    EXPECT_EQ(android::DeviceInfo::GetProfile().graphicsDeviceName, "Mali-G52");
-
     android::DeviceInfo::Reset();
     EXPECT_EQ(android::DeviceInfo::Reachability(), android::NetworkReachability::ReachableViaLocalAreaNetwork);
-    EXPECT_EQ(android::DeviceInfo::GetProfile().processorFrequencyMHz, 2400);
 }
 
 } // namespace
