@@ -20,8 +20,7 @@ namespace standin {
 // (MotionData or ZumiroData). Paths are registered by the family files of the API; a path
 // ending in "/" also serves that path followed by one id segment, handed over as pathId.
 // Routes may be added while the server runs: the table is read by the handler threads.
-template<typename Envelope>
-class ApiRouter {
+template <typename Envelope> class ApiRouter {
 public:
     using Handler = std::function<Envelope(const ApiRequest&)>;
     // For the few paths whose reply is not the envelope (a plain text, say).

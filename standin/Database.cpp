@@ -44,8 +44,8 @@ Outcome<std::unique_ptr<Database>> Database::Open(const std::string& path) {
     sqlite3* connection = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &connection, flags, nullptr) != SQLITE_OK) {
-        std::string message = "cannot open database " + path + ": " +
-                              (connection ? sqlite3_errmsg(connection) : "out of memory");
+        std::string message =
+            "cannot open database " + path + ": " + (connection ? sqlite3_errmsg(connection) : "out of memory");
         sqlite3_close(connection);
         return Outcome<std::unique_ptr<Database>>::Failure(message);
     }
@@ -55,7 +55,7 @@ Outcome<std::unique_ptr<Database>> Database::Open(const std::string& path) {
     return database;
 }
 
-Database::Database(Key, sqlite3* connection) : connection(connection) {}
+Database::Database(Key, sqlite3* openConnection) : connection(openConnection) {}
 
 Database::~Database() {
     sqlite3_close(connection);

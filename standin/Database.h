@@ -42,7 +42,7 @@ private:
     struct Key {}; // only Open constructs
 
 public:
-    Database(Key, sqlite3* connection);
+    Database(Key, sqlite3* openConnection);
 
 private:
     std::string LastError() const;

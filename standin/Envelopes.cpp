@@ -9,7 +9,7 @@ namespace {
 constexpr int HTTP_NOT_FOUND = 404;
 constexpr int HTTP_SERVER_ERROR = 500;
 
-HttpReply JsonReply(int status, const nlohmann::json& body) {
+HttpReply JsonReply(int status, const nlohmann::ordered_json& body) {
     HttpReply reply;
     reply.status = status;
     // Replacement keeps a handler's bad UTF-8 from throwing here.
@@ -19,7 +19,7 @@ HttpReply JsonReply(int status, const nlohmann::json& body) {
 
 } // namespace
 
-MotionData MotionData::Ok(nlohmann::json payload) {
+MotionData MotionData::Ok(nlohmann::ordered_json payload) {
     MotionData reply;
     reply.data = std::move(payload);
     return reply;
@@ -33,7 +33,7 @@ MotionData MotionData::Fail(std::int64_t failureCode, std::string text) {
     return reply;
 }
 
-nlohmann::json MotionData::ToJson() const {
+nlohmann::ordered_json MotionData::ToJson() const {
     return {{"success", success}, {"message", message}, {"msg", msg}, {"code", code}, {"data", data}};
 }
 
@@ -49,15 +49,15 @@ HttpReply MotionData::ForHandlerFailure(const std::string& what) {
     return Fail(MotionCode::EXEC_ERROR, "processing failed: " + what).ToHttp();
 }
 
-ZumiroData ZumiroData::Ok(nlohmann::json payload) {
+ZumiroData ZumiroData::Ok(nlohmann::ordered_json payload) {
     return {SUCCESS, std::move(payload)};
 }
 
-ZumiroData ZumiroData::Fail(nlohmann::json payload) {
+ZumiroData ZumiroData::Fail(nlohmann::ordered_json payload) {
     return {FAILURE, std::move(payload)};
 }
 
-nlohmann::json ZumiroData::ToJson() const {
+nlohmann::ordered_json ZumiroData::ToJson() const {
     return {{"status", status}, {"data", data}};
 }
 

@@ -19,19 +19,19 @@ constexpr std::int64_t KICKOFF = 1;
 } // namespace MotionCode
 
 // The game server's (and the version server's) reply envelope, written as
-// {"success", "message", "msg", "code", "data"}.
+// {"success", "message", "msg", "code", "data"}. Payloads keep the order their handler gave.
 struct MotionData {
     bool success = true;
     std::string message = "success";
     std::string msg;
     std::int64_t code = MotionCode::SUCCESS;
-    nlohmann::json data; // null unless the path has a payload
+    nlohmann::ordered_json data; // null unless the path has a payload
 
-    static MotionData Ok(nlohmann::json payload = nullptr);
+    static MotionData Ok(nlohmann::ordered_json payload = nullptr);
     static MotionData Fail(std::int64_t failureCode, std::string text);
 
-    nlohmann::json ToJson() const;
-    HttpReply ToHttp() const; // always HTTP 200: the envelope carries the verdict
+    nlohmann::ordered_json ToJson() const; // members in the order above
+    HttpReply ToHttp() const;              // always HTTP 200: the envelope carries the verdict
 
     // A path that is not served: HTTP 404, with an envelope body so a person reading it sees why.
     static HttpReply ForUnknownPath(const std::string& path);
@@ -45,12 +45,12 @@ struct ZumiroData {
     static constexpr int FAILURE = 0;
 
     int status = SUCCESS;
-    nlohmann::json data;
+    nlohmann::ordered_json data;
 
-    static ZumiroData Ok(nlohmann::json payload = nullptr);
-    static ZumiroData Fail(nlohmann::json payload = nullptr);
+    static ZumiroData Ok(nlohmann::ordered_json payload = nullptr);
+    static ZumiroData Fail(nlohmann::ordered_json payload = nullptr);
 
-    nlohmann::json ToJson() const;
+    nlohmann::ordered_json ToJson() const;
     HttpReply ToHttp() const;
 
     static HttpReply ForUnknownPath(const std::string& path);

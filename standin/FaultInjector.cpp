@@ -13,7 +13,7 @@ constexpr std::chrono::milliseconds STALL_POLL{1};
 
 } // namespace
 
-FaultInjector::FaultInjector(const Clock& clock) : clock(clock) {}
+FaultInjector::FaultInjector(const Clock& timeSource) : clock(timeSource) {}
 
 void FaultInjector::Set(const std::string& path, Fault fault, FaultRepeat repeat) {
     std::lock_guard lock(mutex);

@@ -18,7 +18,7 @@ class Clock;
 // server's handler threads, so every member is guarded by one mutex.
 class FaultInjector {
 public:
-    explicit FaultInjector(const Clock& clock);
+    explicit FaultInjector(const Clock& timeSource);
 
     // Replaces any fault armed for the path. The path is the request path without the query.
     void Set(const std::string& path, Fault fault, FaultRepeat repeat = FaultRepeat::Once());

@@ -19,10 +19,9 @@ using json = nlohmann::json;
 // which is kept as the entry's first error.
 class EntryReader {
 public:
-    explicit EntryReader(const json& entry) : entry(entry) {}
+    explicit EntryReader(const json& object) : entry(object) {}
 
-    template<typename T>
-    std::optional<T> Get(const char* key) {
+    template <typename T> std::optional<T> Get(const char* key) {
         auto found = entry.find(key);
         if (found == entry.end() || found->is_null())
             return std::nullopt;
@@ -85,7 +84,7 @@ Outcome<VersionRecord> ParseVersion(const json& entry) {
 
 } // namespace
 
-FixtureLoader::FixtureLoader(std::filesystem::path folder) : folder(std::move(folder)) {}
+FixtureLoader::FixtureLoader(std::filesystem::path fixturesFolder) : folder(std::move(fixturesFolder)) {}
 
 Outcome<json> FixtureLoader::ReadArray(const std::string& fileName) const {
     const std::filesystem::path path = folder / fileName;
@@ -108,8 +107,8 @@ Outcome<json> FixtureLoader::ReadArray(const std::string& fileName) const {
 }
 
 Outcome<Done> FixtureLoader::SeedVersions(VersionStore& versions) const {
-    Outcome<Done> servers = SeedFile("servers.json", ParseServer,
-                                     [&](const ServerRecord& record) { return versions.PutServer(record); });
+    Outcome<Done> servers =
+        SeedFile("servers.json", ParseServer, [&](const ServerRecord& record) { return versions.PutServer(record); });
     if (!servers)
         return servers;
     return SeedFile("versions.json", ParseVersion,

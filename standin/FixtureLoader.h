@@ -16,7 +16,7 @@ class VersionStore;
 // with a message naming the file and the entry, and seeds nothing of that file.
 class FixtureLoader {
 public:
-    explicit FixtureLoader(std::filesystem::path folder);
+    explicit FixtureLoader(std::filesystem::path fixturesFolder);
 
     // "servers.json": server records with the wire's keys; "versions.json": {dev, versionNo, server}.
     Outcome<Done> SeedVersions(VersionStore& versions) const;
@@ -26,7 +26,7 @@ private:
     Outcome<nlohmann::json> ReadArray(const std::string& fileName) const;
 
     // Parses every entry of the file and stores it; stops at the first bad one.
-    template<typename Parse, typename Put>
+    template <typename Parse, typename Put>
     Outcome<Done> SeedFile(const std::string& fileName, Parse parse, Put put) const {
         Outcome<nlohmann::json> entries = ReadArray(fileName);
         if (!entries)

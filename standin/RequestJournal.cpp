@@ -26,8 +26,8 @@ std::vector<RecordedRequest> RequestJournal::ForPath(const std::string& path) co
 
 std::size_t RequestJournal::CountForPath(const std::string& path) const {
     std::lock_guard lock(mutex);
-    return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(),
-                                                  [&](const RecordedRequest& request) { return request.path == path; }));
+    return static_cast<std::size_t>(std::count_if(
+        requests.begin(), requests.end(), [&](const RecordedRequest& request) { return request.path == path; }));
 }
 
 void RequestJournal::Clear() {

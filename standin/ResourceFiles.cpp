@@ -28,7 +28,7 @@ std::string ContentTypeOf(const std::filesystem::path& file) {
 }
 
 // The path below the folder, or nothing when a segment is empty, "." or "..", or the path holds
-// a character that has no business in a file name here.
+// a character that has no business in a file name here. A trailing "/" names a folder.
 std::optional<std::filesystem::path> RelativePath(std::string_view urlPath) {
     if (urlPath.empty() || urlPath.front() != '/')
         return std::nullopt;
@@ -36,6 +36,10 @@ std::optional<std::filesystem::path> RelativePath(std::string_view urlPath) {
         return std::nullopt;
     std::filesystem::path relative;
     std::string_view rest = urlPath.substr(1);
+    if (!rest.empty() && rest.back() == '/')
+        rest.remove_suffix(1);
+    if (rest.empty())
+        return relative;
     for (;;) {
         const std::size_t slash = rest.find('/');
         const std::string_view segment = rest.substr(0, slash);

@@ -86,7 +86,6 @@ private:
     Outcome<Done> Open();
     void Handle(const httplib::Request& request, httplib::Response& response);
     HttpReply Route(const httplib::Request& request) const;
-    void PublishOwnEndpoints();
 
     Options options;
     std::unique_ptr<SteadyClock> realClock; // set when no clock was injected
@@ -103,8 +102,6 @@ private:
     std::unique_ptr<httplib::Server> http;
     std::thread listener;
     std::uint16_t port = 0;
-    std::string roomHost;
-    std::uint16_t roomPort = 0;
 };
 
 } // namespace standin

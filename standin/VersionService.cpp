@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint16_t TOO_OLD_PORT = 0;
 
 // The record defaults of a server record that names no server.
-nlohmann::json TooOldServerInfo() {
+nlohmann::ordered_json TooOldServerInfo() {
     return {{"name", ""},
             {"udp_addr", "127.0.0.1"},
             {"udp_port", TOO_OLD_PORT},
@@ -25,7 +25,7 @@ nlohmann::json TooOldServerInfo() {
 
 } // namespace
 
-VersionService::VersionService(VersionStore& versions) : versions(versions) {}
+VersionService::VersionService(VersionStore& store) : versions(store) {}
 
 void VersionService::Register(ApiRouter<MotionData>& router) {
     router.Add("POST", PATH, [this](const ApiRequest& request) { return GetServer(request); });
@@ -34,6 +34,12 @@ void VersionService::Register(ApiRouter<MotionData>& router) {
 void VersionService::SetOwnEndpoints(ServerEndpoints endpoints) {
     std::lock_guard lock(endpointsMutex);
     own = std::move(endpoints);
+}
+
+void VersionService::SetRoomEndpoint(std::string host, std::uint16_t port) {
+    std::lock_guard lock(endpointsMutex);
+    own.roomHost = std::move(host);
+    own.roomPort = port;
 }
 
 MotionData VersionService::GetServer(const ApiRequest& request) {
@@ -45,7 +51,8 @@ MotionData VersionService::GetServer(const ApiRequest& request) {
     if (versionNo == body->end() || !versionNo->is_string() || dev == body->end() || !dev->is_string())
         return MotionData::Fail(MotionCode::REQUEST_ERROR, "versionNo and dev are required texts");
 
-    Outcome<std::optional<ServerRecord>> record = versions.ServerFor(dev->get<std::string>(), versionNo->get<std::string>());
+    Outcome<std::optional<ServerRecord>> record =
+        versions.ServerFor(dev->get<std::string>(), versionNo->get<std::string>());
     if (!record)
         return MotionData::Fail(MotionCode::IO_ERROR, record.Error());
     if (!*record)
@@ -53,7 +60,7 @@ MotionData VersionService::GetServer(const ApiRequest& request) {
     return MotionData::Ok(ServerInfo(**record));
 }
 
-nlohmann::json VersionService::ServerInfo(const ServerRecord& record) const {
+nlohmann::ordered_json VersionService::ServerInfo(const ServerRecord& record) const {
     std::lock_guard lock(endpointsMutex);
     const std::uint16_t port = record.udp_port.value_or(own.roomPort);
     if (port == TOO_OLD_PORT)

@@ -18,16 +18,17 @@ class VersionService {
 public:
     static constexpr const char* PATH = "/appVersion/getServer";
 
-    explicit VersionService(VersionStore& versions);
+    explicit VersionService(VersionStore& store);
 
     void Register(ApiRouter<MotionData>& router);
-    // Thread-safe: the room service sets its port once it runs.
+    // Both thread-safe: the room service sets its endpoint once it runs.
     void SetOwnEndpoints(ServerEndpoints endpoints);
+    void SetRoomEndpoint(std::string host, std::uint16_t port);
 
     MotionData GetServer(const ApiRequest& request);
 
 private:
-    nlohmann::json ServerInfo(const ServerRecord& record) const;
+    nlohmann::ordered_json ServerInfo(const ServerRecord& record) const;
 
     VersionStore& versions;
     mutable std::mutex endpointsMutex;

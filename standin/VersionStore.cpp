@@ -33,7 +33,7 @@ Database::Value Nullable(const std::optional<std::string>& text) {
 
 } // namespace
 
-VersionStore::VersionStore(Database& database) : database(database) {}
+VersionStore::VersionStore(Database& store) : database(store) {}
 
 Outcome<Done> VersionStore::CreateSchema() {
     return database.Script(SCHEMA);
@@ -44,7 +44,8 @@ Outcome<Done> VersionStore::PutServer(const ServerRecord& record) {
     if (record.udp_port)
         port = static_cast<std::int64_t>(*record.udp_port);
     return database.Execute(
-        "INSERT INTO servers (name, udp_addr, udp_port, server_api, zumiro_api, resource_root, resource_branch, product)"
+        "INSERT INTO servers (name, udp_addr, udp_port, server_api, zumiro_api, resource_root, resource_branch, "
+        "product)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"
         " ON CONFLICT (name) DO UPDATE SET udp_addr = excluded.udp_addr, udp_port = excluded.udp_port,"
         " server_api = excluded.server_api, zumiro_api = excluded.zumiro_api, resource_root = excluded.resource_root,"

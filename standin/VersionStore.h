@@ -14,7 +14,7 @@ class Database;
 // Owned by StandinServer over its database; safe from any thread, as the database is.
 class VersionStore {
 public:
-    explicit VersionStore(Database& database);
+    explicit VersionStore(Database& store);
 
     Outcome<Done> CreateSchema();
     // Both replace an earlier row with the same key (name; dev and versionNo).

@@ -1,0 +1,46 @@
+#include "standin/StandinServer.h"
+
+#include <CLI/CLI.hpp>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+// Runs the stand-in servers until SIGINT or SIGTERM. The first line on stdout names the HTTP
+// address, so that a script that asked for port 0 learns the port.
+int main(int argc, char** argv) {
+    CLI::App app{"Local stand-in servers"};
+    standin::StandinServer::Options options;
+    options.fixturesDir = STANDIN_FIXTURES_DIR;
+    app.add_option("--http-port", options.httpPort, "HTTP port on 127.0.0.1; 0 picks a free one");
+    app.add_option("--fixtures", options.fixturesDir, "folder of the JSON fixtures")->check(CLI::ExistingDirectory);
+    app.add_option("--resources", options.resourcesDir, "folder served by the resource server")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--db", options.databasePath, "SQLite database file, or :memory:");
+    app.add_option("--udp-port", options.roomPort, "room service port advertised in the server records");
+    CLI11_PARSE(app, argc, argv);
+    // Stdout carries only the address line; diagnostics go to stderr.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("standin"));
+
+    // Blocked before any thread starts, so every thread inherits the mask and only sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    auto server = standin::StandinServer::Start(options);
+    if (!server) {
+        spdlog::error("standin: {}", server.Error());
+        return 1;
+    }
+    std::cout << "standin http 127.0.0.1:" << (*server)->Port() << std::endl;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    spdlog::info("standin: stopping on signal {}", received);
+    (*server)->Stop();
+    return 0;
+}
