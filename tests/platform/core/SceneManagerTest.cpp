@@ -53,7 +53,8 @@ TEST_F(SceneManagerTest, KeptObjectsSurviveASingleLoad) {
     bool keptDestroyed = false;
     bool sceneObjectDestroyed = false;
     GameObject& kept = GameObject::Create("HttpUtility");
-    kept.AddComponent<Marker>().destroyed = &keptDestroyed;
+    Marker& keptMarker = kept.AddComponent<Marker>();
+    keptMarker.destroyed = &keptDestroyed;
     kept.DontDestroyOnLoad();
     GameObject::Create("Loose").AddComponent<Marker>().destroyed = &sceneObjectDestroyed;
 
@@ -63,6 +64,7 @@ TEST_F(SceneManagerTest, KeptObjectsSurviveASingleLoad) {
     EXPECT_FALSE(keptDestroyed);
     EXPECT_EQ(GameObject::Find("HttpUtility"), &kept);
     EXPECT_EQ(engine().Scenes().GetSceneByName("Main"), nullptr);
+    keptMarker.destroyed = nullptr; // The engine outlives this test's locals.
 }
 
 TEST_F(SceneManagerTest, AnUnknownSceneFailsItsLoad) {
