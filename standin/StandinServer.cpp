@@ -80,6 +80,12 @@ StandinServer::~StandinServer() {
 }
 
 Outcome<Done> StandinServer::Open() {
+    if (Outcome<Done> state = OpenState(); !state)
+        return state;
+    return StartHttp();
+}
+
+Outcome<Done> StandinServer::OpenState() {
     Outcome<std::unique_ptr<Database>> opened = Database::Open(options.databasePath);
     if (!opened)
         return Outcome<Done>::Failure(opened.Error());
@@ -100,7 +106,10 @@ Outcome<Done> StandinServer::Open() {
 
     versionService = std::make_unique<VersionService>(*versions);
     versionService->Register(versionApi);
+    return Done{};
+}
 
+Outcome<Done> StandinServer::StartHttp() {
     http = std::make_unique<httplib::Server>();
     http->set_payload_max_length(MAX_BODY_BYTES);
     // The library's default also shares the port (SO_REUSEPORT), which would let a second
@@ -129,7 +138,7 @@ Outcome<Done> StandinServer::Open() {
         return Outcome<Done>::Failure("cannot bind http " + options.host + ":" + std::to_string(options.httpPort));
     port = static_cast<std::uint16_t>(bound);
 
-    versionService->SetOwnEndpoints({"127.0.0.1", options.roomPort, GameApiUrl(), AccountApiUrl(), ResourceRoot()});
+    versionService->SetOwnEndpoints({options.host, options.roomPort, GameApiUrl(), AccountApiUrl(), ResourceRoot()});
     listener = std::thread([this] { http->listen_after_bind(); });
     // The library ignores a stop that comes before its loop runs, so Start returns only once it does.
     const auto giveUp = std::chrono::steady_clock::now() + LOOP_START_BOUND;

@@ -65,7 +65,8 @@ public:
     static std::string GamePath(std::string_view apiPath);
     static std::string AccountPath(std::string_view apiPath);
 
-    // Handler tables; routes may be added at any time.
+    // Handler tables; routes may be added at any time. A family of paths is one class with a
+    // Register(ApiRouter<...>&) like VersionService, registered in OpenState.
     ApiRouter<MotionData>& GameApi() { return gameApi; }
     ApiRouter<ZumiroData>& AccountApi() { return accountApi; }
     ApiRouter<MotionData>& VersionApi() { return versionApi; }
@@ -84,6 +85,8 @@ public:
 
 private:
     Outcome<Done> Open();
+    Outcome<Done> OpenState(); // database, fixtures, resources
+    Outcome<Done> StartHttp();
     void Handle(const httplib::Request& request, httplib::Response& response);
     HttpReply Route(const httplib::Request& request) const;
 
