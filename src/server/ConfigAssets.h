@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/media/Sprite.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Configs {
+
+// A picture a record shows (minimap, icon, badge, head picture); none when it is missing.
+using Picture = std::shared_ptr<const Sprite>;
+// A route asset the ride reads (camera clip, tracker template); its content is the ride's affair.
+using AssetObject = std::shared_ptr<const void>;
+
+// One loaded asset's use, owned by the record that asked for it: releasing it, or destroying
+// it, gives the use back once. Move-only.
+class LoadHandle {
+public:
+    LoadHandle() = default;
+    explicit LoadHandle(std::function<void()> releaser) : release(std::move(releaser)) {}
+    LoadHandle(LoadHandle&& other) noexcept : release(std::exchange(other.release, nullptr)) {}
+    LoadHandle& operator=(LoadHandle&& other) noexcept {
+        if (this != &other) {
+            Release();
+            release = std::exchange(other.release, nullptr);
+        }
+        return *this;
+    }
+    LoadHandle(const LoadHandle&) = delete;
+    LoadHandle& operator=(const LoadHandle&) = delete;
+    ~LoadHandle() { Release(); }
+
+    void Release() {
+        if (release)
+            std::exchange(release, nullptr)();
+    }
+    bool IsHeld() const { return static_cast<bool>(release); }
+
+private:
+    std::function<void()> release;
+};
+
+enum class PictureKind { Minimap, MinimapEx, Icon, Title, Equip, City };
+enum class ObjectKind { PathClip, PathTracker };
+
+// Where the records' pictures and route assets come from: the resource facade and the HTTP
+// client's picture downloads in a run. The configuration store owns the one source its records use.
+// Every completion runs on the main thread in a later frame, exactly once; a missing asset or a
+// failed download completes with none (and a handle that may hold nothing).
+class ConfigAssets {
+public:
+    using PictureDone = std::function<void(Picture, LoadHandle)>;
+    using ObjectDone = std::function<void(AssetObject, LoadHandle)>;
+
+    virtual ~ConfigAssets() = default;
+
+    virtual void LoadPicture(PictureKind kind, const std::string& name, PictureDone done) = 0;
+    virtual void LoadObject(ObjectKind kind, const std::string& name, ObjectDone done) = 0;
+    // A picture from a URL, scaled to at most maxSize pixels, cut to its centred square when clip.
+    virtual void DownloadPicture(const std::string& url, int maxSize, bool clip, PictureDone done) = 0;
+    // A built-in icon that start-up has loaded already; never loads.
+    virtual Picture FindIcon(const std::string& name) = 0;
+    // Lets the engine free assets nobody holds any more (after pictures were released).
+    virtual void ReleaseUnused() = 0;
+};
+
+// The source of a run: the resource facade's bundles and the HTTP client's picture downloads.
+std::unique_ptr<ConfigAssets> MakeResourceConfigAssets();
+
+// The life of a record that loads: completions guarded by it are dropped once the record is
+// gone. A copy or a move is a new record with a life of its own.
+class RecordLife {
+public:
+    RecordLife() = default;
+    RecordLife(const RecordLife&) {}
+    RecordLife(RecordLife&&) noexcept {}
+    RecordLife& operator=(const RecordLife&) { return *this; }
+    RecordLife& operator=(RecordLife&&) noexcept { return *this; }
+
+    template<typename F>
+    auto Guard(F action) const {
+        return [weak = std::weak_ptr<LifeToken>(token), action = std::move(action)](auto&&... args) mutable {
+            if (!weak.expired())
+                action(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+private:
+    std::shared_ptr<LifeToken> token = std::make_shared<LifeToken>();
+};
+
+// Loads one picture into a record's picture and handle fields, then calls onReady; nothing
+// happens when the record (the owner of life) is gone by then.
+void LoadPictureInto(ConfigAssets& assets, PictureKind kind, const std::string& name, const RecordLife& life,
+                     Picture& picture, LoadHandle& handle, std::function<void()> onReady);
+
+// Calls onReady when the last of count completions has arrived.
+inline std::function<void()> CountDown(int count, std::function<void()> onReady) {
+    auto left = std::make_shared<int>(count);
+    return [left, onReady = std::move(onReady)] {
+        if (--*left == 0 && onReady)
+            onReady();
+    };
+}
+
+} // namespace Configs

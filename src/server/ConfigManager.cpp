@@ -1,0 +1,625 @@
+#include "server/ConfigManager.h"
+
+#include "devices/HardwareRecords.h"
+#include "platform/core/Clocks.h"
+#include "platform/log/Log.h"
+#include "server/ConfigJson.h"
+#include "server/ConfigText.h"
+#include "server/MatchConfig.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+using namespace Configs;
+
+namespace {
+
+std::string TableName(int table) {
+    switch (table) {
+    case 1: return "1 (routes and games)";
+    case 2: return "2 (careers)";
+    case 3: return "3 (equipment)";
+    case 4: return "4 (cities)";
+    case 5: return "5 (items)";
+    case 6: return "6 (reward types)";
+    case 7: return "7 (course data)";
+    case 8: return "8 (hints)";
+    case 9: return "9 (filter options)";
+    case 10: return "10 (titles)";
+    case 11: return "11 (pilots)";
+    case 12: return "12 (moment templates)";
+    case 14: return "14 (edition filters)";
+    case 16: return "16 (channel texts)";
+    default: return std::to_string(table);
+    }
+}
+
+// Adds a record under its key; a key the table holds already keeps the first record.
+template<typename Key, typename Record>
+Record* AddUnique(ConfigTable<Key, Record>& table, Key key, Record&& record, std::string_view tableName) {
+    Record* stored = table.Add(key, std::make_unique<Record>(std::move(record)));
+    if (!stored)
+        Log::Warn("config table {}: a second {} with the id {} is left out", tableName, Record::CONFIG_RECORD_NAME,
+                  key);
+    return stored;
+}
+
+template<typename Key, typename Record>
+bool IsDuplicate(const ConfigTable<Key, Record>& table, const Key& key, std::string_view tableName) {
+    if (!table.Contains(key))
+        return false;
+    Log::Warn("config table {}: a second {} with the id {} is left out", tableName, Record::CONFIG_RECORD_NAME, key);
+    return true;
+}
+
+template<typename Record>
+std::vector<Record> ReadRows(const nlohmann::json& data) {
+    return ReadList<Record>(data, Record::CONFIG_RECORD_NAME);
+}
+
+} // namespace
+
+// ---- life
+
+void ConfigManager::Awake() {
+    SingletonBehaviour<ConfigManager>::Awake();
+    gameObject().DontDestroyOnLoad();
+    if (!assets)
+        assets = Configs::MakeResourceConfigAssets();
+}
+
+void ConfigManager::OnDestroy() {
+    SingletonBehaviour<ConfigManager>::OnDestroy();
+}
+
+void ConfigManager::SetAssets(std::unique_ptr<ConfigAssets> source) {
+    assets = std::move(source);
+}
+
+void ConfigManager::Update() {
+    if (pendingAnswers.empty())
+        return;
+    const auto now = Clocks::RealNow();
+    std::vector<PendingAnswer> expired;
+    std::erase_if(pendingAnswers, [&](PendingAnswer& pending) {
+        if (*pending.isAnswered)
+            return true;
+        if (now < pending.deadline)
+            return false;
+        expired.push_back(std::move(pending));
+        return true;
+    });
+    for (PendingAnswer& pending : expired) {
+        Log::Warn("ConfigManager: {} did not answer in {} s; it counts as failed", pending.what,
+                  DOWNLOAD_BOUND.count());
+        *pending.isAnswered = true;
+        pending.giveUp();
+    }
+}
+
+template<typename... Args>
+std::function<void(Args...)> ConfigManager::bounded(const std::string& what,
+                                                   std::type_identity_t<std::function<void(Args...)>> done) {
+    auto isAnswered = std::make_shared<bool>(false);
+    auto shared = std::make_shared<std::function<void(Args...)>>(std::move(done));
+    pendingAnswers.push_back({what, Clocks::RealNow() + DOWNLOAD_BOUND, isAnswered, [shared] { (*shared)(Args{}...); }});
+    return [isAnswered, shared](Args... args) {
+        if (*isAnswered)
+            return; // too late: it counted as failed already
+        *isAnswered = true;
+        (*shared)(std::move(args)...);
+    };
+}
+
+// ---- progress
+
+void ConfigManager::report() {
+    if (callback)
+        callback(count, total);
+}
+
+void ConfigManager::addTotal(int amount, bool isReported) {
+    total += amount;
+    if (isReported)
+        report();
+}
+
+void ConfigManager::addCount() {
+    ++count;
+    report();
+}
+
+void ConfigManager::OnError(const std::string&) {
+    stopHttp();
+}
+
+void ConfigManager::fail(const std::string& message) {
+    Log::Error("ConfigManager: {}", message);
+    OnError(message);
+    if (onError)
+        onError(message);
+}
+
+// ---- replies
+
+Result<ConfigManager::Envelope> ConfigManager::readEnvelope(std::string_view replyText) {
+    nlohmann::json reply = nlohmann::json::parse(replyText, nullptr, false);
+    if (reply.is_discarded() || !reply.is_object())
+        return Error::BadReply("the reply is no JSON object");
+    Envelope envelope;
+    detail::ReadMember(reply, "success", envelope.success, "MotionData");
+    std::string msg;
+    detail::ReadMember(reply, "message", envelope.message, "MotionData");
+    detail::ReadMember(reply, "msg", msg, "MotionData");
+    if (envelope.message.empty())
+        envelope.message = std::move(msg);
+    if (auto data = reply.find("data"); data != reply.end())
+        envelope.data = std::move(*data);
+    return envelope;
+}
+
+void ConfigManager::StoreAds(const Result<std::string>& reply) {
+    DecodeScope scope("adverts");
+    if (!reply) {
+        // An advert failure never fails the load: the rider sees the built-in advert.
+        Log::Warn("ConfigManager: the advert list failed: {}", reply.error().message);
+        addCount();
+        addFallbackAd();
+        addTotal(1, true);
+        return;
+    }
+    Result<Envelope> envelope = readEnvelope(*reply);
+    if (envelope && envelope->success)
+        storeAd(envelope->data);
+    else
+        addFallbackAd();
+    addCount();
+}
+
+void ConfigManager::storeAd(const nlohmann::json& data) {
+    std::vector<Ad> ads = ReadRows<Ad>(data);
+    if (ads.empty()) {
+        addFallbackAd();
+        return;
+    }
+    for (Ad& ad : ads) {
+        listAds.push_back(std::make_unique<Ad>(std::move(ad)));
+        Ad* stored = listAds.back().get();
+        addTotal(1, false);
+        assets->DownloadPicture(stored->url, AD_PICTURE_SIZE, false,
+                                bounded<Picture, LoadHandle>("the advert picture", [this, stored](Picture picture,
+                                                                                                   LoadHandle use) {
+                                    stored->sprite = std::move(picture);
+                                    stored->task = std::move(use);
+                                    addCount();
+                                }));
+    }
+}
+
+void ConfigManager::addFallbackAd() {
+    listAds.push_back(std::make_unique<Ad>());
+    Ad* stored = listAds.back().get();
+    addTotal(1, false);
+    assets->LoadPicture(PictureKind::Icon, FALLBACK_AD_ICON, [this, stored](Picture picture, LoadHandle use) {
+        stored->sprite = std::move(picture);
+        stored->task = std::move(use);
+        addCount();
+    });
+}
+
+void ConfigManager::StoreTable(int table, const Result<std::string>& reply) {
+    const std::string tableName = TableName(table);
+    DecodeScope scope(tableName);
+    if (!reply) {
+        fail(fmt::format("config table {} failed: {}", tableName, reply.error().message));
+        return;
+    }
+    Result<Envelope> envelope = readEnvelope(*reply);
+    if (!envelope) {
+        fail(fmt::format("config table {}: {}", tableName, envelope.error().message));
+        return;
+    }
+    if (!envelope->success) {
+        fail(envelope->message.empty() ? fmt::format("config table {} was refused", tableName) : envelope->message);
+        return;
+    }
+    switch (table) {
+    case 1: storeMatch(envelope->data); break;
+    case 3: storeEquipment(envelope->data); break;
+    default: storeRows(table, envelope->data); break;
+    }
+}
+
+void ConfigManager::storeMatch(const nlohmann::json& data) {
+    const std::string tableName = TableName(1);
+    MatchConfig match;
+    if (!data.is_null())
+        ReadRecord(data, match); // a value that is no object is reported and leaves every list empty
+
+    for (PathConfig& path : match.pathLines) {
+        if (PathConfig* stored = AddUnique(dictPath, path.pathId, std::move(path), tableName)) {
+            addTotal(1, true);
+            stored->Load(*assets, [this] { addCount(); });
+        }
+    }
+    addCount();
+    for (CourseConfig& course : match.configCourses) {
+        if (CourseConfig* stored = AddUnique(dictCourse, course.ID(), std::move(course), tableName)) {
+            addTotal(1, true);
+            stored->Load([this] { addCount(); });
+        }
+    }
+    addCount();
+    for (UnitConfig& unit : match.units) {
+        const std::int64_t id = unit.unitId;
+        if (IsDuplicate(dictUnit, id, tableName))
+            continue;
+        addTotal(1, true);
+        UnitConfig* stored = dictUnit.Add(id, std::make_unique<UnitConfig>(std::move(unit)));
+        stored->Load(*assets, [this] { addCount(); });
+    }
+    addCount();
+    for (GradeConfig& grade : match.grades) {
+        const std::int64_t id = grade.ID();
+        if (IsDuplicate(dictGrade, id, tableName))
+            continue;
+        addTotal(1, true);
+        GradeConfig* stored = dictGrade.Add(id, std::make_unique<GradeConfig>(std::move(grade)));
+        stored->Load([this] { addCount(); });
+    }
+    addCount();
+    for (TrainingConfig& training : match.trainings) {
+        if (TrainingConfig* stored = AddUnique(dictTraining, training.ID(), std::move(training), tableName)) {
+            addTotal(1, true);
+            stored->Load([this] { addCount(); });
+        }
+    }
+    addCount();
+    for (ChampionConfig& champion : match.champions) {
+        if (ChampionConfig* stored = AddUnique(dictChampion, champion.ID(), std::move(champion), tableName)) {
+            addTotal(1, true);
+            stored->Load([this] { addCount(); });
+        }
+    }
+    addCount();
+}
+
+void ConfigManager::storeEquipment(const nlohmann::json& data) {
+    const std::string tableName = TableName(3);
+    EquipList list;
+    if (!data.is_null())
+        ReadRecord(data, list);
+    for (EquipConfig& item : list.equipments) {
+        const std::string id = item.mark;
+        if (EquipConfig* stored = AddUnique(dictEquip, id, std::move(item), tableName)) {
+            addTotal(1, true);
+            stored->Load(*assets, [this] { addCount(); });
+        }
+    }
+    addCount();
+    for (EquipTypeConfig& type : list.configEquipTypeVos) {
+        const std::int64_t id = type.equipTypeId;
+        AddUnique(dictEquipType, id, std::move(type), tableName);
+    }
+    addCount();
+}
+
+void ConfigManager::storeRows(int table, const nlohmann::json& data) {
+    const std::string tableName = TableName(table);
+    switch (table) {
+    case 2:
+        for (CareerConfig& row : ReadRows<CareerConfig>(data))
+            AddUnique(dictCareer, std::int64_t{row.rewardlevel}, std::move(row), tableName);
+        break;
+    case 4:
+        for (CityConfig& row : ReadRows<CityConfig>(data)) {
+            if (CityConfig* stored = AddUnique(dictCity, std::int64_t{row.cityId}, std::move(row), tableName)) {
+                addTotal(2, true); // its own picture and the fallback
+                stored->Load(*assets, [this] { addCount(); });
+            }
+        }
+        break;
+    case 5:
+        for (ItemConfig& row : ReadRows<ItemConfig>(data)) {
+            const std::string id = row.itemId;
+            AddUnique(dictItem, id, std::move(row), tableName);
+        }
+        break;
+    case 6:
+        for (RewardTypeConfig& row : ReadRows<RewardTypeConfig>(data))
+            AddUnique(dictRewardType, std::int64_t{row.rewardId}, std::move(row), tableName);
+        break;
+    case 7:
+        for (CourseDataConfig& row : ReadRows<CourseDataConfig>(data)) {
+            if (IsDuplicate(dictCourseData, row.courseId, tableName))
+                continue;
+            row.Calc();
+            const std::string id = row.courseId;
+            dictCourseData.Add(id, std::make_unique<CourseDataConfig>(std::move(row)));
+        }
+        break;
+    case 8:
+        for (HintConfig& row : ReadRows<HintConfig>(data))
+            AddUnique(dictHint, std::int64_t{row.hintId}, std::move(row), tableName);
+        break;
+    case 9:
+        for (CourseChooseOption& row : ReadRows<CourseChooseOption>(data)) {
+            if (row.optionType == 1)
+                courseTypes.push_back(std::move(row));
+            else if (row.optionType == 2)
+                courseDifficulties.push_back(std::move(row));
+        }
+        break;
+    case 10:
+        for (TitleConfig& row : ReadRows<TitleConfig>(data)) {
+            if (TitleConfig* stored = AddUnique(dictTitle, row.id, std::move(row), tableName)) {
+                addTotal(1, true);
+                stored->Load(*assets, [this] { addCount(); });
+            }
+        }
+        break;
+    case 11:
+        for (PilotConfig& row : ReadRows<PilotConfig>(data)) {
+            const std::int64_t id = row.pilotId;
+            if (IsDuplicate(dictPilot, id, tableName))
+                continue;
+            addTotal(1, true);
+            PilotConfig* stored = dictPilot.Add(id, std::make_unique<PilotConfig>(std::move(row)));
+            stored->Load(*assets, [this] { addCount(); });
+        }
+        break;
+    case 12:
+        for (DynamicConfig& row : ReadRows<DynamicConfig>(data))
+            AddUnique(dictDynamic, std::int64_t{row.dynamicType}, std::move(row), tableName);
+        break;
+    case 14:
+        for (FilterConfig& row : ReadRows<FilterConfig>(data))
+            AddUnique(dictFilter, std::int64_t{row.filterId}, std::move(row), tableName);
+        break;
+    case 16:
+        for (ChannelConfig& row : ReadRows<ChannelConfig>(data))
+            AddUnique(dictChannel, std::int64_t{row.textId}, std::move(row), tableName);
+        break;
+    default:
+        Log::Warn("ConfigManager: table {} is not one the store reads", table);
+        break;
+    }
+    addCount();
+}
+
+void ConfigManager::StoreHardware(const Result<std::string>& reply) {
+    DecodeScope scope("hardware list");
+    if (!reply) {
+        fail(fmt::format("the hardware list failed: {}", reply.error().message));
+        return;
+    }
+    nlohmann::json envelope = nlohmann::json::parse(*reply, nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object()) {
+        fail("the hardware list is no JSON object");
+        return;
+    }
+    std::int32_t status = 0;
+    detail::ReadMember(envelope, "status", status, "ZumiroData");
+    if (status != 1) {
+        fail(fmt::format("the hardware list was refused (status {})", status));
+        return;
+    }
+    HardwareTable hardware;
+    if (auto data = envelope.find("data"); data != envelope.end() && !data->is_null())
+        ReadRecord(*data, hardware);
+    storeHardwareTable(hardware);
+}
+
+void ConfigManager::storeHardwareTable(const HardwareTable& hardware) {
+    for (const Hardware& device : hardware.allDevice) {
+        if (device.type != Hardware::EXERCISE_BIKE)
+            continue;
+        addTotal(1, false);
+        loadFTP(device.serial_no, [this] { addCount(); });
+    }
+    addCount();
+}
+
+// ---- power tables
+
+Result<void> ConfigManager::StoreFtpTable(const std::string& model, std::string_view text) {
+    Result<FtpGroup> group = FtpGroup::Parse(model, text);
+    if (!group)
+        return group.error();
+    dictFtp.Remove(model);
+    dictFtp.Add(model, std::make_unique<FtpGroup>(std::move(*group)));
+    return Ok{};
+}
+
+std::int32_t ConfigManager::GetLoadLevel(const std::string& modelName, std::int32_t cadence, float watt,
+                                         std::int32_t loadLevel) const {
+    const FtpGroup* table = dictFtp.Find(modelName);
+    return table ? table->GetLoadLevel(cadence, watt, loadLevel) : loadLevel;
+}
+
+void ConfigManager::CalcBodyObstacle(const std::string& bike, float ftp) {
+    const FtpGroup* table = dictFtp.Find(bike);
+    for (CourseDataConfig& data : dictCourseData)
+        data.CalcBodyObstacle(table, ftp);
+}
+
+// ---- look-ups
+
+GameConfig* ConfigManager::getGame(GameType gameType, std::int64_t gameId) {
+    switch (gameType) {
+    case GameType::FTP:
+    case GameType::Training: return getTraining(gameId);
+    case GameType::Course:
+    case GameType::DiyCourse: return getCourse(gameId);
+    case GameType::Grade: return getGrade(gameId);
+    case GameType::Champion:
+    case GameType::FriendPK:
+    case GameType::TeamPK: return getChampion(gameId);
+    default: return nullptr;
+    }
+}
+
+PathConfig* ConfigManager::getPath(GameType gameType, std::int64_t gameId) {
+    const GameConfig* game = nullptr;
+    switch (gameType) {
+    case GameType::Course:
+    case GameType::DiyCourse: game = getCourse(gameId); break;
+    case GameType::Training: game = getTraining(gameId); break;
+    case GameType::Grade: game = getGrade(gameId); break;
+    default: break;
+    }
+    return game ? game->Path() : nullptr;
+}
+
+std::vector<std::int64_t> ConfigManager::getNextPaths(std::int64_t pathId, int maxCount) const {
+    std::vector<std::int64_t> ids;
+    for (auto row = dictPath.begin(); row != dictPath.end(); ++row) {
+        if (row.key() > pathId)
+            ids.push_back(row.key());
+    }
+    std::sort(ids.begin(), ids.end());
+    if (ids.size() > static_cast<std::size_t>(std::max(maxCount, 0)))
+        ids.resize(static_cast<std::size_t>(std::max(maxCount, 0)));
+    return ids;
+}
+
+std::vector<std::string> ConfigManager::getEquips(std::int32_t type) const {
+    std::vector<std::string> ids;
+    for (const EquipConfig& item : dictEquip) {
+        if (item.category == type && item.Active())
+            ids.push_back(item.mark);
+    }
+    return ids;
+}
+
+std::vector<UnitConfig*> ConfigManager::CourseUnit() {
+    std::vector<UnitConfig*> units;
+    for (UnitConfig& unit : dictUnit) {
+        if (unit.gameType == 1)
+            units.push_back(&unit);
+    }
+    return units;
+}
+
+std::vector<UnitConfig*> ConfigManager::TrainingUnit() {
+    std::vector<UnitConfig*> units;
+    for (UnitConfig& unit : dictUnit) {
+        if (unit.gameType == 2)
+            units.push_back(&unit);
+    }
+    return units;
+}
+
+CourseChooseOption* ConfigManager::getCourseTypes(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= courseTypes.size())
+        return nullptr;
+    return &courseTypes[static_cast<std::size_t>(index)];
+}
+
+CourseChooseOption* ConfigManager::getCourseDifficulties(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= courseDifficulties.size())
+        return nullptr;
+    return &courseDifficulties[static_cast<std::size_t>(index)];
+}
+
+TitleConfig* ConfigManager::GetTitle(const std::string& name) {
+    for (TitleConfig& title : dictTitle) {
+        if (title.name == name)
+            return &title;
+    }
+    return nullptr;
+}
+
+std::string ConfigManager::GetChannelText(std::int64_t textId) const {
+    const ChannelConfig* text = dictChannel.Find(textId);
+    return text ? text->content : std::string();
+}
+
+// ---- changes after loading
+
+void ConfigManager::Filtrate() {
+    for (const FilterConfig& filter : dictFilter) {
+        if (filter.name != EDITION_NAME)
+            continue;
+        for (const std::string& unit : filter.Units()) {
+            if (std::optional<std::int64_t> id = ParseInt64(unit))
+                removeUnit(*id);
+            else
+                Log::Warn("ConfigManager: the filter {} lists \"{}\", which is no unit id", filter.filterId, unit);
+        }
+        return;
+    }
+}
+
+void ConfigManager::ApplyChannel() {
+    for (EquipConfig& item : dictEquip) {
+        if (std::optional<std::int64_t> textId = ParseInt64(item.name))
+            item.SetName(GetChannelText(*textId));
+    }
+}
+
+void ConfigManager::onGradeMatch(std::int64_t levelId, std::int32_t riseTerm) {
+    if (GradeConfig* grade = getGrade(levelId))
+        grade->SetCondition(riseTerm);
+}
+
+void ConfigManager::UnloadResource() {
+    for (CityConfig& city : dictCity)
+        city.Unload();
+    for (EquipConfig& item : dictEquip)
+        item.Unload();
+    for (PathConfig& path : dictPath)
+        path.Unload();
+    for (UnitConfig& unit : dictUnit)
+        unit.Unload();
+    assets->ReleaseUnused();
+}
+
+void ConfigManager::ReloadResource(std::function<void(int total, int count)> reloadCallback) {
+    struct Progress {
+        int total = 0;
+        int count = 0;
+    };
+    auto progress = std::make_shared<Progress>();
+    auto reportReload = [progress, reloadCallback] {
+        if (reloadCallback)
+            reloadCallback(progress->total, progress->count);
+    };
+    auto completed = [progress, reportReload] {
+        ++progress->count;
+        reportReload();
+    };
+    for (CityConfig& city : dictCity) {
+        progress->total += 2;
+        city.Reload(*assets, completed);
+    }
+    for (EquipConfig& item : dictEquip) {
+        progress->total += 1;
+        item.Reload(*assets, completed);
+    }
+    for (PathConfig& path : dictPath) {
+        progress->total += 1;
+        path.Reload(*assets, completed);
+    }
+    for (UnitConfig& unit : dictUnit) {
+        progress->total += 1;
+        unit.Reload(*assets, completed);
+    }
+    reportReload();
+}
+
+// ---- the load (interim until the HTTP client is in)
+
+void ConfigManager::stopHttp() {}
+
+void ConfigManager::loadFTP(const std::string& deviceType, std::function<void()> done) {
+    Log::Warn("ConfigManager: no power table download for {} yet", deviceType);
+    if (done)
+        done();
+}
+
+void ConfigManager::LoadData(ProgressCallback progress, ErrorCallback failure) {
+    callback = std::move(progress);
+    onError = std::move(failure);
+}
