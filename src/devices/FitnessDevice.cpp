@@ -1,0 +1,169 @@
+#include "devices/FitnessDevice.h"
+
+#include "devices/BleTovin.h"
+#include "devices/VirtualBike.h"
+#include "devices/WexoBike.h"
+#include "server/AccountManager.h"
+
+#include "platform/log/Log.h"
+
+#include <charconv>
+#include <regex>
+
+namespace {
+
+int KindValue(BleType kind) { return static_cast<int>(kind); }
+
+} // namespace
+
+std::map<BikeDevice::BikeType, FitnessDevice::BikeMaker>& FitnessDevice::Makers() {
+    static std::map<BikeDevice::BikeType, BikeMaker> makers;
+    return makers;
+}
+
+void FitnessDevice::RegisterBike(BikeDevice::BikeType kind, BikeMaker maker) { Makers()[kind] = std::move(maker); }
+
+void FitnessDevice::Awake() {
+    SingletonBehaviour::Awake();
+    gameObject().DontDestroyOnLoad();
+    BleTovin::Initialize();
+}
+
+void FitnessDevice::Start() {
+    subscriptions.Add(AccountManager::onRoleUpdate.Subscribe([this](const RoleInfo* role) { OnRoleUpdate(role); }));
+    subscriptions.Add(BikeDevice::OnInit.Subscribe([this](bool isSuccess) { OnInit(isSuccess); }));
+    subscriptions.Add(BikeDevice::OnStatus.Subscribe([this](const BikeDevice::Status& posted) { OnStatus(posted); }));
+    InitDevice(BikeDevice::BikeType::Wexo);
+}
+
+void FitnessDevice::OnDestroy() {
+    subscriptions.Clear();
+    SingletonBehaviour::OnDestroy();
+}
+
+void FitnessDevice::InitDevice(BikeDevice::BikeType kind) {
+    BikeDevice* bike = nullptr;
+    if (kind == BikeDevice::BikeType::Wexo) {
+        bike = &gameObject().AddComponent<WexoBike>();
+    } else if (auto maker = Makers().find(kind); kind == BikeDevice::BikeType::Halvo && maker != Makers().end()) {
+        bike = &maker->second(gameObject());
+    } else {
+        if (kind == BikeDevice::BikeType::Halvo)
+            Log::Warn("FitnessDevice: no partner smart bike in this build, the virtual bike stands in");
+        bike = &gameObject().AddComponent<VirtualBike>();
+    }
+    api = Ref<BikeDevice>(bike);
+    bike->Init();
+}
+
+void FitnessDevice::OnInit(bool isSuccess) {
+    if (isSuccess) {
+        if (api)
+            api->start();
+        return;
+    }
+    InitDevice(api ? api->FallbackBike() : BikeDevice::BikeType::None);
+}
+
+void FitnessDevice::OnStatus(const BikeDevice::Status& posted) { onCandence.Raise(posted.rpm); }
+
+void FitnessDevice::OnRoleUpdate(const RoleInfo* role) {
+    const int heightCm = LeadingNumber(role ? role->Height() : "0");
+    const int weightKg = LeadingNumber(role ? role->Weight() : "0");
+    if (!api)
+        return;
+    api->SetHeight(heightCm);
+    api->SetWeight(weightKg);
+}
+
+int FitnessDevice::LeadingNumber(const std::string& text) {
+    static const std::regex DIGITS(R"(\d+)");
+    std::smatch match;
+    if (!std::regex_search(text, match, DIGITS))
+        return 0;
+    int value = 0;
+    const std::string digits = match.str();
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
+}
+
+void FitnessDevice::Scan(BleType kind, long seconds) {
+    Log::Info("蓝牙: Scan {} {}", KindValue(kind), seconds);
+    if (api)
+        api->Scan(kind, seconds);
+}
+
+void FitnessDevice::StopScan(BleType kind) {
+    if (api)
+        api->StopScan(kind);
+}
+
+void FitnessDevice::Connect(const std::string& name, const std::string& mac, BleType kind) {
+    if (api)
+        api->Connect(name, mac, kind);
+}
+
+void FitnessDevice::Play() {
+    if (api)
+        api->play();
+}
+
+void FitnessDevice::Pause() {
+    if (api)
+        api->pause();
+}
+
+void FitnessDevice::Resume() {
+    if (api)
+        api->resume();
+}
+
+void FitnessDevice::End() {
+    if (api)
+        api->end();
+}
+
+void FitnessDevice::GameStart(GameType type) {
+    if (api)
+        api->GameStart(type);
+}
+
+void FitnessDevice::GameEnd() {
+    if (api)
+        api->GameEnd();
+}
+
+void FitnessDevice::SetLoadInfo(float slope) {
+    if (api)
+        api->SetLoadInfo(slope);
+}
+
+void FitnessDevice::SetHeight(int heightCm) {
+    if (api)
+        api->SetHeight(heightCm);
+}
+
+void FitnessDevice::SetWeight(int weightKg) {
+    if (api)
+        api->SetWeight(weightKg);
+}
+
+void FitnessDevice::SetLoadLevel(int level, bool force) {
+    if (!api)
+        return;
+    if (force)
+        api->CheckLoadLevel();
+    api->SetLoadLevel(level);
+}
+
+void FitnessDevice::CheckLoadLevel() {
+    if (api)
+        api->CheckLoadLevel();
+}
+
+void FitnessDevice::LoadDeviceInfo(Completion completion) {
+    // The model look-up goes to the account server; until its client is wired the facade
+    // answers at once and keeps the model it has.
+    if (completion)
+        completion();
+}

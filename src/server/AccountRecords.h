@@ -1,0 +1,45 @@
+#pragma once
+
+#include "server/AccountJson.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// The account server's credential; keys it does not list are ignored.
+struct AuthData {
+    std::string authorization; // The "Authorization" header for the account server and the login.
+
+    template<typename BasicJsonType>
+    friend void to_json(BasicJsonType& json, const AuthData& data) {
+        json["authorization"] = data.authorization;
+    }
+    template<typename BasicJsonType>
+    friend void from_json(const BasicJsonType& json, AuthData& data) {
+        AccountJson::Read(json, "authorization", data.authorization);
+    }
+};
+
+// The reply of the two game-server logins.
+struct LoginInfo {
+    bool flag = false; // The login was accepted.
+    std::string token; // The game-server token.
+    std::string uuid;
+
+    bool Flag() const { return flag; }
+    const std::string& Token() const { return token; }
+    const std::string& UUID() const { return uuid; }
+
+    template<typename BasicJsonType>
+    friend void to_json(BasicJsonType& json, const LoginInfo& info) {
+        json["flag"] = info.flag;
+        json["token"] = info.token;
+        json["uuid"] = info.uuid;
+    }
+    template<typename BasicJsonType>
+    friend void from_json(const BasicJsonType& json, LoginInfo& info) {
+        AccountJson::Read(json, "flag", info.flag);
+        AccountJson::Read(json, "token", info.token);
+        AccountJson::Read(json, "uuid", info.uuid);
+    }
+};

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "server/AccountJson.h"
+
+#include "platform/media/Sprite.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// A rider's profile as the game server sends it; the base of the account record and of the
+// friend records. Owned by whoever holds it. Copies share the head icon and its one use of the
+// URL store, which the last copy returns.
+class CharacterInfo {
+public:
+    using IconCallback = std::function<void(std::shared_ptr<Sprite>)>;
+
+    static constexpr int MAX_ICON_SIZE = 240; // pixels
+    static constexpr std::size_t NAME_ELLIPSIS_LENGTH = 6; // characters
+
+    std::int64_t userId = 0;
+    std::int32_t age = 0;
+    std::int32_t beforeNeedExp = 0;
+    std::string bloodType;
+    std::string constellation;
+    std::string content;
+    std::string createdAt;
+    std::string educationLevel;
+    std::string eventLevel;
+    std::int64_t experience = 0;
+    std::string headIcon;
+    std::string height;
+    std::int32_t level = 0;
+    std::string marriage;
+    double money = 0;
+    std::string occupation;
+    std::int32_t regionCity = 0;
+    std::string sex; // "男" or "0": male; anything else female.
+    std::int32_t surplusExp = 0;
+    std::int32_t title = 0;
+    std::string userName;
+    std::string weight;
+    std::string race;
+    std::string updatedAt;
+    std::shared_ptr<Sprite> sprite; // The downloaded head icon or the built-in one; not stored.
+    bool fileReady = false;         // The head icon was downloaded; never stored.
+
+    CharacterInfo() = default;
+    CharacterInfo(const CharacterInfo&) = default;
+    CharacterInfo& operator=(const CharacterInfo&) = default;
+    virtual ~CharacterInfo() = default; // The shared use token returns the icon's use.
+
+    virtual std::int64_t RoleID() const { return userId; }
+    // Copies the profile fields (not userId), releasing the head icon when its address changes.
+    virtual void UpdateInfo(const CharacterInfo& other);
+    virtual void UpdateSex(const std::string& value) { sex = value; }
+    virtual void UpdateBody(const std::string& heightText, const std::string& weightText);
+
+    const std::string& Sex() const { return sex; }
+    void SetSex(const std::string& value) { sex = value; }
+    bool IsMale() const { return sex == "男" || sex == "0"; }
+    const std::string& Height() const { return height; }
+    const std::string& Weight() const { return weight; }
+    std::int32_t City() const { return regionCity; }
+    std::int32_t Title() const { return title; }
+    const std::string& UserName() const { return userName; }
+    // The nickname cut to its first 6 characters and "..." when it is longer.
+    std::string UserNameEllipsis() const;
+    std::int32_t Age() const { return age; }
+    std::int32_t Level() const { return level; }
+    std::int32_t SurplusExp() const { return surplusExp; }
+    std::int32_t BeforeNeedExp() const { return beforeNeedExp; }
+    const std::string& BloodType() const { return bloodType; }
+    const std::string& Constellation() const { return constellation; }
+    const std::string& Content() const { return content; }
+    const std::string& Education() const { return educationLevel; }
+    const std::string& EventLevel() const { return eventLevel; }
+    std::int64_t Exp() const { return experience; }
+    const std::string& HeadIcon() const { return headIcon; }
+    const std::string& Marriage() const { return marriage; }
+    double Money() const { return money; }
+    const std::string& Occupation() const { return occupation; }
+    const std::string& Race() const { return race; }
+
+    // The head icon: downloaded once (at most 240 pixels, centred square), the built-in man or
+    // woman picture while the download fails. The callback runs on the main thread.
+    void LoadResource(IconCallback callback);
+    // After reading from a file: a stored icon means nothing in this run.
+    void OnDeserialized();
+    // Returns the head icon's use and forgets it.
+    void ReleaseIcon();
+
+    template<typename BasicJsonType>
+    friend void to_json(BasicJsonType& json, const CharacterInfo& info) {
+        info.WriteProfile(json);
+    }
+    template<typename BasicJsonType>
+    friend void from_json(const BasicJsonType& json, CharacterInfo& info) {
+        info.ReadProfile(json);
+    }
+
+protected:
+    // The members in the order of the save file, `sprite` written as null.
+    template<typename BasicJsonType>
+    void WriteProfile(BasicJsonType& json) const {
+        json["userId"] = userId;
+        json["age"] = age;
+        json["beforeNeedExp"] = beforeNeedExp;
+        json["bloodType"] = bloodType;
+        json["constellation"] = constellation;
+        json["content"] = content;
+        json["createdAt"] = createdAt;
+        json["educationLevel"] = educationLevel;
+        json["eventLevel"] = eventLevel;
+        json["experience"] = experience;
+        json["headIcon"] = headIcon;
+        json["height"] = height;
+        json["level"] = level;
+        json["marriage"] = marriage;
+        json["money"] = money;
+        json["occupation"] = occupation;
+        json["regionCity"] = regionCity;
+        json["sex"] = sex;
+        json["surplusExp"] = surplusExp;
+        json["title"] = title;
+        json["userName"] = userName;
+        json["weight"] = weight;
+        json["race"] = race;
+        json["updatedAt"] = updatedAt;
+        json["sprite"] = nullptr;
+    }
+    template<typename BasicJsonType>
+    void ReadProfile(const BasicJsonType& json) {
+        using AccountJson::Read;
+        Read(json, "userId", userId);
+        Read(json, "age", age);
+        Read(json, "beforeNeedExp", beforeNeedExp);
+        Read(json, "bloodType", bloodType);
+        Read(json, "constellation", constellation);
+        Read(json, "content", content);
+        Read(json, "createdAt", createdAt);
+        Read(json, "educationLevel", educationLevel);
+        Read(json, "eventLevel", eventLevel);
+        Read(json, "experience", experience);
+        Read(json, "headIcon", headIcon);
+        Read(json, "height", height);
+        Read(json, "level", level);
+        Read(json, "marriage", marriage);
+        Read(json, "money", money);
+        Read(json, "occupation", occupation);
+        Read(json, "regionCity", regionCity);
+        Read(json, "sex", sex);
+        Read(json, "surplusExp", surplusExp);
+        Read(json, "title", title);
+        Read(json, "userName", userName);
+        Read(json, "weight", weight);
+        Read(json, "race", race);
+        Read(json, "updatedAt", updatedAt);
+    }
+
+private:
+    void onIconDownloaded(std::shared_ptr<Sprite> downloaded, bool isSuccess, const IconCallback& callback);
+
+    std::shared_ptr<void> spriteUse; // Returns the URL store's use when the last copy lets go.
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+
+#include "devices/FitnessDevice.h"
+#include "shell/RestartNotice.h"
+#include "sim/SimulatedAndroid.h"
+
+#include "platform/android/Manifest.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/Settings.h"
+
+#include <chrono>
+#include <memory>
+
+// A device test: its own engine and data folder, and the simulated Android side the bridges
+// reach by class name. The teardown restarts the services, so each test starts clean.
+class DeviceTest : public EngineTest {
+protected:
+    DeviceTest() {
+        DataFolder::Set(dataFolder.Path());
+        Settings::Reload();
+    }
+    ~DeviceTest() override {
+        RestartNotice().Raise();
+        Step();
+        android.reset();
+        android::Manifest::Clear();
+        Settings::Reload();
+    }
+
+    // The Android side, made on first use with the given script (the default world otherwise).
+    sim::SimulatedAndroid& Android(sim::RiderScript script = {}) {
+        if (!android)
+            android = std::make_unique<sim::SimulatedAndroid>(std::move(script));
+        return *android;
+    }
+
+    // The facade after its first frame, with the Android side made first.
+    FitnessDevice& StartFacade() {
+        Android();
+        FitnessDevice& facade = FitnessDevice::Initialize();
+        Step();
+        return facade;
+    }
+
+    // A facade whose partner host refuses, so the virtual bike with its sensors takes over.
+    FitnessDevice& StartVirtualBike() {
+        sim::RiderScript script;
+        script.world.host.initAnswer = sim::HostSettings::InitAnswer::Failure;
+        Android(std::move(script));
+        FitnessDevice& facade = StartFacade();
+        EXPECT_TRUE(StepUntil([&] { return facade.Bike() == BikeDevice::BikeType::Virtual && facade.api; },
+                              std::chrono::seconds(2)));
+        Step(); // The failed host bike is gone at the end of the frame.
+        return facade;
+    }
+
+    template<typename T>
+    std::size_t CountOnFacade() const {
+        GameObject* object = GameObject::Find("FitnessDevice");
+        return object ? object->GetComponents<T>().size() : 0;
+    }
+
+    TempDir dataFolder;
+    std::unique_ptr<sim::SimulatedAndroid> android;
+};
