@@ -1,0 +1,372 @@
+#include "platform/net/WebTransfers.h"
+
+#include "platform/core/Clocks.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace {
+
+constexpr long MAX_REDIRECTS = 5;
+
+std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& transfer = *static_cast<WebTransfer*>(context);
+    const std::size_t length = size * count;
+    std::string_view line(data, length);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    // A new status line starts the headers of the next response (redirects, "100 Continue").
+    if (line.starts_with("HTTP/")) {
+        transfer.response.headers.clear();
+        return length;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return length;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    transfer.response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    return length;
+}
+
+std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& transfer = *static_cast<WebTransfer*>(context);
+    const std::size_t length = size * count;
+    const std::uint64_t limit = transfer.request.maxReplyBytes;
+    if (limit != 0 && transfer.received + length > limit) {
+        transfer.isTooLong = true;
+        return 0; // Makes curl abort the transfer.
+    }
+    if (transfer.file) {
+        if (std::fwrite(data, 1, length, transfer.file) != length) {
+            transfer.isWriteFailed = true;
+            return 0;
+        }
+    } else {
+        transfer.response.body.append(data, length);
+    }
+    transfer.received += length;
+    transfer.lastByte = Clocks::RealNow();
+    return length;
+}
+
+int OnProgress(void* context, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<WebTransfer*>(context);
+    if (downloadTotal > 0)
+        transfer.announced = downloadTotal;
+    return 0;
+}
+
+bool HasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+void RemoveQuietly(const std::filesystem::path& file) {
+    if (file.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
+std::filesystem::path PartFileFor(const std::filesystem::path& target) {
+    static std::uint64_t serial = 0;
+    std::filesystem::path part = target;
+    part += fmt::format(".part{}", ++serial);
+    return part;
+}
+
+} // namespace
+
+// Lives inside the frame hook's handler, which the engine destroys with itself: so the pump
+// learns that its engine is gone even though it holds only a subscription.
+struct WebTransfers::EngineWatch {
+    WebTransfers* owner = nullptr;
+    bool isArmed = true;
+    ~EngineWatch() {
+        if (isArmed && owner)
+            owner->OnEngineGone();
+    }
+};
+
+WebTransfers& WebTransfers::Instance() {
+    static WebTransfers instance;
+    return instance;
+}
+
+WebTransfers::WebTransfers() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi = curl_multi_init();
+}
+
+WebTransfers::~WebTransfers() {
+    if (std::shared_ptr<EngineWatch> current = watch.lock())
+        current->isArmed = false;
+    for (const std::shared_ptr<WebTransfer>& transfer : active)
+        Release(*transfer);
+    active.clear();
+    curl_multi_cleanup(multi);
+    curl_global_cleanup();
+}
+
+std::shared_ptr<WebTransfer> WebTransfers::Start(HttpRequest request) {
+    HookCurrentEngine();
+    auto transfer = std::make_shared<WebTransfer>();
+    transfer->request = std::move(request);
+    transfer->started = Clocks::RealNow();
+    transfer->lastByte = transfer->started;
+
+    Result<void> configured = Configure(*transfer);
+    if (configured && curl_multi_add_handle(multi, transfer->easy) != CURLM_OK)
+        configured = Error::Failed("the transfer could not be started");
+    if (!configured) {
+        Release(*transfer);
+        transfer->failure = configured.error();
+        failedAtStart.push_back(transfer);
+        return transfer;
+    }
+    active.push_back(transfer);
+    return transfer;
+}
+
+Result<void> WebTransfers::Configure(WebTransfer& transfer) {
+    const HttpRequest& request = transfer.request;
+    if (HasLineBreak(request.url))
+        return Error::BadData("a URL with a line break");
+    transfer.easy = curl_easy_init();
+    if (!transfer.easy)
+        return Error::Failed("no transfer handle");
+    CURL* easy = transfer.easy;
+
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    // Standard certificate validation against the system's trust store.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeaderLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBodyBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+
+    // curl's own bounds run on the wall clock; the pump checks the same bounds on the
+    // injectable real clock, so that tests can pass them without waiting.
+    if (request.timeout.count() > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    if (request.idleTimeout.count() > 0) {
+        const auto idleSeconds = static_cast<long>(std::ceil(static_cast<double>(request.idleTimeout.count()) / 1000.0));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.idleTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(idleSeconds, 1L));
+    }
+    if (request.maxReplyBytes != 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxReplyBytes));
+
+    switch (request.method) {
+    case HttpRequest::Method::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
+    case HttpRequest::Method::Head: curl_easy_setopt(easy, CURLOPT_NOBODY, 1L); break;
+    case HttpRequest::Method::Post: curl_easy_setopt(easy, CURLOPT_POST, 1L); break;
+    default: curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, HttpRequest::MethodName(request.method)); break;
+    }
+    if (request.method == HttpRequest::Method::Post || !request.body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    }
+
+    for (const auto& [name, value] : request.headers) {
+        if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos)
+            return Error::BadData(fmt::format("a malformed header name or value ({})", HasLineBreak(name) ? "" : name));
+        // "Name;" is how curl is told to send a header with an empty value.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        transfer.headerList = curl_slist_append(transfer.headerList, line.c_str());
+    }
+    // Bodies go at once; waiting for "100 Continue" would cost a second on large uploads.
+    transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+
+    if (!request.toFile.empty()) {
+        transfer.partFile = PartFileFor(request.toFile);
+        transfer.file = std::fopen(transfer.partFile.c_str(), "wb");
+        if (!transfer.file)
+            return Error::Failed(fmt::format("cannot create {}: {}", transfer.partFile.string(), std::strerror(errno)));
+    }
+    return Ok{};
+}
+
+void WebTransfers::Cancel(const std::shared_ptr<WebTransfer>& transfer, Error reason) {
+    if (!transfer || transfer->operation.IsDone())
+        return;
+    if (transfer->easy)
+        curl_multi_remove_handle(multi, transfer->easy);
+    std::erase(active, transfer);
+    std::erase(failedAtStart, transfer);
+    Release(*transfer);
+    RemoveQuietly(transfer->partFile);
+    transfer->operation.Complete(std::move(reason));
+}
+
+void WebTransfers::Step() {
+    if (!failedAtStart.empty()) {
+        std::vector<std::shared_ptr<WebTransfer>> failed = std::move(failedAtStart);
+        failedAtStart.clear();
+        for (const std::shared_ptr<WebTransfer>& transfer : failed)
+            Complete(transfer, *transfer->failure);
+    }
+    if (active.empty())
+        return;
+    int running = 0;
+    curl_multi_perform(multi, &running);
+
+    std::vector<std::pair<std::shared_ptr<WebTransfer>, CURLcode>> finished;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        if (std::shared_ptr<WebTransfer> transfer = Find(message->easy_handle))
+            finished.emplace_back(std::move(transfer), message->data.result);
+    }
+    for (auto& [transfer, code] : finished)
+        Finish(transfer, code);
+    ApplyTimeouts();
+}
+
+void WebTransfers::WaitForActivity(std::chrono::milliseconds span) {
+    if (active.empty())
+        return;
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(span.count()), nullptr);
+}
+
+bool WebTransfers::CloseIdleConnections() {
+    if (!active.empty())
+        return false;
+    curl_multi_cleanup(multi);
+    multi = curl_multi_init();
+    return true;
+}
+
+void WebTransfers::ApplyTimeouts() {
+    const auto now = Clocks::RealNow();
+    std::vector<std::pair<std::shared_ptr<WebTransfer>, Error>> expired;
+    for (const std::shared_ptr<WebTransfer>& transfer : active) {
+        const HttpRequest& request = transfer->request;
+        if (request.timeout.count() > 0 && now - transfer->started >= request.timeout)
+            expired.emplace_back(transfer, Error::Timeout(fmt::format("no reply within {} ms", request.timeout.count())));
+        else if (request.idleTimeout.count() > 0 && now - transfer->lastByte >= request.idleTimeout)
+            expired.emplace_back(transfer,
+                                 Error::Timeout(fmt::format("nothing received for {} ms", request.idleTimeout.count())));
+    }
+    for (auto& [transfer, reason] : expired)
+        Cancel(transfer, std::move(reason));
+}
+
+void WebTransfers::Finish(const std::shared_ptr<WebTransfer>& transfer, CURLcode code) {
+    WebTransfer& state = *transfer;
+    curl_multi_remove_handle(multi, state.easy);
+    std::erase(active, transfer);
+    long status = 0;
+    curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
+    state.response.status = status;
+    state.response.receivedBytes = state.received;
+    const std::string curlText = state.errorText[0] != '\0' ? state.errorText : curl_easy_strerror(code);
+    Release(state);
+
+    if (code != CURLE_OK) {
+        RemoveQuietly(state.partFile);
+        if (state.isTooLong || code == CURLE_FILESIZE_EXCEEDED)
+            Complete(transfer, Error::BadReply(fmt::format("reply longer than {} bytes", state.request.maxReplyBytes)));
+        else if (state.isWriteFailed)
+            Complete(transfer, Error::Failed(fmt::format("cannot write {}", state.partFile.string())));
+        else if (code == CURLE_OPERATION_TIMEDOUT)
+            Complete(transfer, Error::Timeout(curlText));
+        else
+            Complete(transfer, Error::Network(curlText));
+        return;
+    }
+    if (!state.partFile.empty()) {
+        if (!state.response.IsSuccess()) {
+            RemoveQuietly(state.partFile);
+        } else {
+            std::error_code failed;
+            std::filesystem::rename(state.partFile, state.request.toFile, failed);
+            if (failed) {
+                RemoveQuietly(state.partFile);
+                Complete(transfer, Error::Failed(fmt::format("cannot move the download into {}: {}",
+                                                             state.request.toFile.string(), failed.message())));
+                return;
+            }
+            state.response.file = state.request.toFile;
+        }
+    }
+    Complete(transfer, state.response);
+}
+
+void WebTransfers::Complete(const std::shared_ptr<WebTransfer>& transfer, Result<HttpResponse> result) {
+    transfer->operation.Complete(std::move(result));
+}
+
+void WebTransfers::Release(WebTransfer& transfer) {
+    if (transfer.file) {
+        std::fclose(transfer.file);
+        transfer.file = nullptr;
+    }
+    if (transfer.easy) {
+        curl_easy_cleanup(transfer.easy);
+        transfer.easy = nullptr;
+    }
+    if (transfer.headerList) {
+        curl_slist_free_all(transfer.headerList);
+        transfer.headerList = nullptr;
+    }
+}
+
+std::shared_ptr<WebTransfer> WebTransfers::Find(CURL* easy) const {
+    auto found = std::find_if(active.begin(), active.end(),
+                              [easy](const std::shared_ptr<WebTransfer>& transfer) { return transfer->easy == easy; });
+    return found == active.end() ? nullptr : *found;
+}
+
+void WebTransfers::HookCurrentEngine() {
+    if (!Engine::HasCurrent())
+        return;
+    Engine& engine = Engine::Current();
+    if (hookedEngine == &engine && !watch.expired())
+        return;
+    if (std::shared_ptr<EngineWatch> previous = watch.lock())
+        previous->isArmed = false;
+    frameHook.Release();
+    auto fresh = std::make_shared<EngineWatch>();
+    fresh->owner = this;
+    watch = fresh;
+    hookedEngine = &engine;
+    frameHook = engine.OnFrameStart.Subscribe([this, keep = std::move(fresh)] { Step(); });
+}
+
+void WebTransfers::OnEngineGone() {
+    // The callbacks of these transfers belong to the engine's objects, which are gone too:
+    // the transfers end without completing.
+    hookedEngine = nullptr;
+    for (const std::shared_ptr<WebTransfer>& transfer : active) {
+        curl_multi_remove_handle(multi, transfer->easy);
+        Release(*transfer);
+        RemoveQuietly(transfer->partFile);
+    }
+    active.clear();
+    failedAtStart.clear();
+}
