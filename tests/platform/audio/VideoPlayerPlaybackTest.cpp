@@ -198,7 +198,7 @@ TEST_F(VideoPlayerPlaybackTest, BadOrMissingVideosAreReportedAsErrors) {
     const Case CASES[] = {
         {"missing file", [&] { return (folder / "absent.mp4").string(); }, "absent.mp4"},
         {"no URL", [] { return std::string(); }, "without a URL"},
-        {"remote URL without a source", [] { return std::string("https://127.0.0.1:9/video/a.mp4"); }, "no video source"},
+        {"URL of no known kind", [] { return std::string("ftp://127.0.0.1:9/video/a.mp4"); }, "no video source"},
         {"cut movie box",
          [&] {
              Bytes bytes = SoundFileBytes::Mp4(5, 30);
