@@ -8,6 +8,7 @@
 #include "sim/SimulatedAndroid.h"
 
 #include "platform/android/Manifest.h"
+#include "platform/android/SendMessage.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
 
@@ -47,9 +48,7 @@ protected:
 
     // A facade whose partner host refuses, so the virtual bike with its sensors takes over.
     FitnessDevice& StartVirtualBike() {
-        sim::RiderScript script;
-        script.world.host.initAnswer = sim::HostSettings::InitAnswer::Failure;
-        Android(std::move(script));
+        Android().World().host.initAnswer = sim::HostSettings::InitAnswer::Failure;
         FitnessDevice& facade = StartFacade();
         EXPECT_TRUE(StepUntil([&] { return facade.Bike() == BikeDevice::BikeType::Virtual && facade.api; },
                               std::chrono::seconds(2)));
