@@ -1,0 +1,57 @@
+#include "platform/store/DataFolder.h"
+#include "platform/store/Settings.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest() {
+        DataFolder::Set(folder.Path());
+        Settings::Reload();
+    }
+    ~SettingsTest() override { Settings::Reload(); }
+
+    TempDir folder;
+};
+
+TEST_F(SettingsTest, ValuesPersistAcrossReloads) {
+    Settings::SetInt("first", 1);
+    Settings::SetFloat("MUSIC_VOLUME", 0.25f);
+    Settings::SetString("CandenceMac", "AA:BB");
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetInt("first"), 1);
+    EXPECT_FLOAT_EQ(Settings::GetFloat("MUSIC_VOLUME", 1), 0.25f);
+    EXPECT_EQ(Settings::GetString("CandenceMac"), "AA:BB");
+    Settings::DeleteKey("CandenceMac");
+    Settings::Reload();
+    EXPECT_FALSE(Settings::HasKey("CandenceMac"));
+    EXPECT_EQ(Settings::GetString("CandenceMac", "none"), "none");
+}
+
+TEST_F(SettingsTest, ADamagedFileGivesDefaultsAndIsKeptUntilTheNextChange) {
+    const char* CASES[] = {"", "{\"first\":", "[1]", "\"text\"", "\x01garbage"};
+    for (const char* damaged : CASES) {
+        SCOPED_TRACE(damaged);
+        folder.Write("settings.json", damaged);
+        Settings::Reload();
+        EXPECT_EQ(Settings::GetInt("first", 7), 7);
+        EXPECT_FALSE(Settings::HasKey("first"));
+        EXPECT_EQ(folder.Read("settings.json"), damaged) << "reading never rewrites the file";
+    }
+    Settings::SetInt("first", 1);
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetInt("first"), 1);
+}
+
+TEST_F(SettingsTest, AValueOfAnotherTypeReadsAsTheFallback) {
+    folder.Write("settings.json", R"({"first":"yes","HDR":1.5,"name":3})");
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetInt("first", -1), -1);
+    EXPECT_EQ(Settings::GetInt("HDR"), 1);
+    EXPECT_EQ(Settings::GetString("name", "x"), "x");
+}
+
+} // namespace
