@@ -31,6 +31,11 @@ public:
     const std::string& name() const { return objectName; }
     void SetName(std::string value) { objectName = std::move(value); }
 
+    // A label that code looks objects up by ("MainCamera", "IgnoreSize").
+    const std::string& tag() const { return objectTag; }
+    void SetTag(std::string value) { objectTag = std::move(value); }
+    bool CompareTag(std::string_view value) const { return objectTag == value; }
+
     Transform transform{*this};
 
     bool activeSelf() const { return isActiveSelf; }
@@ -143,6 +148,7 @@ private:
     }
 
     std::string objectName;
+    std::string objectTag = "Untagged";
     bool isActiveSelf = true;
     Scene* ownerScene = nullptr;
     GameObject* parentObject = nullptr;

@@ -7,7 +7,10 @@
 
 namespace {
 
+std::optional<int> processorOverride;
 std::optional<int> frequencyOverride;
+std::optional<int> memoryOverride;
+std::optional<int> graphicsMemoryOverride;
 std::optional<std::string> graphicsOverride;
 
 int ReadProcessorFrequency() {
@@ -27,11 +30,25 @@ int ReadProcessorFrequency() {
     return 0;
 }
 
+int ReadSystemMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string label;
+    long long kilobytes = 0;
+    while (meminfo >> label) {
+        if (label == "MemTotal:" && meminfo >> kilobytes)
+            return static_cast<int>(kilobytes / 1024);
+        meminfo.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+
 } // namespace
 
 namespace SystemInfo {
 
 int ProcessorCount() {
+    if (processorOverride)
+        return *processorOverride;
     unsigned count = std::thread::hardware_concurrency();
     return count > 0 ? static_cast<int>(count) : 1;
 }
@@ -43,11 +60,24 @@ int ProcessorFrequencyMhz() {
     return measured;
 }
 
+int SystemMemorySizeMb() {
+    if (memoryOverride)
+        return *memoryOverride;
+    static const int measured = ReadSystemMemory();
+    return measured;
+}
+
+// No graphics device is queried here; a run or a test sets the figure.
+int GraphicsMemorySizeMb() { return graphicsMemoryOverride.value_or(0); }
+
 std::string GraphicsDeviceName() { return graphicsOverride.value_or("Software Renderer"); }
 std::string DeviceModel() { return "Linux PC"; }
 std::string OperatingSystem() { return "Linux"; }
 
+void SetProcessorCount(int value) { processorOverride = value; }
 void SetProcessorFrequencyMhz(int value) { frequencyOverride = value; }
+void SetSystemMemorySizeMb(int value) { memoryOverride = value; }
+void SetGraphicsMemorySizeMb(int value) { graphicsMemoryOverride = value; }
 void SetGraphicsDeviceName(std::string value) { graphicsOverride = std::move(value); }
 
 } // namespace SystemInfo

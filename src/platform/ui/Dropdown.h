@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/media/Sprite.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UIEvent.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameObject;
+class Image;
+class Text;
+
+// A choice among options. A tap opens the list over everything on its canvas, with a blocker
+// behind it that closes the list; a tap on an item chooses it.
+class Dropdown : public Selectable, public IPointerClickHandler {
+public:
+    struct OptionData {
+        std::string text;
+        std::shared_ptr<const Sprite> image;
+    };
+
+    static constexpr float ITEM_HEIGHT = 60;
+    static constexpr const char* LIST_NAME = "Dropdown List";
+    static constexpr const char* BLOCKER_NAME = "Blocker";
+
+    Ref<Text> captionText;
+    Ref<Image> captionImage;
+    UIEvent<int> onValueChanged;
+
+    const std::vector<OptionData>& options() const { return choices; }
+    void AddOptions(const std::vector<std::string>& texts);
+    void AddOptions(std::vector<OptionData> added);
+    void ClearOptions();
+
+    int value() const { return selected; }
+    // Clamped to the options; listeners run when it changes.
+    void SetValue(int index);
+    void SetValueWithoutNotify(int index);
+    void RefreshShownValue();
+
+    bool IsExpanded() const { return static_cast<bool>(list); }
+    void Show();
+    void Hide();
+    // The open list, or none.
+    GameObject* List() const { return list.Get(); }
+
+    void OnPointerClick(PointerEventData& data) override;
+
+protected:
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void Set(int index, bool notify);
+
+    std::vector<OptionData> choices;
+    int selected = 0;
+    Ref<GameObject> list;
+    Ref<GameObject> blocker;
+};

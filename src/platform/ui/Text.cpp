@@ -1,0 +1,61 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+// Width of one UTF-8 encoded line in units of the font size.
+float LineWidth(std::string_view line) {
+    float width = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        unsigned char lead = static_cast<unsigned char>(line[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        width += lead < 0x80 ? 0.55f : 1.0f;
+        i += length;
+    }
+    return width;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (true) {
+        std::size_t newline = text.find('\n');
+        lines.push_back(text.substr(0, newline));
+        if (newline == std::string_view::npos)
+            return lines;
+        text.remove_prefix(newline + 1);
+    }
+}
+
+} // namespace
+
+void Text::SetText(std::string value) {
+    if (value == content)
+        return;
+    content = std::move(value);
+    SetVerticesDirty();
+}
+
+std::string Text::PlainText() const { return supportRichText ? RichText::Strip(content) : content; }
+
+std::vector<RichText::Run> Text::Runs() const {
+    if (supportRichText)
+        return RichText::Parse(content);
+    RichText::Run whole;
+    whole.text = content;
+    return {whole};
+}
+
+float Text::preferredWidth() const {
+    std::string plain = PlainText();
+    float widest = 0;
+    for (std::string_view line : Lines(plain))
+        widest = std::max(widest, LineWidth(line));
+    return widest * static_cast<float>(fontSize);
+}
+
+float Text::preferredHeight() const {
+    std::string plain = PlainText();
+    float lines = static_cast<float>(Lines(plain).size());
+    return lines * static_cast<float>(fontSize) * 1.2f * lineSpacing;
+}
