@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/store/Settings.h"
+#include "server/AccountManager.h"
 #include "shell/BundleSoundAssets.h"
 #include "shell/MusicPlayer.h"
 #include "shell/SoundPlayer.h"
@@ -133,7 +134,9 @@ void SoundManager::OnClick() {
 }
 
 void SoundManager::Play(int voiceNumber) {
-    const std::string voice = isMaleVoice && isMaleVoice() ? "man" : "woman";
+    const AccountManager* account = AccountManager::Instance();
+    const bool isMale = account && account->Current() && account->Current()->IsMale();
+    const std::string voice = isMale ? "man" : "woman";
     const std::string bundle = "Audio/Effect/" + voice;
     const std::string path = "Assets/Audio/Effect/" + voice + "/" + std::to_string(voiceNumber) + ".mp3";
     Ref<SoundManager> self(this);

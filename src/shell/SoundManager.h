@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +54,7 @@ public:
 
     // The click, once; nothing before it is loaded.
     void OnClick();
-    // Voice clip number n in the voice of the current account's sex.
+    // Voice clip number n in the voice of the current account's sex (female without an account).
     void Play(int voiceNumber);
     // The name read as a decimal number (0 when it is not one).
     void Play(const std::string& voiceName);
@@ -72,8 +72,6 @@ public:
 
     // Where clips come from; the bundles unless replaced (before LoadData).
     void SetAssets(std::shared_ptr<SoundAssets> source);
-    // Whether the current account is male, which picks the voice; set by the account store.
-    static inline std::function<bool()> isMaleVoice;
 
     const std::shared_ptr<const AudioClip>& ButtonClick() const { return button_click; }
     const MusicTable& BgmDict() const { return bgmDict; }

@@ -103,7 +103,6 @@ SoundTest::~SoundTest() {
     RestartNotice().Raise();
     Step();
     MainThread::Clear();
-    SoundManager::isMaleVoice = nullptr;
 }
 
 SoundManager& SoundTest::LoadedManager(const std::string& table) {

@@ -1,6 +1,7 @@
 #include "SoundTestSupport.h"
 
 #include "platform/audio/AudioSource.h"
+#include "server/AccountManager.h"
 #include "shell/SoundPlayer.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,24 @@ class VoiceClipTest : public SoundTest {};
 TEST_F(VoiceClipTest, TheAccountsSexPicksTheVoice) {
     struct Case {
         const char* what;
-        std::function<bool()> isMale;
+        std::optional<std::string> sex; // none: nobody signed in
         const char* path;
     };
     const Case CASES[] = {
-        {"male", [] { return true; }, "Assets/Audio/Effect/man/12.mp3"},
-        {"female", [] { return false; }, "Assets/Audio/Effect/woman/12.mp3"},
-        {"no account yet", nullptr, "Assets/Audio/Effect/woman/12.mp3"},
+        {"male", "男", "Assets/Audio/Effect/man/12.mp3"},
+        {"male by code", "0", "Assets/Audio/Effect/man/12.mp3"},
+        {"female", "女", "Assets/Audio/Effect/woman/12.mp3"},
+        {"no account yet", std::nullopt, "Assets/Audio/Effect/woman/12.mp3"},
     };
     SoundManager& manager = LoadedManager("");
+    AccountManager& accounts = AccountManager::Initialize();
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
-        SoundManager::isMaleVoice = c.isMale;
+        accounts.current.reset();
+        if (c.sex) {
+            accounts.current = RoleInfo{};
+            accounts.current->UpdateSex(*c.sex);
+        }
         manager.Play(12);
         EXPECT_EQ(assets->requested.back(), c.path);
     }
