@@ -10,11 +10,12 @@ void BundleSoundAssets::LoadClip(const std::string& bundle, const std::string& p
         return;
     }
     // Kept: the holder gives the handle back when it is done with the clip.
-    loader->LoadAsset<AudioClip>(bundle, path,
-                                 [done = std::move(done)](std::shared_ptr<const AudioClip> clip, LoadTaskHandle handle) {
-                                     done(std::move(clip), std::move(handle));
-                                 },
-                                 false);
+    loader->LoadAsset<AudioClip>(
+        bundle, path,
+        [done = std::move(done)](std::shared_ptr<const AudioClip> clip, LoadTaskHandle handle) {
+            done(std::move(clip), std::move(handle));
+        },
+        false);
 }
 
 void BundleSoundAssets::LoadText(const std::string& bundle, const std::string& path, TextLoaded done) {
@@ -23,11 +24,12 @@ void BundleSoundAssets::LoadText(const std::string& bundle, const std::string& p
         done(std::nullopt);
         return;
     }
-    loader->LoadAsset<TextAsset>(bundle, path,
-                                 [done = std::move(done)](std::shared_ptr<const TextAsset> text, LoadTaskHandle) {
-                                     done(text ? std::optional<std::string>(text->text) : std::nullopt);
-                                 },
-                                 true);
+    loader->LoadAsset<TextAsset>(
+        bundle, path,
+        [done = std::move(done)](std::shared_ptr<const TextAsset> text, LoadTaskHandle) {
+            done(text ? std::optional<std::string>(text->text) : std::nullopt);
+        },
+        true);
 }
 
 void BundleSoundAssets::Release(const LoadTaskHandle& handle) {

@@ -21,8 +21,8 @@ class GameConfig;
 class GamePlayer final : public Component {
 public:
     static constexpr float PREPARE_COUNT_DOWN = 3.0f; // seconds before the start
-    static constexpr float FIRST_CHECK = 1.0f;         // seconds after the warm-up
-    static constexpr float CHECK_INTERVAL = 5.0f;      // seconds
+    static constexpr float FIRST_CHECK = 1.0f;        // seconds after the warm-up
+    static constexpr float CHECK_INTERVAL = 5.0f;     // seconds
 
     // What the player reads of the ride: the ride clock and the mode's warm-up (seconds), and
     // the cadence (rpm). The ride controller fills these; unset, they read 0 and the device.

@@ -15,7 +15,8 @@ void PilotGameVideo::Start() {
         player->Play();
     }
     // The ride's pause stops game time, so the check runs on the unscaled clock.
-    followTimer = Engine::Current().GetTimers().Every(*this, CHECK_INTERVAL, [this] { follow(); }, Timers::Clock::Unscaled);
+    followTimer = Engine::Current().GetTimers().Every(
+        *this, CHECK_INTERVAL, [this] { follow(); }, Timers::Clock::Unscaled);
 }
 
 void PilotGameVideo::follow() {

@@ -68,12 +68,13 @@ void SoundManager::LoadData(LoadReport callback) {
         loadReport(LOAD_TOTAL, 0);
     Ref<SoundManager> self(this);
     std::shared_ptr<SoundAssets> source = assets;
-    assets->LoadClip(CLICK_BUNDLE, CLICK_PATH, [self, source](std::shared_ptr<const AudioClip> clip, LoadTaskHandle handle) {
-        if (self)
-            self->onClickLoaded(std::move(clip), std::move(handle));
-        else
-            source->Release(handle);
-    });
+    assets->LoadClip(CLICK_BUNDLE, CLICK_PATH,
+                     [self, source](std::shared_ptr<const AudioClip> clip, LoadTaskHandle handle) {
+                         if (self)
+                             self->onClickLoaded(std::move(clip), std::move(handle));
+                         else
+                             source->Release(handle);
+                     });
     assets->LoadText(MUSIC_TABLE_BUNDLE, MUSIC_TABLE_PATH, [self](std::optional<std::string> text) {
         if (self)
             self->onTableLoaded(text);
@@ -168,7 +169,9 @@ void SoundManager::onVoiceLoaded(std::shared_ptr<const AudioClip> clip, LoadTask
 }
 
 void SoundManager::playOnce(std::shared_ptr<const AudioClip> clip, SoundHandle handle) {
-    GameObject::Create("SoundPlayer", gameObject()).AddComponent<SoundPlayer>().Play(std::move(clip), std::move(handle));
+    GameObject::Create("SoundPlayer", gameObject())
+        .AddComponent<SoundPlayer>()
+        .Play(std::move(clip), std::move(handle));
 }
 
 std::string SoundManager::TypeText(GameType type) {

@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 
 void WriteMovie(const std::filesystem::path& path, double seconds) {
     const SoundFileBytes::Bytes bytes = SoundFileBytes::Mp4(seconds, 30);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class GamePlayerTest : public SoundTest {
@@ -151,7 +151,8 @@ TEST(PilotGameVideoTest, TimesAreMinutesAndSeconds) {
         double seconds;
         const char* text;
     };
-    const Case CASES[] = {{0, "00:00"}, {59.9, "00:59"}, {61, "01:01"}, {3599, "59:59"}, {6000, "100:00"}, {-4, "00:00"}};
+    const Case CASES[] = {{0, "00:00"},    {59.9, "00:59"},  {61, "01:01"},
+                          {3599, "59:59"}, {6000, "100:00"}, {-4, "00:00"}};
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(PilotGameVideo::ToTimeFormat(c.seconds), c.text);

@@ -16,10 +16,8 @@ TEST_F(SoundVolumeTest, StoredSwitchesGiveFullVolumeOrSilence) {
         float sound, music, video;
     };
     const Case CASES[] = {
-        {"never stored", std::nullopt, 0.5f, 0.7f, 1.0f},
-        {"stored on", 1.0f, 0.5f, 0.7f, 1.0f},
-        {"any positive value is on", 0.25f, 0.5f, 0.7f, 1.0f},
-        {"stored off", 0.0f, 0.0f, 0.0f, 0.0f},
+        {"never stored", std::nullopt, 0.5f, 0.7f, 1.0f},      {"stored on", 1.0f, 0.5f, 0.7f, 1.0f},
+        {"any positive value is on", 0.25f, 0.5f, 0.7f, 1.0f}, {"stored off", 0.0f, 0.0f, 0.0f, 0.0f},
         {"negative is off", -1.0f, 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : CASES) {
@@ -43,7 +41,8 @@ TEST_F(SoundVolumeTest, SettersClampStoreAndScale) {
     struct Case {
         float given, stored, sound, music;
     };
-    const Case CASES[] = {{1, 1, 0.5f, 0.7f}, {0, 0, 0, 0}, {0.5f, 0.5f, 0.25f, 0.35f}, {3, 1, 0.5f, 0.7f}, {-2, 0, 0, 0}};
+    const Case CASES[] = {
+        {1, 1, 0.5f, 0.7f}, {0, 0, 0, 0}, {0.5f, 0.5f, 0.25f, 0.35f}, {3, 1, 0.5f, 0.7f}, {-2, 0, 0, 0}};
     SoundManager& manager = SoundManager::Initialize();
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.given);

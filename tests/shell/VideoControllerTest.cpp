@@ -24,8 +24,8 @@ protected:
     VideoController& Controller(double seconds = 60) {
         const std::filesystem::path path = folder / "KC01001.mp4";
         const SoundFileBytes::Bytes bytes = SoundFileBytes::Mp4(seconds, 30);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         VideoController::movieLocator = [this](const std::string& file) { return (folder / file).string(); };
         GameObject& screen = GameObject::Create("VideoScreen");
         screen.AddComponent<VideoPlayer>().playOnAwake = false;

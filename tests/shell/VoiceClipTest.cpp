@@ -44,10 +44,8 @@ TEST_F(VoiceClipTest, NamesAreReadAsDecimalNumbers) {
         const char* path;
     };
     const Case CASES[] = {
-        {"7", "Assets/Audio/Effect/woman/7.mp3"},
-        {"abc", "Assets/Audio/Effect/woman/0.mp3"},
-        {"", "Assets/Audio/Effect/woman/0.mp3"},
-        {"12x", "Assets/Audio/Effect/woman/0.mp3"},
+        {"7", "Assets/Audio/Effect/woman/7.mp3"},   {"abc", "Assets/Audio/Effect/woman/0.mp3"},
+        {"", "Assets/Audio/Effect/woman/0.mp3"},    {"12x", "Assets/Audio/Effect/woman/0.mp3"},
         {"-3", "Assets/Audio/Effect/woman/-3.mp3"},
     };
     SoundManager& manager = LoadedManager("");
@@ -63,7 +61,8 @@ TEST_F(VoiceClipTest, AVoiceClipPlaysAtTheEffectVolumeAndIsGivenBackWhenDone) {
     SoundManager& manager = LoadedManager("");
     manager.SetSound(1);
     manager.Play(3);
-    ASSERT_TRUE(StepUntil([&] { return !SoundPlayers().empty() && SoundPlayers()[0]->gameObject().name() == "3"; }, 1s));
+    ASSERT_TRUE(
+        StepUntil([&] { return !SoundPlayers().empty() && SoundPlayers()[0]->gameObject().name() == "3"; }, 1s));
     const AudioSource* source = SoundPlayers()[0]->gameObject().GetComponent<AudioSource>();
     ASSERT_NE(source, nullptr);
     EXPECT_FLOAT_EQ(source->volume(), 0.5f);

@@ -115,7 +115,7 @@ std::optional<MpegFrame> ReadMpegHeader(std::span<const std::byte> bytes, std::s
     const std::uint8_t b3 = ByteAt(bytes, at + 3);
     if (ByteAt(bytes, at) != 0xFF || (b1 & 0xE0) != 0xE0)
         return std::nullopt;
-    const int version = (b1 >> 3) & 3; // 0: 2.5, 1: reserved, 2: MPEG 2, 3: MPEG 1
+    const int version = (b1 >> 3) & 3;   // 0: 2.5, 1: reserved, 2: MPEG 2, 3: MPEG 1
     const int layerBits = (b1 >> 1) & 3; // 1: III, 2: II, 3: I
     const int bitrateIndex = b2 >> 4;
     const int rateIndex = (b2 >> 2) & 3;
@@ -131,8 +131,8 @@ std::optional<MpegFrame> ReadMpegHeader(std::span<const std::byte> bytes, std::s
         {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},    // MPEG 2/2.5, layer I
         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},         // MPEG 2/2.5, layers II, III
     }};
-    static constexpr std::array<std::array<int, 3>, 4> FREQUENCIES{{
-        {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}}};
+    static constexpr std::array<std::array<int, 3>, 4> FREQUENCIES{
+        {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}}};
 
     const std::size_t table = isMpeg1 ? static_cast<std::size_t>(layer - 1) : (layer == 1 ? 3u : 4u);
     const int bitrate = BITRATES_KBPS[table][static_cast<std::size_t>(bitrateIndex)] * 1000;
@@ -206,8 +206,7 @@ Result<std::shared_ptr<const AudioClip>> AudioClip::Decode(std::string name, std
     return std::shared_ptr<const AudioClip>(std::move(clip));
 }
 
-std::shared_ptr<const AudioClip> AudioClip::Make(std::string name, double lengthSeconds, int frequency,
-                                                 int channels) {
+std::shared_ptr<const AudioClip> AudioClip::Make(std::string name, double lengthSeconds, int frequency, int channels) {
     auto clip = std::shared_ptr<AudioClip>(new AudioClip());
     clip->clipName = std::move(name);
     clip->sampleRate = frequency > 0 ? frequency : 44100;

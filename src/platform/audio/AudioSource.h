@@ -30,7 +30,7 @@ public:
 
     bool isPlaying() const { return state == State::Playing; }
     bool isPaused() const { return state == State::Paused; }
-    double time() const; // seconds into the clip
+    double time() const;          // seconds into the clip
     void SetTime(double seconds); // clamped to the clip
 
     // Raised when a clip that does not loop has played to its end.

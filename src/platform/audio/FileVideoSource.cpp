@@ -106,7 +106,8 @@ std::optional<double> TrackFrameRate(std::span<const std::byte> track) {
     if (!media)
         return std::nullopt;
     std::optional<std::span<const std::byte>> handler = FindBox(*media, "hdlr");
-    if (!handler || handler->size() < 12 || std::string_view(reinterpret_cast<const char*>(handler->data()) + 8, 4) != "vide")
+    if (!handler || handler->size() < 12 ||
+        std::string_view(reinterpret_cast<const char*>(handler->data()) + 8, 4) != "vide")
         return std::nullopt;
     std::optional<std::span<const std::byte>> mediaHeader = FindBox(*media, "mdhd");
     std::optional<std::span<const std::byte>> info = FindBox(*media, "minf");
@@ -167,7 +168,8 @@ Result<VideoInfo> FileVideoSource::ReadFile(const std::filesystem::path& path) {
     while (at < fileSize) {
         std::array<std::byte, 16> head{};
         file.seekg(static_cast<std::streamoff>(at));
-        file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(std::min<std::uint64_t>(16, fileSize - at)));
+        file.read(reinterpret_cast<char*>(head.data()),
+                  static_cast<std::streamsize>(std::min<std::uint64_t>(16, fileSize - at)));
         const std::size_t got = static_cast<std::size_t>(file.gcount());
         file.clear();
         Result<BoxHeader> box = ReadBoxHeader(std::span<const std::byte>(head.data(), got), fileSize - at);

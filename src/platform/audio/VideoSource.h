@@ -8,8 +8,8 @@
 
 // What preparing a video learns about it.
 struct VideoInfo {
-    double length = 0;      // seconds
-    double frameRate = 30;  // frames per second
+    double length = 0;     // seconds
+    double frameRate = 30; // frames per second
 };
 
 // Where a video player finds out about the video behind a URL. Built in: local paths and
