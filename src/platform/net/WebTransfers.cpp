@@ -132,6 +132,10 @@ std::shared_ptr<WebTransfer> WebTransfers::Start(HttpRequest request) {
         return transfer;
     }
     active.push_back(transfer);
+    // Connecting and sending start now rather than a frame later; completion is still reported
+    // only by Step.
+    int running = 0;
+    curl_multi_perform(multi, &running);
     return transfer;
 }
 

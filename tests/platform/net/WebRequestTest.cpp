@@ -1,3 +1,4 @@
+#include "LocalStandin.h"
 #include "NetEngineTest.h"
 #include "RawHttpPeer.h"
 
@@ -27,10 +28,7 @@ protected:
         standin::StandinServer::Options options;
         options.resourcesDir = resources.Path();
         options.clock = &serverClock;
-        auto started = standin::StandinServer::Start(options);
-        if (!started)
-            throw std::runtime_error(started.Error());
-        server = std::move(*started);
+        server = StartStandin(options);
         for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
             server->GameApi().AddRaw(method, "/echo", [](const standin::ApiRequest& request) {
                 return standin::HttpReply::Text(200, request.method + " " + request.body);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "rooms/Messages.h"
+#include "shell/SingletonBehaviour.h"
+
+// The room client: a single-instance service kept across scene loads. Its events are raised on
+// the main loop when the per-frame dispatch handles a received datagram.
+class UDPClient final : public SingletonBehaviour<UDPClient> {
+public:
+    // Every heartbeat reply ("0414"); a roleId of 0 means the account was signed in elsewhere.
+    static inline Event<const Messages::M0414_HeartbeatResp&> onHeartbeat;
+    // The room socket was opened or closed.
+    static inline Event<> onSocketOpen;
+    static inline Event<> onSocketClose;
+    // Room messages, each named after the message it carries.
+    static inline Event<const Messages::M0400_RoomCadenceResp&> onRoomCadence;
+    static inline Event<const Messages::M0401_RoomEnterResp&> onRoomEnter;
+    static inline Event<const Messages::M0403_RoomStartResp&> onRoomStart;
+    static inline Event<const Messages::M0404_RoomOverResp&> onRoomOver;
+    static inline Event<const Messages::M0407_RoomOkResp&> onRoomOK;
+    static inline Event<const Messages::M0408_RoleReadyResp&> onRoleReady;
+    static inline Event<const Messages::M0409_RoleAddressResp&> onRoleAddress;
+    static inline Event<const Messages::M0410_PkResp&> onPk;
+    static inline Event<const Messages::M0411_AcceptPkTimeoutResp&> onAcceptPkTimeout;
+    static inline Event<const Messages::M0412_RefusePkResp&> onRefusePk;
+    static inline Event<const Messages::M0413_PkOverResp&> onPkOver;
+    static inline Event<const Messages::M0415_NoticePkResp&> onNoticePk;
+    static inline Event<const Messages::M0416_CancelPkResp&> onCancelPk;
+    static inline Event<const Messages::M0417_RoleOverResp&> onRoleOver;
+    static inline Event<const Messages::M0418_RoomCancelResp&> onRoomCancel;
+    static inline Event<const Messages::M0419_RoomInfoResp&> onRoomInfo;
+};

@@ -1,0 +1,139 @@
+#include "shell/ServerSelection.h"
+
+#include "platform/core/Awaitables.h"
+#include "platform/log/Log.h"
+#include "platform/log/Trace.h"
+#include "platform/net/WebRequest.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/Json.h"
+#include "server/ContentType.h"
+#include "server/MotionCode.h"
+#include "server/MotionData.h"
+#include "server/Request.h"
+#include "server/RequestHeaders.h"
+#include "shell/MetaData.h"
+#include "shell/VersionInfo.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+namespace {
+
+constexpr float RETRY_INTERVAL_SECONDS = 1.0f;
+
+ServerInfo Unreachable(ServerInfo record) {
+    record.udp_port = ServerInfo::PORT_UNREACHABLE;
+    record.selected = false;
+    return record;
+}
+
+void TraceOutcome(const ServerInfo& record) {
+    if (record.selected)
+        Trace::Linef("server selected: {} (game {}, account {}, resources {}, rooms {}:{})", record.name,
+                     record.server_api, record.zumiro_api, record.resource_root, record.udp_addr, record.udp_port);
+    else
+        Trace::Linef("server not selected: {}", record.udp_port == ServerInfo::PORT_VERSION_TOO_OLD
+                                                     ? "version too old"
+                                                     : "no server could be reached");
+}
+
+} // namespace
+
+void ServerSelection::Begin(ServerInfo current, Options options, std::function<bool()> isLoadingViewReady,
+                            Completion onSelected) {
+    StartCoroutine(selectServer(std::move(current), std::move(options), std::move(isLoadingViewReady),
+                                std::move(onSelected)));
+}
+
+Task ServerSelection::selectServer(ServerInfo current, Options options, std::function<bool()> isLoadingViewReady,
+                                   Completion onSelected) {
+    if (isLoadingViewReady)
+        co_await WaitUntil(isLoadingViewReady);
+
+    const bool isDebug = MetaData::GetBoolean("isDebug", false) || (options.isPartnerDebug && options.isPartnerDebug());
+    if (isDebug) {
+        const std::filesystem::path list = options.serverList.empty() ? DataFolder::Assets() / "server" : options.serverList;
+        const ServerInfo chosen = FromServerList(current, list);
+        TraceOutcome(chosen);
+        if (onSelected)
+            onSelected(chosen);
+        co_return;
+    }
+
+    const std::string url = options.versionServer + Request::appVersion;
+    for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
+        HttpRequest request;
+        request.method = HttpRequest::Method::Post;
+        request.url = url;
+        request.headers = RequestHeaders::Shared(ContentType::JSON, "");
+        request.body = VersionCheckBody();
+        request.timeout = options.timeout;
+        WebRequest web = WebRequest::Send(std::move(request));
+        Result<HttpResponse> response = co_await web;
+        const long status = response ? response->status : 0;
+        const std::string error = response ? (status == 200 ? "" : fmt::format("HTTP {}", status)) : response.error().message;
+        Log::Info("ServerSelection: POST {} -> {} {} (attempt {})", url, status, error, attempt);
+        if (status == 200) {
+            const ServerInfo chosen = FromVersionReply(current, response->body);
+            TraceOutcome(chosen);
+            if (onSelected)
+                onSelected(chosen);
+            co_return;
+        }
+        if (attempt < ATTEMPTS)
+            co_await WaitForSecondsRealtime(RETRY_INTERVAL_SECONDS);
+    }
+    const ServerInfo unreachable = Unreachable(current);
+    TraceOutcome(unreachable);
+    if (onSelected)
+        onSelected(unreachable);
+}
+
+ServerInfo ServerSelection::FromServerList(const ServerInfo& current, const std::filesystem::path& file) {
+    Result<std::string> text = Files::ReadText(file);
+    if (!text) {
+        Log::Error("ServerSelection: the server list cannot be read: {}", text.error().message);
+        return Unreachable(current);
+    }
+    Result<std::vector<ServerInfo>> records = DecodeJson<std::vector<ServerInfo>>(std::string_view(*text));
+    if (!records) {
+        Log::Error("ServerSelection: the server list {} is damaged: {}", file.string(), records.error().message);
+        return Unreachable(current);
+    }
+    for (const ServerInfo& record : *records) {
+        if (record.name.find(DEBUG_MARK) == std::string::npos)
+            continue;
+        ServerInfo chosen = record;
+        chosen.selected = true;
+        return chosen;
+    }
+    Log::Error("ServerSelection: the server list {} has no record named {}", file.string(), DEBUG_MARK);
+    return Unreachable(current);
+}
+
+ServerInfo ServerSelection::FromVersionReply(const ServerInfo& current, const std::string& replyText) {
+    ServerInfo fallback = current;
+    fallback.selected = false;
+    Result<MotionData<nlohmann::json>> envelope = DecodeMotionData<nlohmann::json>(replyText);
+    if (!envelope) {
+        Log::Error("ServerSelection: the version reply is undecodable: {}", envelope.error().message);
+        return fallback;
+    }
+    if (!envelope->success || envelope->code != MotionCode::SUCCESS || !envelope->data.is_object()) {
+        Log::Warn("ServerSelection: the version server answered {} {}", envelope->code, envelope->Message());
+        return fallback;
+    }
+    Result<ServerInfo> record = FromJson<ServerInfo>(envelope->data);
+    if (!record) {
+        Log::Error("ServerSelection: the version reply's record is damaged: {}", record.error().message);
+        return fallback;
+    }
+    ServerInfo chosen = *record;
+    chosen.selected = chosen.udp_port != ServerInfo::PORT_VERSION_TOO_OLD;
+    return chosen;
+}
+
+std::string ServerSelection::VersionCheckBody() {
+    return fmt::format(R"({{"versionNo":{}, "dev":"Android"}})", nlohmann::json(VersionInfo::Version()).dump());
+}
