@@ -7,6 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
+#include "server/ByteSize.h"
+#include "server/HttpUtility.h"
 #include "shell/Branch.h"
 
 #include <fmt/format.h>
@@ -358,4 +360,98 @@ LoadTaskHandle ResourceManager::LoadComment(const std::string& name, SpriteCallb
 
 std::shared_ptr<const Sprite> ResourceManager::FindComment(const std::string& name) const {
     return find<Sprite>("Textures/Configs/Comment", "Assets/Textures/Configs/Comment/" + name + ".png");
+}
+
+void ResourceManager::CheckResources(ListCallback callback) {
+    HttpUtility* http = HttpUtility::Instance();
+    if (!http) {
+        Log::Error("CheckResources: no HTTP client");
+        callback(std::nullopt);
+        return;
+    }
+    http->DownloadText(DigestListURL(), DIGEST_CACHE_NAME,
+                       [callback = std::move(callback)](std::int64_t code, const std::string& message,
+                                                        const std::string& text, bool success) {
+                           if (!success) {
+                               Log::Error("CheckResources: md5.json not downloaded ({}): {}", code, message);
+                               callback(std::nullopt);
+                               return;
+                           }
+                           Result<std::vector<MD5Data>> list = ParseDigestList(text);
+                           if (!list) {
+                               Log::Error("CheckResources: {}", list.error().message);
+                               callback(std::nullopt);
+                               return;
+                           }
+                           callback(std::move(*list));
+                       });
+}
+
+void ResourceManager::DownloadResoure(const MD5Data& entry, ProgressCallback progress, std::function<void()> failed) {
+    downloadRound(entry, std::move(progress), std::move(failed), 0);
+}
+
+void ResourceManager::downloadRound(MD5Data entry, ProgressCallback progress, std::function<void()> failed,
+                                    int round) {
+    if (CheckResource(entry)) {
+        progress(entry.size, VERIFIED);
+        return;
+    }
+    HttpUtility* http = HttpUtility::Instance();
+    if (round >= MAX_DOWNLOAD_ROUNDS || !http) {
+        Log::Error("DownloadResoure: {} still differs after {} transfers", entry.file, round);
+        if (failed)
+            failed();
+        return;
+    }
+    progress(0, 0);
+    const std::string url = RemoteBundleURL(entry);
+    const std::string cacheName = BundleCacheName(entry);
+    http->DownloadFile(
+        url, false, cacheName,
+        [self = Ref<ResourceManager>(this), entry, progress, failed, round](std::int64_t, const std::string&,
+                                                                            const std::string&, bool) {
+            // Whatever the transfer gave, the digest decides.
+            if (self)
+                self->downloadRound(entry, progress, failed, round + 1);
+        },
+        [progress](std::uint64_t bytes, float fraction) { progress(bytes, fraction); });
+}
+
+std::optional<std::filesystem::path> ResourceManager::LocalMoviePath(const std::string& fileName) const {
+    if (fileName.empty())
+        return std::nullopt;
+    Result<std::filesystem::path> path = HttpUtility::URLToLocal(MovieURL(fileName), "", false);
+    if (!path)
+        return std::nullopt;
+    return *path;
+}
+
+std::string ResourceManager::LoadMovie(const std::string& fileName) const {
+    Log::Info("LoadMovie: {}", fileName);
+    if (fileName.empty())
+        return "";
+    std::error_code error;
+    if (std::optional<std::filesystem::path> local = LocalMoviePath(fileName);
+        local && std::filesystem::is_regular_file(*local, error))
+        return local->string();
+    return MovieURL(fileName);
+}
+
+bool ResourceManager::IsMovieReady(const std::string& fileName) const {
+    std::optional<std::filesystem::path> local = LocalMoviePath(fileName);
+    std::error_code error;
+    return local && std::filesystem::is_regular_file(*local, error);
+}
+
+void ResourceManager::MovieInfo(const std::string& fileName, std::function<void(ByteSize)> callback) {
+    HttpUtility* http = HttpUtility::Instance();
+    if (fileName.empty() || !http) {
+        callback(ByteSize(0));
+        return;
+    }
+    http->FileInfo(MovieURL(fileName), true, "",
+                   [callback = std::move(callback)](std::int64_t, const std::string&, ByteSize size, bool) {
+                       callback(size);
+                   });
 }

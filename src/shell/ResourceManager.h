@@ -44,6 +44,8 @@ public:
     static constexpr const char* BUNDLE_FOLDER = "AssetBundles";
     static constexpr const char* DIGEST_CACHE_NAME = "AssetBundles.md5.json";
     static constexpr float VERIFIED = 2.0f;
+    // Transfers of one bundle (each itself up to four attempts) before it is reported as failed.
+    static constexpr int MAX_DOWNLOAD_ROUNDS = 3;
 
     // Root and branch of the resource server for this start-up: the branch is the version
     // followed by the edition's name.
@@ -78,6 +80,21 @@ public:
     Template BuiltInTemplate(const std::string& name) const;
     // "GrantUI", "LoadUI", "LoadPanel" and "ConfirmUI" of "LobbyUI" answer with the built-in copies.
     static bool IsBuiltIn(const std::string& branchName, const std::string& name);
+
+    // Downloads the digest list afresh and parses it; none when it cannot be had or read.
+    void CheckResources(ListCallback callback);
+    // Brings one bundle file up to date: (size, VERIFIED) once the local copy matches, else a
+    // transfer with its progress, and the check again. After MAX_DOWNLOAD_ROUNDS transfers that
+    // did not give a matching file, failed runs instead; the caller may start again.
+    void DownloadResoure(const MD5Data& entry, ProgressCallback progress, std::function<void()> failed = {});
+
+    // Course videos: the local copy when it exists, else the URL; "" for an empty name.
+    std::string LoadMovie(const std::string& fileName) const;
+    bool IsMovieReady(const std::string& fileName) const;
+    // The size of a course video: the local copy's, else what the server reports; 0 for no name.
+    void MovieInfo(const std::string& fileName, std::function<void(ByteSize)> callback);
+    // Where the downloader keeps a course video; none for an empty or refused name.
+    std::optional<std::filesystem::path> LocalMoviePath(const std::string& fileName) const;
 
     // Loads the bundle versions of "LoadPanel" and "ConfirmUI"; the callback gets false at once
     // and true once both loads have answered.
@@ -131,6 +148,7 @@ private:
         return loader ? loader->FindAsset<T>(bundle, path) : nullptr;
     }
     void onPreLoaded(const std::string& name, Template asset, const std::function<void(bool)>& callback);
+    void downloadRound(MD5Data entry, ProgressCallback progress, std::function<void()> failed, int round);
 
     Template grantUI;
     Template loadUI;
