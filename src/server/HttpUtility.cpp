@@ -57,9 +57,28 @@ HttpRequest::Method MethodOf(const std::string& name) {
     return HttpRequest::Method::Get;
 }
 
-// Queries carry the random r and, on some paths, personal data: logs get the URL without them.
-std::string WithoutQuery(const std::string& url) {
-    return url.substr(0, url.find('?'));
+constexpr std::size_t PHONE_DIGITS = 11;
+
+// Queries carry the random r and personal data, and some paths a phone number: logs get the URL
+// without its query and with every run of 11 or more digits masked.
+std::string ForLog(const std::string& url) {
+    const std::string path = url.substr(0, url.find('?'));
+    std::string masked;
+    std::string run; // digits not yet written
+    const auto flush = [&] {
+        masked += run.size() >= PHONE_DIGITS ? std::string("***") : run;
+        run.clear();
+    };
+    for (char c : path) {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            run += c;
+            continue;
+        }
+        flush();
+        masked += c;
+    }
+    flush();
+    return masked;
 }
 
 // Callers' callbacks run inside the queues; one that throws must not end a queue.
@@ -224,7 +243,7 @@ Task HttpUtility::runRequest(HttpBody body) {
         Result<HttpResponse> response = co_await web;
         outcome = ReadOutcome(response);
         ++attempts;
-        Log::Info("HttpUtility: {} {} -> {} {} (attempt {})", body.METHOD(), WithoutQuery(url), outcome.status,
+        Log::Info("HttpUtility: {} {} -> {} {} (attempt {})", body.METHOD(), ForLog(url), outcome.status,
                   outcome.error, attempts);
         if (outcome.status == 200)
             break;
@@ -240,7 +259,7 @@ Task HttpUtility::runRequest(HttpBody body) {
         handled = Error::Failed(e.what());
     }
     if (!handled) {
-        Log::Error("HttpUtility: handling the reply of {} {} failed: {}", body.METHOD(), WithoutQuery(url),
+        Log::Error("HttpUtility: handling the reply of {} {} failed: {}", body.METHOD(), ForLog(url),
                    handled.error().message);
         motionNotify.Raise(MotionCode::EXEC_ERROR, url + "\n" + handled.error().message);
     }
@@ -292,7 +311,7 @@ void HttpUtility::onTextureFile(const std::string& url, int maxSize, std::int64_
     if (!decoded) {
         // A cached file that does not decode would fail every later load: it goes, so the next
         // load downloads afresh.
-        Log::Error("DownloadTexture2D: {}: {}", WithoutQuery(url), decoded.error().message);
+        Log::Error("DownloadTexture2D: {}: {}", ForLog(url), decoded.error().message);
         std::error_code ignored;
         fs::remove(path, ignored);
         callback(MotionCode::EXEC_ERROR, decoded.error().message, nullptr, false);
@@ -377,7 +396,7 @@ Task HttpUtility::fileInfoTask(std::string url, bool cached, std::string cacheFi
             error = "the reply has no readable Content-Length";
     }
     if (!error.empty()) {
-        Log::Error("FileInfo: {}: {}", WithoutQuery(url), error);
+        Log::Error("FileInfo: {}: {}", ForLog(url), error);
         SafeCall("FileInfo", callback, outcome.status, error, ByteSize(0), false);
         co_return;
     }
@@ -442,7 +461,7 @@ Task HttpUtility::runDownload(DownloadBody body) {
 }
 
 Task HttpUtility::transferFile(DownloadBody body, fs::path path, AsyncOperation<DownloadOutcome> outcome) {
-    const std::string logUrl = WithoutQuery(body.url);
+    const std::string logUrl = ForLog(body.url);
     DownloadOutcome result;
     int attempts = 0;
     int uncounted = 0;
@@ -540,12 +559,12 @@ bool HttpUtility::CheckMD5(const std::string& url, const std::string& cacheFile,
     Result<fs::path> path = URLToLocal(url, cacheFile, false);
     std::error_code error;
     if (!path || !fs::is_regular_file(*path, error)) {
-        Log::Warn("File Miss: {}=>{}", WithoutQuery(url), path ? path->string() : "");
+        Log::Warn("File Miss: {}=>{}", ForLog(url), path ? path->string() : "");
         return false;
     }
     const std::string digest = MD5Encrypt::EncryptFile(*path);
     if (digest != md5)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", WithoutQuery(url), path->string(), md5, digest);
+        Log::Warn("File Compare: {}=>{}, {}?=={}", ForLog(url), path->string(), md5, digest);
     return EqualsIgnoringCase(digest, md5);
 }
 
@@ -553,13 +572,13 @@ bool HttpUtility::CheckModify(const std::string& url, const std::string& cacheFi
     Result<fs::path> path = URLToLocal(url, cacheFile, false);
     std::error_code error;
     if (!path || !fs::is_regular_file(*path, error)) {
-        Log::Warn("File Miss: {}=>{}", WithoutQuery(url), path ? path->string() : "");
+        Log::Warn("File Miss: {}=>{}", ForLog(url), path ? path->string() : "");
         return false;
     }
     const std::int64_t written = LastWriteTicks(*path, error);
     if (error)
         return false;
     if (written != ticks)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", WithoutQuery(url), path->string(), written, ticks);
+        Log::Warn("File Compare: {}=>{}, {}?=={}", ForLog(url), path->string(), written, ticks);
     return written == ticks;
 }

@@ -9,6 +9,7 @@ cyclegame_add_test_executable(server_http_tests
         ${CMAKE_CURRENT_LIST_DIR}/HttpUtilityReplyTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HttpUtilityDownloadTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HttpUtilityImageTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HttpUtilityLogTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/CachePathTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ByteSizeTest.cpp
     LIBS cyclegame_core standin_lib)
