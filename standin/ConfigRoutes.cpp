@@ -17,11 +17,10 @@ namespace {
 // The table numbers the game server answers, and their files.
 const std::map<std::string, std::string>& TableFiles() {
     static const std::map<std::string, std::string> files = {
-        {"1", "match.json"},        {"2", "careers.json"},         {"3", "equipment.json"},
-        {"4", "cities.json"},       {"5", "items.json"},           {"6", "reward-types.json"},
-        {"7", "course-data.json"},  {"8", "hints.json"},           {"9", "course-options.json"},
-        {"10", "titles.json"},      {"11", "pilots.json"},         {"12", "dynamics.json"},
-        {"14", "filters.json"},     {"16", "channels.json"},
+        {"1", "match.json"},          {"2", "careers.json"},      {"3", "equipment.json"},   {"4", "cities.json"},
+        {"5", "items.json"},          {"6", "reward-types.json"}, {"7", "course-data.json"}, {"8", "hints.json"},
+        {"9", "course-options.json"}, {"10", "titles.json"},      {"11", "pilots.json"},     {"12", "dynamics.json"},
+        {"14", "filters.json"},       {"16", "channels.json"},
     };
     return files;
 }
@@ -96,7 +95,8 @@ Outcome<Done> ConfigRoutes::Register(StandinServer& server, const std::filesyste
     if (!ads)
         return Outcome<Done>::Failure(ads.Error());
     data->ads = std::move(*ads);
-    Outcome<nlohmann::ordered_json> hardware = ReadJson(configFolder / "hardwares.json", nlohmann::ordered_json::object());
+    Outcome<nlohmann::ordered_json> hardware =
+        ReadJson(configFolder / "hardwares.json", nlohmann::ordered_json::object());
     if (!hardware)
         return Outcome<Done>::Failure(hardware.Error());
     data->hardware = std::move(*hardware);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/media/Sprite.h"
+#include "shell/LoadedAssets.h"
 
 #include <functional>
 #include <memory>
@@ -12,8 +13,9 @@ namespace Configs {
 
 // A picture a record shows (minimap, icon, badge, head picture); none when it is missing.
 using Picture = std::shared_ptr<const Sprite>;
-// A route asset the ride reads (camera clip, tracker template); its content is the ride's affair.
-using AssetObject = std::shared_ptr<const void>;
+// The route assets the ride reads: the camera clip and the tracker templates.
+using ClipAsset = std::shared_ptr<const AnimationClipAsset>;
+using TemplateAsset = std::shared_ptr<const ViewTemplateAsset>;
 
 // One loaded asset's use, owned by the record that asked for it: releasing it, or destroying
 // it, gives the use back once. Move-only.
@@ -44,21 +46,23 @@ private:
 };
 
 enum class PictureKind { Minimap, MinimapEx, Icon, Title, Equip, City };
-enum class ObjectKind { PathClip, PathTracker };
 
 // Where the records' pictures and route assets come from: the resource facade and the HTTP
 // client's picture downloads in a run. The configuration store owns the one source its records use.
-// Every completion runs on the main thread in a later frame, exactly once; a missing asset or a
-// failed download completes with none (and a handle that may hold nothing).
+// Every completion runs on the main thread exactly once, usually in a later frame (at once while
+// no bundle is in service); a missing asset or a failed download completes with none (and a
+// handle that may hold nothing).
 class ConfigAssets {
 public:
     using PictureDone = std::function<void(Picture, LoadHandle)>;
-    using ObjectDone = std::function<void(AssetObject, LoadHandle)>;
+    using ClipDone = std::function<void(ClipAsset, LoadHandle)>;
+    using TemplateDone = std::function<void(TemplateAsset, LoadHandle)>;
 
     virtual ~ConfigAssets() = default;
 
     virtual void LoadPicture(PictureKind kind, const std::string& name, PictureDone done) = 0;
-    virtual void LoadObject(ObjectKind kind, const std::string& name, ObjectDone done) = 0;
+    virtual void LoadPathClip(const std::string& name, ClipDone done) = 0;
+    virtual void LoadPathTracker(const std::string& name, TemplateDone done) = 0;
     // A picture from a URL, scaled to at most maxSize pixels, cut to its centred square when clip.
     virtual void DownloadPicture(const std::string& url, int maxSize, bool clip, PictureDone done) = 0;
     // A built-in icon that start-up has loaded already; never loads.
@@ -80,8 +84,7 @@ public:
     RecordLife& operator=(const RecordLife&) { return *this; }
     RecordLife& operator=(RecordLife&&) noexcept { return *this; }
 
-    template<typename F>
-    auto Guard(F action) const {
+    template <typename F> auto Guard(F action) const {
         return [weak = std::weak_ptr<LifeToken>(token), action = std::move(action)](auto&&... args) mutable {
             if (!weak.expired())
                 action(std::forward<decltype(args)>(args)...);

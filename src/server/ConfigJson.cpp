@@ -2,6 +2,8 @@
 
 #include "platform/log/Log.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 namespace Configs {
@@ -18,6 +20,11 @@ std::string Describe(const nlohmann::json& value) {
     if (value.is_number())
         return std::string(value.type_name()) + " " + value.dump();
     return value.type_name();
+}
+
+// "Record.member", or the record alone for the record or list itself.
+std::string Name(std::string_view record, std::string_view member) {
+    return member.empty() ? std::string(record) : fmt::format("{}.{}", record, member);
 }
 
 } // namespace
@@ -42,15 +49,15 @@ namespace detail {
 void ReportBadMember(std::string_view record, std::string_view member, const nlohmann::json& value,
                      std::string_view expected) {
     ++problemCount;
-    Log::Warn("config table {}: {}.{} is {} where {} belongs; the default is kept", currentTable, record, member,
+    Log::Warn("config table {}: {} is {} where {} belongs; the default is kept", currentTable, Name(record, member),
               Describe(value), expected);
 }
 
-void ReportBadEntry(std::string_view record, std::string_view member, std::size_t index,
-                    const nlohmann::json& value, std::string_view expected) {
+void ReportBadEntry(std::string_view record, std::string_view member, std::size_t index, const nlohmann::json& value,
+                    std::string_view expected) {
     ++problemCount;
-    Log::Warn("config table {}: {}.{}[{}] is {} where {} belongs; the entry is left out", currentTable, record,
-              member, index, Describe(value), expected);
+    Log::Warn("config table {}: {}[{}] is {} where {} belongs; the entry is left out", currentTable,
+              Name(record, member), index, Describe(value), expected);
 }
 
 } // namespace detail

@@ -5,7 +5,12 @@
 #include "platform/log/Log.h"
 #include "server/ConfigJson.h"
 #include "server/ConfigText.h"
+#include "server/ContentType.h"
+#include "server/HttpUtility.h"
 #include "server/MatchConfig.h"
+#include "server/Request.h"
+#include "server/ZumiroRequest.h"
+#include "shell/ResourceManager.h"
 
 #include <fmt/format.h>
 
@@ -17,26 +22,41 @@ namespace {
 
 std::string TableName(int table) {
     switch (table) {
-    case 1: return "1 (routes and games)";
-    case 2: return "2 (careers)";
-    case 3: return "3 (equipment)";
-    case 4: return "4 (cities)";
-    case 5: return "5 (items)";
-    case 6: return "6 (reward types)";
-    case 7: return "7 (course data)";
-    case 8: return "8 (hints)";
-    case 9: return "9 (filter options)";
-    case 10: return "10 (titles)";
-    case 11: return "11 (pilots)";
-    case 12: return "12 (moment templates)";
-    case 14: return "14 (edition filters)";
-    case 16: return "16 (channel texts)";
-    default: return std::to_string(table);
+    case 1:
+        return "1 (routes and games)";
+    case 2:
+        return "2 (careers)";
+    case 3:
+        return "3 (equipment)";
+    case 4:
+        return "4 (cities)";
+    case 5:
+        return "5 (items)";
+    case 6:
+        return "6 (reward types)";
+    case 7:
+        return "7 (course data)";
+    case 8:
+        return "8 (hints)";
+    case 9:
+        return "9 (filter options)";
+    case 10:
+        return "10 (titles)";
+    case 11:
+        return "11 (pilots)";
+    case 12:
+        return "12 (moment templates)";
+    case 14:
+        return "14 (edition filters)";
+    case 16:
+        return "16 (channel texts)";
+    default:
+        return std::to_string(table);
     }
 }
 
 // Adds a record under its key; a key the table holds already keeps the first record.
-template<typename Key, typename Record>
+template <typename Key, typename Record>
 Record* AddUnique(ConfigTable<Key, Record>& table, Key key, Record&& record, std::string_view tableName) {
     Record* stored = table.Add(key, std::make_unique<Record>(std::move(record)));
     if (!stored)
@@ -45,7 +65,7 @@ Record* AddUnique(ConfigTable<Key, Record>& table, Key key, Record&& record, std
     return stored;
 }
 
-template<typename Key, typename Record>
+template <typename Key, typename Record>
 bool IsDuplicate(const ConfigTable<Key, Record>& table, const Key& key, std::string_view tableName) {
     if (!table.Contains(key))
         return false;
@@ -53,8 +73,7 @@ bool IsDuplicate(const ConfigTable<Key, Record>& table, const Key& key, std::str
     return true;
 }
 
-template<typename Record>
-std::vector<Record> ReadRows(const nlohmann::json& data) {
+template <typename Record> std::vector<Record> ReadRows(const nlohmann::json& data) {
     return ReadList<Record>(data, Record::CONFIG_RECORD_NAME);
 }
 
@@ -62,19 +81,52 @@ std::vector<Record> ReadRows(const nlohmann::json& data) {
 
 // ---- life
 
+// The store's asset source: the given one, with every picture download bounded, so that one that
+// never answers counts as failed and the load still ends.
+class ConfigManager::BoundedAssets final : public ConfigAssets {
+public:
+    BoundedAssets(ConfigManager& owner, std::unique_ptr<ConfigAssets> source)
+        : store(owner), inner(std::move(source)) {}
+
+    void LoadPicture(PictureKind kind, const std::string& name, PictureDone done) override {
+        inner->LoadPicture(kind, name, std::move(done));
+    }
+    void LoadPathClip(const std::string& name, ClipDone done) override { inner->LoadPathClip(name, std::move(done)); }
+    void LoadPathTracker(const std::string& name, TemplateDone done) override {
+        inner->LoadPathTracker(name, std::move(done));
+    }
+    void DownloadPicture(const std::string& url, int maxSize, bool clip, PictureDone done) override {
+        inner->DownloadPicture(url, maxSize, clip,
+                               store.bounded<Picture, LoadHandle>("a picture download", std::move(done)));
+    }
+    Picture FindIcon(const std::string& name) override { return inner->FindIcon(name); }
+    void ReleaseUnused() override { inner->ReleaseUnused(); }
+
+private:
+    ConfigManager& store; // owns this source
+    std::unique_ptr<ConfigAssets> inner;
+};
+
+ConfigManager::ConfigManager() = default;
+ConfigManager::~ConfigManager() = default;
+
 void ConfigManager::Awake() {
     SingletonBehaviour<ConfigManager>::Awake();
     gameObject().DontDestroyOnLoad();
     if (!assets)
-        assets = Configs::MakeResourceConfigAssets();
+        SetAssets(Configs::MakeResourceConfigAssets());
 }
 
 void ConfigManager::OnDestroy() {
     SingletonBehaviour<ConfigManager>::OnDestroy();
 }
 
+ConfigAssets& ConfigManager::Assets() {
+    return *assets;
+}
+
 void ConfigManager::SetAssets(std::unique_ptr<ConfigAssets> source) {
-    assets = std::move(source);
+    assets = std::make_unique<BoundedAssets>(*this, std::move(source));
 }
 
 void ConfigManager::Update() {
@@ -98,12 +150,13 @@ void ConfigManager::Update() {
     }
 }
 
-template<typename... Args>
+template <typename... Args>
 std::function<void(Args...)> ConfigManager::bounded(const std::string& what,
-                                                   std::type_identity_t<std::function<void(Args...)>> done) {
+                                                    std::type_identity_t<std::function<void(Args...)>> done) {
     auto isAnswered = std::make_shared<bool>(false);
     auto shared = std::make_shared<std::function<void(Args...)>>(std::move(done));
-    pendingAnswers.push_back({what, Clocks::RealNow() + DOWNLOAD_BOUND, isAnswered, [shared] { (*shared)(Args{}...); }});
+    pendingAnswers.push_back(
+        {what, Clocks::RealNow() + DOWNLOAD_BOUND, isAnswered, [shared] { (*shared)(Args{}...); }});
     return [isAnswered, shared](Args... args) {
         if (*isAnswered)
             return; // too late: it counted as failed already
@@ -165,8 +218,8 @@ void ConfigManager::StoreAds(const Result<std::string>& reply) {
         // An advert failure never fails the load: the rider sees the built-in advert.
         Log::Warn("ConfigManager: the advert list failed: {}", reply.error().message);
         addCount();
-        addFallbackAd();
-        addTotal(1, true);
+        addFallbackAd(); // grows total before its picture can answer
+        report();
         return;
     }
     Result<Envelope> envelope = readEnvelope(*reply);
@@ -187,13 +240,11 @@ void ConfigManager::storeAd(const nlohmann::json& data) {
         listAds.push_back(std::make_unique<Ad>(std::move(ad)));
         Ad* stored = listAds.back().get();
         addTotal(1, false);
-        assets->DownloadPicture(stored->url, AD_PICTURE_SIZE, false,
-                                bounded<Picture, LoadHandle>("the advert picture", [this, stored](Picture picture,
-                                                                                                   LoadHandle use) {
-                                    stored->sprite = std::move(picture);
-                                    stored->task = std::move(use);
-                                    addCount();
-                                }));
+        assets->DownloadPicture(stored->url, AD_PICTURE_SIZE, false, [this, stored](Picture picture, LoadHandle use) {
+            stored->sprite = std::move(picture);
+            stored->task = std::move(use);
+            addCount();
+        });
     }
 }
 
@@ -225,9 +276,15 @@ void ConfigManager::StoreTable(int table, const Result<std::string>& reply) {
         return;
     }
     switch (table) {
-    case 1: storeMatch(envelope->data); break;
-    case 3: storeEquipment(envelope->data); break;
-    default: storeRows(table, envelope->data); break;
+    case 1:
+        storeMatch(envelope->data);
+        break;
+    case 3:
+        storeEquipment(envelope->data);
+        break;
+    default:
+        storeRows(table, envelope->data);
+        break;
     }
 }
 
@@ -449,14 +506,19 @@ void ConfigManager::CalcBodyObstacle(const std::string& bike, float ftp) {
 GameConfig* ConfigManager::getGame(GameType gameType, std::int64_t gameId) {
     switch (gameType) {
     case GameType::FTP:
-    case GameType::Training: return getTraining(gameId);
+    case GameType::Training:
+        return getTraining(gameId);
     case GameType::Course:
-    case GameType::DiyCourse: return getCourse(gameId);
-    case GameType::Grade: return getGrade(gameId);
+    case GameType::DiyCourse:
+        return getCourse(gameId);
+    case GameType::Grade:
+        return getGrade(gameId);
     case GameType::Champion:
     case GameType::FriendPK:
-    case GameType::TeamPK: return getChampion(gameId);
-    default: return nullptr;
+    case GameType::TeamPK:
+        return getChampion(gameId);
+    default:
+        return nullptr;
     }
 }
 
@@ -464,10 +526,17 @@ PathConfig* ConfigManager::getPath(GameType gameType, std::int64_t gameId) {
     const GameConfig* game = nullptr;
     switch (gameType) {
     case GameType::Course:
-    case GameType::DiyCourse: game = getCourse(gameId); break;
-    case GameType::Training: game = getTraining(gameId); break;
-    case GameType::Grade: game = getGrade(gameId); break;
-    default: break;
+    case GameType::DiyCourse:
+        game = getCourse(gameId);
+        break;
+    case GameType::Training:
+        game = getTraining(gameId);
+        break;
+    case GameType::Grade:
+        game = getGrade(gameId);
+        break;
+    default:
+        break;
     }
     return game ? game->Path() : nullptr;
 }
@@ -609,17 +678,96 @@ void ConfigManager::ReloadResource(std::function<void(int total, int count)> rel
     reportReload();
 }
 
-// ---- the load (interim until the HTTP client is in)
-
-void ConfigManager::stopHttp() {}
-
-void ConfigManager::loadFTP(const std::string& deviceType, std::function<void()> done) {
-    Log::Warn("ConfigManager: no power table download for {} yet", deviceType);
-    if (done)
-        done();
-}
+// ---- the load
 
 void ConfigManager::LoadData(ProgressCallback progress, ErrorCallback failure) {
     callback = std::move(progress);
     onError = std::move(failure);
+    StartCoroutine(loadTask());
+}
+
+Task ConfigManager::loadTask() {
+    HttpUtility* http = HttpUtility::Instance();
+    if (!http) {
+        fail("there is no HTTP client to load the configuration with");
+        co_return;
+    }
+    isStarted = true;
+    total = 1; // the advert request
+    count = 0;
+    report();
+
+    const Ref<ConfigManager> self(this);
+    http->PostData(Request::urlAds, "", "", ContentType::JSON, {},
+                   HttpUtility::TextCallback([self](std::int64_t, const std::string& text, bool) {
+                       if (self)
+                           self->StoreAds(text);
+                   }),
+                   [self](const std::string& error) {
+                       if (self)
+                           self->StoreAds(Error::Network(error));
+                   });
+    for (const TableRequest& request : TABLES) {
+        addTotal(request.weight, request.table <= 8);
+        const int table = request.table;
+        http->GetData(Request::urlConfig + std::to_string(table), "", "", {},
+                      HttpUtility::TextCallback([self, table](std::int64_t, const std::string& text, bool) {
+                          if (self)
+                              self->StoreTable(table, text);
+                      }),
+                      [self, table](const std::string& error) {
+                          if (self)
+                              self->StoreTable(table, Error::Network(error));
+                      });
+    }
+    addTotal(1, false); // the hardware list
+    http->ZumiroGet(ZumiroRequest::urlWexoDevice, "", "", ContentType::FORM_DATA, {},
+                    HttpUtility::TextCallback([self](std::int64_t, const std::string& text, bool) {
+                        if (self)
+                            self->StoreHardware(text);
+                    }),
+                    [self](const std::string& error) {
+                        if (self)
+                            self->StoreHardware(Error::Network(error));
+                    });
+
+    co_await WaitUntil([this] { return count == total; });
+    Log::Info("ConfigManager config load complete");
+}
+
+void ConfigManager::stopHttp() {
+    if (HttpUtility* http = HttpUtility::Instance())
+        http->Termiate();
+}
+
+void ConfigManager::loadFTP(const std::string& deviceType, std::function<void()> done) {
+    HttpUtility* http = HttpUtility::Instance();
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!http || !resources) {
+        Log::Warn("ConfigManager: no power table for {}: nothing to download it with", deviceType);
+        if (done)
+            done();
+        return;
+    }
+    const std::string url = FtpUrl(resources->ResourceRoot(), deviceType);
+    auto answered = bounded<std::int64_t, std::string, std::string, bool>(
+        "the power table of " + deviceType, [self = Ref<ConfigManager>(this), deviceType,
+                                             done](std::int64_t, std::string message, std::string text, bool success) {
+            if (self)
+                self->onFtpText(deviceType, success ? Result<std::string>(std::move(text)) : Error::Network(message));
+            if (done)
+                done();
+        });
+    http->DownloadText(url, FtpFileName(deviceType),
+                       [answered](std::int64_t code, const std::string& message, const std::string& text,
+                                  bool success) { answered(code, message, text, success); });
+}
+
+void ConfigManager::onFtpText(const std::string& model, const Result<std::string>& text) {
+    if (!text) {
+        Log::Warn("ConfigManager: the power table of {} was not downloaded: {}", model, text.error().message);
+        return;
+    }
+    if (Result<void> stored = StoreFtpTable(model, *text); !stored)
+        Log::Warn("ConfigManager: {}; the model keeps no new table", stored.error().message);
 }

@@ -44,23 +44,11 @@ public:
         int table;
         int weight;
     };
-    static constexpr std::array<TableRequest, 14> TABLES = {{{1, 6},
-                                                             {2, 1},
-                                                             {3, 2},
-                                                             {4, 1},
-                                                             {5, 1},
-                                                             {6, 1},
-                                                             {7, 1},
-                                                             {8, 1},
-                                                             {9, 1},
-                                                             {10, 1},
-                                                             {11, 1},
-                                                             {12, 1},
-                                                             {14, 1},
-                                                             {16, 1}}};
-    static constexpr const char* CONFIG_PATH = "/config/get/";
-    static constexpr const char* ADS_PATH = "/ads/getAds";
-    static constexpr const char* HARDWARE_PATH = "/quenlo/hardwares/";
+    // clang-format off
+    static constexpr std::array<TableRequest, 14> TABLES = {{
+        {1, 6}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {14, 1},
+        {16, 1}}};
+    // clang-format on
     static constexpr const char* FALLBACK_AD_ICON = "btn_ad03";
     static constexpr const char* EDITION_NAME = "wexo";
     static constexpr int AD_PICTURE_SIZE = 1024; // pixels
@@ -83,9 +71,13 @@ public:
     void StoreTable(int table, const Result<std::string>& reply);
     void StoreHardware(const Result<std::string>& reply);
 
-    // Where the records' pictures come from; the default is the resource facade.
+    ConfigManager();
+    ~ConfigManager() override;
+
+    // Where the records' pictures come from; the default is the resource facade. Picture
+    // downloads through it are bounded by DOWNLOAD_BOUND.
     void SetAssets(std::unique_ptr<Configs::ConfigAssets> source);
-    Configs::ConfigAssets& Assets() { return *assets; }
+    Configs::ConfigAssets& Assets();
 
     // Look-ups by key: the record, or null.
     Configs::CareerConfig* getCareer(std::int64_t id) { return dictCareer.Find(id); }
@@ -156,9 +148,7 @@ public:
         return dictRewardType;
     }
     const Configs::ConfigTable<std::int64_t, Configs::CityConfig>& DictCity() const { return dictCity; }
-    const Configs::ConfigTable<std::int64_t, Configs::EquipTypeConfig>& DictEquipType() const {
-        return dictEquipType;
-    }
+    const Configs::ConfigTable<std::int64_t, Configs::EquipTypeConfig>& DictEquipType() const { return dictEquipType; }
     const Configs::ConfigTable<std::string, Configs::EquipConfig>& DictEquip() const { return dictEquip; }
     const Configs::ConfigTable<std::string, Configs::ItemConfig>& DictItem() const { return dictItem; }
     const Configs::ConfigTable<std::int64_t, Configs::HintConfig>& DictHint() const { return dictHint; }
@@ -202,6 +192,7 @@ private:
     void addCount();
     void fail(const std::string& message);
     void stopHttp();
+    void onFtpText(const std::string& model, const Result<std::string>& text);
 
     void storeAd(const nlohmann::json& data);
     void addFallbackAd();
@@ -211,8 +202,9 @@ private:
     void storeHardwareTable(const HardwareTable& hardware);
 
     // Runs done once: with the answer, or with default values once the bound has passed.
-    template<typename... Args>
-    std::function<void(Args...)> bounded(const std::string& what, std::type_identity_t<std::function<void(Args...)>> done);
+    template <typename... Args>
+    std::function<void(Args...)> bounded(const std::string& what,
+                                         std::type_identity_t<std::function<void(Args...)>> done);
 
     struct PendingAnswer {
         std::string what;
@@ -221,8 +213,10 @@ private:
         std::function<void()> giveUp;
     };
 
+    class BoundedAssets;
+
     // Declared first so that it outlives every record that loads through it.
-    std::unique_ptr<Configs::ConfigAssets> assets;
+    std::unique_ptr<BoundedAssets> assets;
 
     Configs::ConfigTable<std::int64_t, Configs::CareerConfig> dictCareer;
     Configs::ConfigTable<std::int64_t, Configs::RewardTypeConfig> dictRewardType;

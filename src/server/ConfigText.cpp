@@ -34,8 +34,7 @@ std::vector<std::string> SplitPieces(std::string_view text, std::initializer_lis
 
 namespace {
 
-template<typename Integer>
-std::optional<Integer> ParseWhole(std::string_view text) {
+template <typename Integer> std::optional<Integer> ParseWhole(std::string_view text) {
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     Integer value{};

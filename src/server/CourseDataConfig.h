@@ -30,7 +30,7 @@ public:
     float distance = 0;     // metres
     float liveDistance = 0; // store: running sum of distance
     std::int32_t pathProperty = 0;
-    std::string hint; // coach hint ids separated by ",", "，" or " "
+    std::string hint;                // coach hint ids separated by ",", "，" or " "
     std::vector<std::int32_t> hints; // store: parsed from hint
     std::string animation;
 

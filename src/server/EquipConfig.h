@@ -28,7 +28,7 @@ public:
 class EquipConfig {
 public:
     std::string mark;
-    std::string name; // an integer text names a channel text until the store applies it
+    std::string name;          // an integer text names a channel text until the store applies it
     std::int32_t category = 0; // 1 bikes, 5 male clothing, 11 female clothing
     std::int32_t star = 0;
     std::int32_t active = 0;

@@ -78,8 +78,8 @@ public:
     // "<color=#C>M</color>分" or "...分<color=#C>S</color>秒"; colour "FFFFFF" when empty.
     std::string TotalTimeString(const std::string& color) const;
 
-    CONFIG_FIELDS(CourseConfig, pathId, description, video, minCadence, maxCadence, minSpeed, maxSpeed, courseId,
-                  time, require, pilot)
+    CONFIG_FIELDS(CourseConfig, pathId, description, video, minCadence, maxCadence, minSpeed, maxSpeed, courseId, time,
+                  require, pilot)
 };
 
 // A training or free ride; also the ride of the FTP test.
@@ -100,8 +100,8 @@ public:
     bool Avalible() const { return random == 0 || avalible > 0; }
     void SetAvalible(bool value) { avalible = value ? 1 : 0; }
 
-    CONFIG_FIELDS(TrainingConfig, pathId, description, video, minCadence, maxCadence, minSpeed, maxSpeed,
-                  trainingId, random, avalible, pilot)
+    CONFIG_FIELDS(TrainingConfig, pathId, description, video, minCadence, maxCadence, minSpeed, maxSpeed, trainingId,
+                  random, avalible, pilot)
 };
 
 // One level of the grade (promotion) race.
@@ -141,8 +141,8 @@ public:
     std::int32_t Enable() const { return enable; }
     void SetEnable(std::int32_t value) { enable = value; }
 
-    CONFIG_FIELDS(ChampionConfig, pathId, description, video, minCadence, maxCadence, minSpeed, maxSpeed,
-                  championId, time, enable)
+    CONFIG_FIELDS(ChampionConfig, pathId, description, video, minCadence, maxCadence, minSpeed, maxSpeed, championId,
+                  time, enable)
 };
 
 } // namespace Configs

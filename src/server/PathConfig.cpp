@@ -17,8 +17,7 @@ CourseDataConfig* PathConfig::Step() const {
 namespace {
 
 // A completion that keeps the loaded asset and its handle, then counts down.
-template<typename Asset>
-auto Into(Asset& field, std::vector<LoadHandle>& handles, std::function<void()> countDown) {
+template <typename Asset> auto Into(Asset& field, std::vector<LoadHandle>& handles, std::function<void()> countDown) {
     return [&field, &handles, countDown = std::move(countDown)](Asset asset, LoadHandle handle) {
         field = std::move(asset);
         handles.push_back(std::move(handle));
@@ -36,9 +35,9 @@ void PathConfig::loadPictures(ConfigAssets& assets, const std::function<void()>&
 void PathConfig::Load(ConfigAssets& assets, std::function<void()> onReady) {
     const std::function<void()> countDown = CountDown(5, std::move(onReady));
     loadPictures(assets, countDown);
-    assets.LoadObject(ObjectKind::PathClip, pathData, life.Guard(Into(clip, objTasks, countDown)));
-    assets.LoadObject(ObjectKind::PathTracker, pathData, life.Guard(Into(tracker, objTasks, countDown)));
-    assets.LoadObject(ObjectKind::PathTracker, pathData + "_R", life.Guard(Into(trackerR, objTasks, countDown)));
+    assets.LoadPathClip(pathData, life.Guard(Into(clip, objTasks, countDown)));
+    assets.LoadPathTracker(pathData, life.Guard(Into(tracker, objTasks, countDown)));
+    assets.LoadPathTracker(pathData + "_R", life.Guard(Into(trackerR, objTasks, countDown)));
 }
 
 void PathConfig::Unload() {

@@ -26,9 +26,9 @@ public:
     // Store: loaded by Load.
     Picture icon;
     Picture iconEx;
-    AssetObject clip;
-    AssetObject tracker;
-    AssetObject trackerR;
+    ClipAsset clip;
+    TemplateAsset tracker;
+    TemplateAsset trackerR;
     std::vector<LoadHandle> texTasks;
     std::vector<LoadHandle> objTasks;
 
@@ -42,9 +42,9 @@ public:
     const std::string& Scene() const;
     const Picture& MiniMap() const { return icon; }
     const Picture& MiniMapEx() const { return iconEx; }
-    const AssetObject& Clip() const { return clip; }
-    const AssetObject& Tracker() const { return tracker; }
-    const AssetObject& TrackerR() const { return trackerR; }
+    const ClipAsset& Clip() const { return clip; }
+    const TemplateAsset& Tracker() const { return tracker; }
+    const TemplateAsset& TrackerR() const { return trackerR; }
     // The step script whose courseId is pathData, or null.
     CourseDataConfig* Step() const;
 

@@ -96,8 +96,8 @@ std::vector<std::string> FilterConfig::Units() const {
 }
 
 std::int32_t Level::GetLevel(std::string_view grade) {
-    static constexpr std::array<std::string_view, 12> RANKS = {"E",  "D",  "C",   "B",   "A",   "A+",
-                                                               "S",  "S+", "SS",  "SS+", "SSS", "SSS+"};
+    static constexpr std::array<std::string_view, 12> RANKS = {"E", "D",  "C",  "B",   "A",   "A+",
+                                                               "S", "S+", "SS", "SS+", "SSS", "SSS+"};
     std::string upper(grade);
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

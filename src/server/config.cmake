@@ -13,3 +13,5 @@ target_sources(cyclegame_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SmallConfigs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UnitConfig.cpp
 )
+# The account-page bridge lives with the devices; its list is guarded, so either folder may include it.
+include(${PROJECT_SOURCE_DIR}/src/devices/zumiro.cmake)

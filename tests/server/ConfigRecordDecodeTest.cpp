@@ -5,6 +5,7 @@
 #include "server/GameConfigs.h"
 #include "server/MatchConfig.h"
 #include "server/SmallConfigs.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@ using namespace Configs;
 
 namespace {
 
-template<typename T>
-T Decode(const char* text) {
+template <typename T> T Decode(const char* text) {
     Result<T> record = DecodeRecord<T>(text);
     EXPECT_TRUE(record);
     return record ? std::move(*record) : T{};
@@ -37,7 +37,7 @@ TEST(ConfigRecordDecodeTest, UnknownMembersAreIgnored) {
 }
 
 TEST(ConfigRecordDecodeTest, NullMembersKeepTheirDefaultsWithoutALogLine) {
-    ConfigLogCapture log;
+    LogCapture log;
     DecodeScope scope("table 8");
     const HintConfig hint = Decode<HintConfig>(R"({"hintId": 4, "description": null, "audio": null})");
     EXPECT_EQ(hint.description, "");
@@ -63,12 +63,12 @@ TEST(ConfigRecordDecodeTest, WrongTypedMembersKeepTheirDefaultsAndAreLoggedWithT
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
-        ConfigLogCapture log;
+        LogCapture log;
         DecodeScope scope("1 (routes and games)");
         const PathConfig path = Decode<PathConfig>(c.json);
         EXPECT_EQ(path.pathId, 7) << "the good members are still read";
         EXPECT_EQ(scope.Problems(), 1);
-        EXPECT_TRUE(log.Has({"1 (routes and games)", std::string("PathConfig.") + c.member}));
+        EXPECT_TRUE(log.CountContaining(std::string("config table 1 (routes and games): PathConfig.") + c.member) == 1);
         const PathConfig defaults;
         const bool isDistanceBad = std::string(c.member) == "distance";
         const bool isNameBad = std::string(c.member) == "pathName";
@@ -85,10 +85,8 @@ TEST(ConfigRecordDecodeTest, WholeNumbersWrittenWithAFractionAreReadAndOutOfRang
         int problems;
     };
     const Case CASES[] = {
-        {R"({"pathId": 101.0})", 101, 0},
-        {R"({"pathId": 9007199254740993})", 9007199254740993, 0},
-        {R"({"pathId": -5})", -5, 0},
-        {R"({"pathId": 18446744073709551615})", 0, 1},
+        {R"({"pathId": 101.0})", 101, 0}, {R"({"pathId": 9007199254740993})", 9007199254740993, 0},
+        {R"({"pathId": -5})", -5, 0},     {R"({"pathId": 18446744073709551615})", 0, 1},
         {R"({"pathId": 1e300})", 0, 1},
     };
     for (const Case& c : CASES) {
@@ -100,7 +98,7 @@ TEST(ConfigRecordDecodeTest, WholeNumbersWrittenWithAFractionAreReadAndOutOfRang
 }
 
 TEST(ConfigRecordDecodeTest, ListEntriesThatAreNoRecordsAreLeftOutAndTheRestKept) {
-    ConfigLogCapture log;
+    LogCapture log;
     DecodeScope scope("7 (course data)");
     const CourseDataConfig data = Decode<CourseDataConfig>(
         R"({"courseId": "Route_Lake", "courseDataVos": [{"courseStep": 1, "cadencePRM": 80}, 5, "x",
@@ -110,21 +108,21 @@ TEST(ConfigRecordDecodeTest, ListEntriesThatAreNoRecordsAreLeftOutAndTheRestKept
     EXPECT_EQ(data.courseDataVos[1].courseStep, 2);
     EXPECT_EQ(data.courseDataVos[1].cadencePRM, 0);
     EXPECT_EQ(scope.Problems(), 4); // 5, "x", null, and the cadence text
-    EXPECT_TRUE(log.Has({"7 (course data)", "CourseDataConfig.courseDataVos[1]"}));
-    EXPECT_TRUE(log.Has({"7 (course data)", "CourseStepConfig.cadencePRM"}));
+    EXPECT_TRUE(log.CountContaining("config table 7 (course data): CourseDataConfig.courseDataVos[1]") == 1);
+    EXPECT_TRUE(log.CountContaining("config table 7 (course data): CourseStepConfig.cadencePRM") == 1);
 }
 
 TEST(ConfigRecordDecodeTest, AListThatIsNoListGivesAnEmptyOneAndTheOtherListsStay) {
-    ConfigLogCapture log;
+    LogCapture log;
     DecodeScope scope("1 (routes and games)");
-    const MatchConfig match = Decode<MatchConfig>(
-        R"({"pathLines": {"pathId": 1}, "configCourses": [{"courseId": 1001}], "units": "none"})");
+    const MatchConfig match =
+        Decode<MatchConfig>(R"({"pathLines": {"pathId": 1}, "configCourses": [{"courseId": 1001}], "units": "none"})");
     EXPECT_TRUE(match.pathLines.empty());
     EXPECT_TRUE(match.units.empty());
     ASSERT_EQ(match.configCourses.size(), 1u);
     EXPECT_EQ(match.configCourses[0].courseId, 1001);
-    EXPECT_TRUE(log.Has({"MatchConfig.pathLines"}));
-    EXPECT_TRUE(log.Has({"MatchConfig.units"}));
+    EXPECT_TRUE(log.CountContaining("MatchConfig.pathLines is object where a list belongs") == 1);
+    EXPECT_TRUE(log.CountContaining("MatchConfig.units is string where a list belongs") == 1);
 }
 
 TEST(ConfigRecordDecodeTest, TextThatIsNoJsonIsAnErrorAndAValueThatIsNoObjectKeepsEveryDefault) {

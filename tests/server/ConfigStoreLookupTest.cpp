@@ -2,6 +2,7 @@
 #include "server/ConfigTestSupport.h"
 #include "shell/RestartNotice.h"
 #include "support/EngineTest.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,11 +118,11 @@ TEST_F(ConfigStoreLookupTest, GamesAreFoundByTheirType) {
         std::int64_t pathId; // 0: getPath gives none
     };
     const Case CASES[] = {
-        {GameType::FTP, 2005, true, 0},          {GameType::Training, 2001, true, 102},
-        {GameType::Course, 1001, true, 101},     {GameType::DiyCourse, 1003, true, 103},
-        {GameType::Grade, 2, true, 106},         {GameType::Champion, 5001, true, 0},
-        {GameType::FriendPK, 5002, true, 0},     {GameType::TeamPK, 5003, true, 0},
-        {GameType::Unknown, 1001, false, 0},     {static_cast<GameType>(42), 1001, false, 0},
+        {GameType::FTP, 2005, true, 0},      {GameType::Training, 2001, true, 102},
+        {GameType::Course, 1001, true, 101}, {GameType::DiyCourse, 1003, true, 103},
+        {GameType::Grade, 2, true, 106},     {GameType::Champion, 5001, true, 0},
+        {GameType::FriendPK, 5002, true, 0}, {GameType::TeamPK, 5003, true, 0},
+        {GameType::Unknown, 1001, false, 0}, {static_cast<GameType>(42), 1001, false, 0},
         {GameType::Course, 9999, false, 0},
     };
     for (const Case& c : CASES) {
@@ -227,9 +228,9 @@ TEST_F(ConfigStoreLookupTest, TitlesAndRoutesLoadTheirAssetsByName) {
     ASSERT_NE(store.GetTitle(7)->Sprite(), nullptr);
     EXPECT_EQ(store.GetTitle(7)->Sprite()->name, "Title_07");
     const std::vector<std::string>& asked = assets->requests;
-    for (const char* request : {"Title:Title_07", "Minimap:Route_Lake", "MinimapEx:Route_Lake", "Clip:Route_Lake",
-                                "Tracker:Route_Lake", "Tracker:Route_Lake_R", "Icon:kecheng_3", "Equip:1503",
-                                "City:city_110000", "City:city_0"}) {
+    for (const char* request :
+         {"Title:Title_07", "Minimap:Route_Lake", "MinimapEx:Route_Lake", "Clip:Route_Lake", "Tracker:Route_Lake",
+          "Tracker:Route_Lake_R", "Icon:kecheng_3", "Equip:1503", "City:city_110000", "City:city_0"}) {
         SCOPED_TRACE(request);
         EXPECT_NE(std::find(asked.begin(), asked.end(), request), asked.end());
     }
@@ -287,12 +288,12 @@ TEST_F(ConfigStoreLookupTest, TheGradeMapSetsPromotionPlaces) {
 }
 
 TEST_F(ConfigStoreLookupTest, DuplicateIdsKeepTheFirstRecordAndSayWhichTable) {
-    ConfigLogCapture log;
+    LogCapture log;
     store.StoreTable(8, Envelope(R"([{"hintId": 1, "description": "first"}, {"hintId": 1, "description": "second"},
                                      {"hintId": 2, "description": "other"}])"));
     EXPECT_EQ(store.DictHint().Size(), 2u);
     EXPECT_EQ(store.getHint(1)->Desc(), "first");
-    EXPECT_TRUE(log.Has({"8 (hints)", "HintConfig", "1"}));
+    EXPECT_TRUE(log.CountContaining("config table 8 (hints): a second HintConfig with the id 1 is left out") == 1);
 }
 
 TEST_F(ConfigStoreLookupTest, TablesKeepTheServersOrder) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <fstream>
@@ -23,9 +22,9 @@ std::string ReadConfigFixture(const std::string& name) {
 }
 
 std::string Envelope(const std::string& payload, bool success, const std::string& message) {
-    return "{\"success\":" + std::string(success ? "true" : "false") + ",\"message\":" +
-           nlohmann::json(message).dump() + ",\"msg\":\"\",\"code\":" + (success ? "0" : "-1") + ",\"data\":" +
-           payload + "}";
+    return "{\"success\":" + std::string(success ? "true" : "false") +
+           ",\"message\":" + nlohmann::json(message).dump() + ",\"msg\":\"\",\"code\":" + (success ? "0" : "-1") +
+           ",\"data\":" + payload + "}";
 }
 
 std::string WithRoot(std::string text, const std::string& root) {
@@ -37,48 +36,31 @@ std::string WithRoot(std::string text, const std::string& root) {
 
 void StoreFixtureTables(ConfigManager& store) {
     const std::pair<int, const char*> tables[] = {
-        {1, "match.json"},   {2, "careers.json"},         {3, "equipment.json"}, {4, "cities.json"},
-        {5, "items.json"},   {6, "reward-types.json"},    {7, "course-data.json"}, {8, "hints.json"},
-        {9, "course-options.json"}, {10, "titles.json"}, {11, "pilots.json"},   {12, "dynamics.json"},
-        {14, "filters.json"}, {16, "channels.json"},
+        {1, "match.json"},          {2, "careers.json"},      {3, "equipment.json"},   {4, "cities.json"},
+        {5, "items.json"},          {6, "reward-types.json"}, {7, "course-data.json"}, {8, "hints.json"},
+        {9, "course-options.json"}, {10, "titles.json"},      {11, "pilots.json"},     {12, "dynamics.json"},
+        {14, "filters.json"},       {16, "channels.json"},
     };
     for (const auto& [table, file] : tables)
         store.StoreTable(table, Envelope(WithRoot(ReadConfigFixture(file), "http://127.0.0.1:9")));
-}
-
-ConfigLogCapture::ConfigLogCapture() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)) {
-    sink->set_pattern("%v");
-    spdlog::default_logger()->sinks().push_back(sink);
-}
-
-ConfigLogCapture::~ConfigLogCapture() {
-    auto& sinks = spdlog::default_logger()->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-}
-
-std::vector<std::string> ConfigLogCapture::Lines() const {
-    return sink->last_formatted();
-}
-
-bool ConfigLogCapture::Has(const std::vector<std::string>& texts) const {
-    for (const std::string& line : Lines()) {
-        if (std::all_of(texts.begin(), texts.end(),
-                        [&](const std::string& text) { return line.find(text) != std::string::npos; }))
-            return true;
-    }
-    return false;
 }
 
 namespace {
 
 const char* KindName(Configs::PictureKind kind) {
     switch (kind) {
-    case Configs::PictureKind::Minimap: return "Minimap";
-    case Configs::PictureKind::MinimapEx: return "MinimapEx";
-    case Configs::PictureKind::Icon: return "Icon";
-    case Configs::PictureKind::Title: return "Title";
-    case Configs::PictureKind::Equip: return "Equip";
-    case Configs::PictureKind::City: return "City";
+    case Configs::PictureKind::Minimap:
+        return "Minimap";
+    case Configs::PictureKind::MinimapEx:
+        return "MinimapEx";
+    case Configs::PictureKind::Icon:
+        return "Icon";
+    case Configs::PictureKind::Title:
+        return "Title";
+    case Configs::PictureKind::Equip:
+        return "Equip";
+    case Configs::PictureKind::City:
+        return "City";
     }
     return "?";
 }
@@ -99,20 +81,29 @@ Configs::LoadHandle TestAssets::handle() {
     return Configs::LoadHandle([state = shared] { ++state->released; });
 }
 
-void TestAssets::LoadPicture(Configs::PictureKind kind, const std::string& name, PictureDone done) {
-    shared->requests.push_back(std::string(KindName(kind)) + ":" + name);
-    Configs::Picture picture = isMissing(name) ? nullptr : NamedPicture(name);
-    MainThread::Post([done = std::move(done), picture, use = std::make_shared<Configs::LoadHandle>(handle())] {
-        done(picture, std::move(*use));
-    });
-}
-
-void TestAssets::LoadObject(Configs::ObjectKind kind, const std::string& name, ObjectDone done) {
-    shared->requests.push_back(std::string(kind == Configs::ObjectKind::PathClip ? "Clip:" : "Tracker:") + name);
-    Configs::AssetObject asset = isMissing(name) ? nullptr : std::make_shared<std::string>(name);
+template <typename Asset, typename Done>
+void TestAssets::answer(const std::string& request, const std::string& name, Done done) {
+    shared->requests.push_back(request);
+    std::shared_ptr<Asset> asset;
+    if (!isMissing(name)) {
+        asset = std::make_shared<Asset>();
+        asset->name = name;
+    }
     MainThread::Post([done = std::move(done), asset, use = std::make_shared<Configs::LoadHandle>(handle())] {
         done(asset, std::move(*use));
     });
+}
+
+void TestAssets::LoadPicture(Configs::PictureKind kind, const std::string& name, PictureDone done) {
+    answer<Sprite>(std::string(KindName(kind)) + ":" + name, name, std::move(done));
+}
+
+void TestAssets::LoadPathClip(const std::string& name, ClipDone done) {
+    answer<AnimationClipAsset>("Clip:" + name, name, std::move(done));
+}
+
+void TestAssets::LoadPathTracker(const std::string& name, TemplateDone done) {
+    answer<ViewTemplateAsset>("Tracker:" + name, name, std::move(done));
 }
 
 void TestAssets::DownloadPicture(const std::string& url, int maxSize, bool clip, PictureDone done) {

@@ -2,8 +2,6 @@
 
 #include "server/ConfigManager.h"
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,22 +18,6 @@ std::string WithRoot(std::string text, const std::string& root);
 // Feeds every shipped table to the store as its replies would (adverts and hardware list left out).
 void StoreFixtureTables(ConfigManager& store);
 
-// Keeps the lines the log writes while it lives.
-class ConfigLogCapture {
-public:
-    ConfigLogCapture();
-    ~ConfigLogCapture();
-    ConfigLogCapture(const ConfigLogCapture&) = delete;
-    ConfigLogCapture& operator=(const ConfigLogCapture&) = delete;
-
-    std::vector<std::string> Lines() const;
-    // True when a line holds every one of the texts.
-    bool Has(const std::vector<std::string>& texts) const;
-
-private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
-};
-
 // An asset source that answers in the next frame as a resource facade with every asset present
 // would, except the names and addresses listed as missing; it records what was asked and how
 // many uses were given back.
@@ -51,12 +33,15 @@ public:
     explicit TestAssets(std::shared_ptr<Shared> state) : shared(std::move(state)) {}
 
     void LoadPicture(Configs::PictureKind kind, const std::string& name, PictureDone done) override;
-    void LoadObject(Configs::ObjectKind kind, const std::string& name, ObjectDone done) override;
+    void LoadPathClip(const std::string& name, ClipDone done) override;
+    void LoadPathTracker(const std::string& name, TemplateDone done) override;
     void DownloadPicture(const std::string& url, int maxSize, bool clip, PictureDone done) override;
     Configs::Picture FindIcon(const std::string& name) override;
     void ReleaseUnused() override { ++shared->releasedUnused; }
 
 private:
+    template <typename Asset, typename Done>
+    void answer(const std::string& request, const std::string& name, Done done);
     bool isMissing(const std::string& name) const;
     Configs::LoadHandle handle();
 

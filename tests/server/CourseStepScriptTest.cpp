@@ -92,7 +92,9 @@ TEST(CourseStepScriptTest, HintTextsSplitAtCommasFullWidthCommasAndSpaces) {
         std::vector<std::int32_t> hints;
     };
     const Case CASES[] = {
-        {"3\xEF\xBC\x8C" "5 6", {3, 5, 6}},
+        {"3\xEF\xBC\x8C"
+         "5 6",
+         {3, 5, 6}},
         {"", {}},
         {"  ,, ", {}},
         {"7", {7}},

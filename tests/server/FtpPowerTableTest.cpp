@@ -51,8 +51,8 @@ TEST(FtpPowerTableTest, ReadsTokensAsTheTableFormatSays) {
 }
 
 TEST(FtpPowerTableTest, AFileThatIsCutShortOrNoObjectGivesNoTable) {
-    const char* BAD[] = {"", "{\"60\": [1, 2, 3], \"70\": [4, 5", "not json", "[1, 2, 3]", "42", "{\"60\": [1]} x",
-                         "<html>404</html>"};
+    const char* BAD[] = {
+        "", "{\"60\": [1, 2, 3], \"70\": [4, 5", "not json", "[1, 2, 3]", "42", "{\"60\": [1]} x", "<html>404</html>"};
     for (const char* text : BAD) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(FtpGroup::Parse("M", text));
