@@ -1,0 +1,249 @@
+#include "standin/LoginRoutes.h"
+
+#include "standin/Database.h"
+#include "standin/Envelopes.h"
+#include "standin/StandinServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace standin {
+
+namespace {
+
+constexpr const char* SCHEMA = R"sql(
+CREATE TABLE IF NOT EXISTS partner_accounts (
+    id      TEXT PRIMARY KEY NOT NULL,
+    record  TEXT NOT NULL,
+    refusal TEXT
+);
+CREATE TABLE IF NOT EXISTS roles (
+    role_id INTEGER PRIMARY KEY NOT NULL,
+    record  TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS game_accounts (
+    partner_id TEXT PRIMARY KEY NOT NULL REFERENCES partner_accounts(id),
+    uuid       TEXT NOT NULL UNIQUE,
+    role_id    INTEGER REFERENCES roles(role_id),
+    token      TEXT UNIQUE
+);
+)sql";
+
+// The members of the partner account record; every one is a text on the wire.
+constexpr const char* PARTNER_KEYS[] = {"id",  "uuid", "nickname", "portrait", "cityName", "height",  "weight",
+                                        "sex", "mobile", "ftp",    "deviceNum", "otherKey", "uid"};
+
+// Tokens and uuids: 32 hexadecimal digits from one generator shared by the handler threads.
+std::string RandomHex() {
+    static std::mutex mutex;
+    static std::mt19937_64 generator{std::random_device{}()};
+    std::lock_guard lock(mutex);
+    return fmt::format("{:016x}{:016x}", generator(), generator());
+}
+
+Outcome<nlohmann::json> ReadEntries(const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file))
+        return nlohmann::json::array();
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return Outcome<nlohmann::json>::Failure("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json entries = nlohmann::json::parse(text.str(), nullptr, false);
+    if (entries.is_discarded() || !entries.is_array())
+        return Outcome<nlohmann::json>::Failure("fixture " + file.string() + " is not a JSON array");
+    return entries;
+}
+
+// The partner record as the account server sends it: every member present, as a text.
+Outcome<nlohmann::ordered_json> PartnerRecord(const nlohmann::json& account) {
+    if (!account.is_object())
+        return Outcome<nlohmann::ordered_json>::Failure("\"account\" is not an object");
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    for (const char* key : PARTNER_KEYS) {
+        auto member = account.find(key);
+        if (member == account.end()) {
+            record[key] = "";
+            continue;
+        }
+        if (!member->is_string())
+            return Outcome<nlohmann::ordered_json>::Failure(fmt::format("\"account\".\"{}\" is not a text", key));
+        record[key] = member->get<std::string>();
+    }
+    if (record["id"].get<std::string>().empty())
+        return Outcome<nlohmann::ordered_json>::Failure("\"account\" has no \"id\"");
+    return record;
+}
+
+Outcome<Done> SeedEntry(Database& database, const nlohmann::json& entry) {
+    if (!entry.is_object())
+        return Outcome<Done>::Failure("not an object");
+    Outcome<nlohmann::ordered_json> record = PartnerRecord(entry.value("account", nlohmann::json()));
+    if (!record)
+        return Outcome<Done>::Failure(record.Error());
+    const std::string id = (*record)["id"].get<std::string>();
+
+    Database::Value refusal = nullptr;
+    if (auto found = entry.find("refusal"); found != entry.end()) {
+        if (!found->is_string())
+            return Outcome<Done>::Failure("\"refusal\" is not a text");
+        refusal = found->get<std::string>();
+    }
+    if (Outcome<Done> put = database.Execute("INSERT INTO partner_accounts (id, record, refusal) VALUES (?, ?, ?)",
+                                             {id, record->dump(), refusal});
+        !put)
+        return put;
+
+    Database::Value roleId = nullptr;
+    if (auto role = entry.find("role"); role != entry.end()) {
+        if (!role->is_object() || !role->contains("userId") || !(*role)["userId"].is_number_integer())
+            return Outcome<Done>::Failure("\"role\" is not an object with a whole-number \"userId\"");
+        roleId = (*role)["userId"].get<std::int64_t>();
+        if (Outcome<Done> put =
+                database.Execute("INSERT INTO roles (role_id, record) VALUES (?, ?)", {roleId, role->dump()});
+            !put)
+            return put;
+    }
+    return database.Execute("INSERT INTO game_accounts (partner_id, uuid, role_id) VALUES (?, ?, ?)",
+                            {id, RandomHex(), roleId});
+}
+
+// GET "/quenlo": the partner account named by the "uuid" header.
+ZumiroData PartnerAccount(Database& database, const ApiRequest& request) {
+    const std::optional<std::string> id = request.Header("uuid");
+    if (!id || id->empty())
+        return ZumiroData::Fail();
+    Outcome<std::vector<Database::Row>> rows = database.Query("SELECT record FROM partner_accounts WHERE id = ?", {*id});
+    if (!rows)
+        throw std::runtime_error(rows.Error());
+    if (rows->empty())
+        return ZumiroData::Fail();
+    return ZumiroData::Ok(nlohmann::ordered_json::parse(*Database::Text(rows->front()[0])));
+}
+
+// A text member of the posted record, empty when absent; nothing when it is of another type.
+std::optional<std::string> TextMember(const nlohmann::json& body, const char* key) {
+    auto member = body.find(key);
+    if (member == body.end() || member->is_null())
+        return std::string();
+    if (!member->is_string())
+        return std::nullopt;
+    return member->get<std::string>();
+}
+
+// POST "/role/quenLoLogin": the partner record, completed by the client, becomes a session.
+MotionData PartnerLogin(Database& database, const LoginRoutes::SessionListener& onSession,
+                        const ApiRequest& request) {
+    Outcome<nlohmann::json> body = request.Json();
+    if (!body || !body->is_object())
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, "the body is not a JSON object");
+    for (const char* key : PARTNER_KEYS) {
+        if (!TextMember(*body, key))
+            return MotionData::Fail(MotionCode::REQUEST_ERROR, fmt::format("\"{}\" is not a text", key));
+    }
+    const std::string uid = *TextMember(*body, "uid");
+    Outcome<std::vector<Database::Row>> rows = database.Query(
+        "SELECT p.refusal, g.uuid, g.role_id FROM partner_accounts p JOIN game_accounts g ON g.partner_id = p.id WHERE p.id = ?",
+        {uid});
+    if (!rows)
+        throw std::runtime_error(rows.Error());
+    if (uid.empty() || rows->empty())
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, LoginRoutes::UNKNOWN_ACCOUNT_MESSAGE);
+    if (*TextMember(*body, "id") != uid)
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, "\"id\" and \"uid\" name different accounts");
+    if (*TextMember(*body, "otherKey") != LoginRoutes::OTHER_KEY)
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, "\"otherKey\" is not the expected key");
+    if (TextMember(*body, "deviceNum")->empty())
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, "\"deviceNum\" is missing");
+    if (std::optional<std::string> refusal = Database::Text(rows->front()[0]))
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, *refusal);
+
+    const std::string token = RandomHex();
+    if (Outcome<Done> stored = database.Execute("UPDATE game_accounts SET token = ? WHERE partner_id = ?", {token, uid});
+        !stored)
+        throw std::runtime_error(stored.Error());
+    if (std::optional<std::int64_t> roleId = Database::Integer(rows->front()[2]); roleId && onSession)
+        onSession(token, *roleId);
+    nlohmann::ordered_json info;
+    info["flag"] = true;
+    info["token"] = token;
+    info["uuid"] = *Database::Text(rows->front()[1]);
+    return MotionData::Ok(std::move(info));
+}
+
+// GET "/role": the role of the session's game account.
+MotionData Role(Database& database, const ApiRequest& request) {
+    if (request.token.empty())
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, LoginRoutes::BAD_TOKEN_MESSAGE);
+    Outcome<std::vector<Database::Row>> rows = database.Query(
+        "SELECT g.role_id, r.record FROM game_accounts g LEFT JOIN roles r ON r.role_id = g.role_id WHERE g.token = ?",
+        {request.token});
+    if (!rows)
+        throw std::runtime_error(rows.Error());
+    if (rows->empty())
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, LoginRoutes::BAD_TOKEN_MESSAGE);
+    std::optional<std::string> record = Database::Text(rows->front()[1]);
+    if (!record)
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, LoginRoutes::NO_ROLE_MESSAGE);
+    return MotionData::Ok(nlohmann::ordered_json::parse(*record));
+}
+
+} // namespace
+
+Outcome<Done> LoginRoutes::Register(StandinServer& server, const std::filesystem::path& loginFolder,
+                                    SessionListener onSession) {
+    Database& database = server.Data();
+    if (Outcome<Done> schema = database.Script(SCHEMA); !schema)
+        return schema;
+    const std::filesystem::path file = loginFolder / FIXTURE_FILE;
+    Outcome<nlohmann::json> entries = ReadEntries(file);
+    if (!entries)
+        return Outcome<Done>::Failure(entries.Error());
+    Outcome<Done> seeded = database.Transaction([&]() -> Outcome<Done> {
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            if (Outcome<Done> entry = SeedEntry(database, (*entries)[i]); !entry)
+                return Outcome<Done>::Failure(
+                    fmt::format("fixture {}, entry {}: {}", file.string(), i, entry.Error()));
+        }
+        return Done{};
+    });
+    if (!seeded)
+        return seeded;
+
+    Database* state = &database;
+    server.AccountApi().Add("GET", "/quenlo", [state](const ApiRequest& request) {
+        return PartnerAccount(*state, request);
+    });
+    server.GameApi().Add("POST", "/role/quenLoLogin", [state, onSession](const ApiRequest& request) {
+        return PartnerLogin(*state, onSession, request);
+    });
+    server.GameApi().Add("GET", "/role", [state](const ApiRequest& request) { return Role(*state, request); });
+    return Done{};
+}
+
+std::optional<std::int64_t> LoginRoutes::RoleOfToken(Database& database, const std::string& token) {
+    if (token.empty())
+        return std::nullopt;
+    Outcome<std::vector<Database::Row>> rows =
+        database.Query("SELECT role_id FROM game_accounts WHERE token = ?", {token});
+    if (!rows || rows->empty())
+        return std::nullopt;
+    return Database::Integer(rows->front()[0]);
+}
+
+std::string LoginRoutes::TokenOf(Database& database, const std::string& partnerId) {
+    Outcome<std::vector<Database::Row>> rows =
+        database.Query("SELECT token FROM game_accounts WHERE partner_id = ?", {partnerId});
+    if (!rows || rows->empty())
+        return {};
+    return Database::Text(rows->front()[0]).value_or(std::string());
+}
+
+} // namespace standin
