@@ -12,6 +12,12 @@ struct AppOptions {
     bool isTrace = false;
     double maxSeconds = 900;
     std::string logLevel = "warn";
+    std::string versionServer;
+    bool isDebug = false;
+    std::string manifestFile;
+    std::string riderFile;
+    double freeSpaceMb = -1; // Below 0: the data folder's real free space.
+    std::string network = "wifi";
 };
 
 inline Log::Level ParseLogLevel(const std::string& text) {

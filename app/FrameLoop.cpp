@@ -1,15 +1,44 @@
 #include "FrameLoop.h"
 
+#include "platform/android/DeviceInfo.h"
+#include "platform/android/Manifest.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Trace.h"
+#include "shell/LaunchOptions.h"
 #include "shell/Startup.h"
+#include "sim/SimulatedAndroid.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 int FrameLoop::Run() {
+    LaunchOptions::Current().versionServer = options.versionServer;
+    LaunchOptions::Current().isDebug = options.isDebug;
+    if (!options.manifestFile.empty()) {
+        if (Result<void> loaded = android::Manifest::Load(options.manifestFile); !loaded) {
+            std::fprintf(stderr, "cyclegame: %s\n", loaded.error().message.c_str());
+            return 2;
+        }
+    }
+    if (options.freeSpaceMb >= 0)
+        android::DeviceInfo::SetFreeStorageOverride(static_cast<std::uint64_t>(options.freeSpaceMb * 1024 * 1024));
+    android::DeviceInfo::SetReachability(options.network == "mobile" ? android::NetworkReachability::ReachableViaCarrierDataNetwork
+                                         : options.network == "none" ? android::NetworkReachability::NotReachable
+                                                                     : android::NetworkReachability::ReachableViaLocalAreaNetwork);
+    sim::RiderScript script;
+    if (!options.riderFile.empty()) {
+        Result<sim::RiderScript> loaded = sim::RiderScript::Load(options.riderFile);
+        if (!loaded) {
+            std::fprintf(stderr, "cyclegame: %s\n", loaded.error().message.c_str());
+            return 2;
+        }
+        script = std::move(*loaded);
+    }
+
     Engine engine;
+    sim::SimulatedAndroid android(std::move(script));
     Startup::RegisterScenes();
     (void)engine.Scenes().LoadScene("Main", LoadSceneMode::Single);
 

@@ -19,6 +19,15 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off (default warn)")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
+    cli.add_option("--version-server", options.versionServer, "Base URL of the version server");
+    cli.add_flag("--debug", options.isDebug, "Debug start: take the server from the assets folder's file \"server\"");
+    cli.add_option("--manifest", options.manifestFile, "JSON file of the manifest entries (isDebug, ftp, account_info)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--rider", options.riderFile, "JSON file scripting the rider and the simulated devices")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--free-space-mb", options.freeSpaceMb, "Free storage the device reports, in MiB");
+    cli.add_option("--network", options.network, "The network the device reports: wifi, mobile or none")
+        ->check(CLI::IsMember({"wifi", "mobile", "none"}));
     CLI11_PARSE(cli, argc, argv);
 
     Log::Configure(ParseLogLevel(options.logLevel));

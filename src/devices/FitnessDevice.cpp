@@ -1,9 +1,15 @@
 #include "devices/FitnessDevice.h"
 
 #include "devices/BleTovin.h"
+#include "devices/HardwareRecords.h"
 #include "devices/VirtualBike.h"
 #include "devices/WexoBike.h"
 #include "server/AccountManager.h"
+#include "server/ContentType.h"
+#include "server/FtpConfig.h"
+#include "server/HttpUtility.h"
+#include "server/ZumiroData.h"
+#include "server/ZumiroRequest.h"
 
 #include "platform/log/Log.h"
 
@@ -162,8 +168,32 @@ void FitnessDevice::CheckLoadLevel() {
 }
 
 void FitnessDevice::LoadDeviceInfo(Completion completion) {
-    // The model look-up goes to the account server; until its client is wired the facade
-    // answers at once and keeps the model it has.
-    if (completion)
-        completion();
+    const std::string unionId = DeviceUnionId();
+    HttpUtility* http = HttpUtility::Instance();
+    if (unionId.empty() || !http) {
+        if (completion)
+            completion();
+        return;
+    }
+    // The id comes from the host: encoded, it can only name one entry of the catalogue.
+    const std::string path = ZumiroRequest::urlWexoDevice + Configs::PercentEncode(unionId);
+    Ref<FitnessDevice> self(this);
+    http->ZumiroGet<ZumiroData<Hardware>>(
+        path, "", "", ContentType::FORM_DATA, {},
+        [self, completion](std::int64_t, const std::string&, const ZumiroData<Hardware>& reply, bool) {
+            if (self)
+                self->onHardware(reply);
+            if (completion)
+                completion();
+        },
+        [completion](const std::string& error) {
+            Log::Warn("FitnessDevice: bike model look-up failed: {}", error);
+            if (completion)
+                completion();
+        });
+}
+
+void FitnessDevice::onHardware(const ZumiroData<Hardware>& reply) {
+    deviceType = reply.Success() ? reply.data.serial_no : std::string();
+    Log::Info("FitnessDevice: bike model \"{}\"", deviceType);
 }

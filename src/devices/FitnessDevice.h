@@ -12,6 +12,9 @@
 #include <string>
 
 class RoleInfo;
+struct Hardware;
+template<typename T>
+struct ZumiroData;
 
 // The device facade: the one object the ride, the HUD and the screens read for cadence, speed,
 // power, calories, heart rate and the load level, and drive for play, pause, slope and load. It
@@ -80,6 +83,7 @@ private:
     void OnRoleUpdate(const RoleInfo* role);
     void OnInit(bool isSuccess);
     void OnStatus(const BikeDevice::Status& posted);
+    void onHardware(const ZumiroData<Hardware>& reply);
 
     static std::map<BikeDevice::BikeType, BikeMaker>& Makers();
 

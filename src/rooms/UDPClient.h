@@ -4,10 +4,26 @@
 #include "rooms/Messages.h"
 #include "shell/SingletonBehaviour.h"
 
+#include <cstdint>
+#include <string>
+
 // The room client: a single-instance service kept across scene loads. Its events are raised on
 // the main loop when the per-frame dispatch handles a received datagram.
 class UDPClient final : public SingletonBehaviour<UDPClient> {
 public:
+    // Stores the room service's endpoint and closes the current socket; the connection check
+    // opens a socket to the new endpoint later.
+    void Select(std::string host, std::uint16_t port);
+    // Closes the socket when there is one and raises onSocketClose.
+    void CloseSocket();
+    // Starts the connection check and the heartbeat.
+    void Run();
+
+    const std::string& Host() const { return host; }
+    std::uint16_t Port() const { return port; }
+    bool IsRunning() const { return isRunning; }
+    bool HasSocket() const { return hasSocket; }
+
     // Every heartbeat reply ("0414"); a roleId of 0 means the account was signed in elsewhere.
     static inline Event<const Messages::M0414_HeartbeatResp&> onHeartbeat;
     // The room socket was opened or closed.
@@ -30,4 +46,13 @@ public:
     static inline Event<const Messages::M0417_RoleOverResp&> onRoleOver;
     static inline Event<const Messages::M0418_RoomCancelResp&> onRoomCancel;
     static inline Event<const Messages::M0419_RoomInfoResp&> onRoomInfo;
+
+protected:
+    void Awake() override;
+
+private:
+    std::string host;
+    std::uint16_t port = 0;
+    bool isRunning = false;
+    bool hasSocket = false;
 };

@@ -1,6 +1,14 @@
 #include "server/AccountManager.h"
 
+#include "devices/FitnessDevice.h"
+#include "server/ConfigManager.h"
+#include "server/ContentType.h"
 #include "server/CredentialVault.h"
+#include "server/HttpUtility.h"
+#include "server/MotionCode.h"
+#include "server/Request.h"
+#include "server/ZumiroData.h"
+#include "server/ZumiroRequest.h"
 #include "shell/SaveManager.h"
 
 #include "platform/core/Clocks.h"
@@ -42,6 +50,15 @@ void OpenCredentials(RoleInfo& role, const CredentialVault& vault) {
     }
 }
 
+// A reply code that is a transport failure rather than the server's answer.
+bool IsFailedRequest(std::int64_t code, bool isSuccess) { return !isSuccess && code >= MotionCode::HTTP_ERROR; }
+
+std::string DeviceNumberBody() {
+    HttpUtility::RefreshDeviceNo();
+    nlohmann::ordered_json body = {{"deviceNum", HttpUtility::deviceNo}};
+    return body.dump();
+}
+
 } // namespace
 
 void AccountManager::Awake() {
@@ -81,6 +98,11 @@ Result<RoleList> AccountManager::ReadSaveFile() {
     bool isPartlyDamaged = false;
     if (roles != parsed->end() && roles->is_array()) {
         for (const nlohmann::json& item : *roles) {
+            if (!item.is_object()) {
+                Log::Warn("a saved account is not a JSON object");
+                isPartlyDamaged = true;
+                continue;
+            }
             try {
                 list.roles.push_back(item.get<RoleInfo>());
             } catch (const nlohmann::json::exception& e) {
@@ -161,4 +183,288 @@ void AccountManager::SetSex(const std::string& sex) {
         return;
     current->UpdateSex(sex);
     RaiseRoleUpdate();
+}
+
+void AccountManager::CalcBodyObstacle() {
+    ConfigManager* configs = ConfigManager::Instance();
+    if (!configs)
+        return;
+    FitnessDevice* facade = FitnessDevice::Instance();
+    configs->CalcBodyObstacle(facade ? facade->DeviceType() : std::string(), current ? current->FTP() : 0.0f);
+}
+
+std::string AccountManager::RefusalOf(bool isSuccess, const LoginInfo& reply, const std::string& message) {
+    if (isSuccess && reply.flag && reply.token.empty())
+        return TOKEN_IS_EMPTY;
+    return message;
+}
+
+void AccountManager::Login(const AuthData& credential, const std::string& phone, LoginCallback callback,
+                           ErrorCallback onError) {
+    HttpUtility* http = HttpUtility::Instance();
+    if (!http) {
+        Log::Error("AccountManager.Login: no HTTP client");
+        return;
+    }
+    Ref<AccountManager> self(this);
+    http->PostData<LoginInfo>(
+        Request::urlLogin, DeviceNumberBody(), credential.authorization, ContentType::JSON, {},
+        [self, credential, phone, callback, onError](std::int64_t, const std::string& message, const LoginInfo& reply,
+                                                     bool success) {
+            if (!self)
+                return;
+            if (success && reply.flag && !reply.token.empty()) {
+                self->LoadRole(credential, reply.uuid, reply.token, phone, callback, onError);
+                return;
+            }
+            // A refused login is answered, so its caller can tell the rider why.
+            if (callback)
+                callback(credential, "", "", phone, MotionCode::REQUEST_ERROR, RefusalOf(success, reply, message));
+        },
+        onError);
+}
+
+void AccountManager::PostWexoLogin(std::string body, WexoCallback callback, ErrorCallback onError) {
+    HttpUtility* http = HttpUtility::Instance();
+    if (!http) {
+        Log::Error("AccountManager.WexoLogin: no HTTP client");
+        return;
+    }
+    Ref<AccountManager> self(this);
+    http->PostData<LoginInfo>(
+        Request::urlQuenLoLogin, body, "", ContentType::JSON, {},
+        [self, callback, onError](std::int64_t, const std::string& message, const LoginInfo& reply, bool success) {
+            if (!self)
+                return;
+            if (success && reply.flag && !reply.token.empty()) {
+                self->WexoLoadRole(reply.uuid, reply.token, callback, onError);
+                return;
+            }
+            if (callback)
+                callback("", "", MotionCode::REQUEST_ERROR, RefusalOf(success, reply, message));
+        },
+        onError);
+}
+
+void AccountManager::FetchRole(const std::string& token, std::function<void(RoleInfo&)> adopt,
+                               std::function<void(std::int64_t, const std::string&)> done, ErrorCallback onError) {
+    HttpUtility* http = HttpUtility::Instance();
+    if (!http) {
+        Log::Error("AccountManager: no HTTP client for the role");
+        return;
+    }
+    Ref<AccountManager> self(this);
+    http->GetData<RoleInfo>(
+        Request::urlGetRole, "", token, {},
+        [self, adopt, done](std::int64_t code, const std::string& message, const RoleInfo& reply, bool) {
+            if (!self)
+                return;
+            if (code != MotionCode::SUCCESS) {
+                done(code, message);
+                return;
+            }
+            auto loaded = std::make_shared<RoleInfo>(reply);
+            loaded->LoadResource([self, loaded, adopt, done, message](std::shared_ptr<const Sprite>) {
+                if (!self)
+                    return;
+                adopt(*loaded);
+                self->current = *loaded;
+                self->RaiseRoleUpdate();
+                self->CalcBodyObstacle();
+                done(MotionCode::SUCCESS, message);
+            });
+        },
+        onError);
+}
+
+void AccountManager::LoadRole(const AuthData& credential, const std::string& uuid, const std::string& token,
+                              const std::string& phone, LoginCallback callback, ErrorCallback onError) {
+    FetchRole(
+        token, [credential, uuid, token, phone](RoleInfo& role) { role.UpdateInfo(credential, uuid, token, phone); },
+        [credential, uuid, token, phone, callback](std::int64_t code, const std::string& message) {
+            if (callback)
+                callback(credential, uuid, token, phone, code, message);
+        },
+        std::move(onError));
+}
+
+void AccountManager::WexoLoadRole(const std::string& uuid, const std::string& token, WexoCallback callback,
+                                  ErrorCallback onError) {
+    FetchRole(
+        token, [uuid, token](RoleInfo& role) { role.UpdateInfo(uuid, token); },
+        [uuid, token, callback](std::int64_t code, const std::string& message) {
+            if (callback)
+                callback(uuid, token, code, message);
+        },
+        std::move(onError));
+}
+
+void AccountManager::Select(std::int64_t roleId, const std::string& uuid, const std::string& token,
+                            DoneCallback callback, ErrorCallback onError) {
+    const RoleInfo* saved = accounts.Find(roleId);
+    if (!saved) {
+        if (callback)
+            callback(false);
+        return;
+    }
+    LoadRole(
+        saved->info.value_or(AuthData{}), uuid, token, saved->phone,
+        [callback](const AuthData&, const std::string&, const std::string&, const std::string&, std::int64_t code,
+                   const std::string&) {
+            if (callback)
+                callback(code == MotionCode::SUCCESS);
+        },
+        std::move(onError));
+}
+
+void AccountManager::RefreshRole(DoneCallback callback, ErrorCallback onError) {
+    if (!current) {
+        if (callback)
+            callback(false);
+        return;
+    }
+    LoadRole(
+        current->info.value_or(AuthData{}), current->uuid, current->token, current->phone,
+        [callback](const AuthData&, const std::string&, const std::string&, const std::string&, std::int64_t code,
+                   const std::string&) {
+            if (callback)
+                callback(code == MotionCode::SUCCESS);
+        },
+        std::move(onError));
+}
+
+void AccountManager::AddRole(const AuthData& credential, const std::string& uuid, const std::string& token,
+                             const std::string& phone, std::int32_t city, const std::string& weightText,
+                             const std::string& heightText, const std::string& sex, RoleCallback callback,
+                             ErrorCallback onError) {
+    HttpUtility* http = HttpUtility::Instance();
+    if (!http) {
+        Log::Error("AccountManager.AddRole: no HTTP client");
+        return;
+    }
+    nlohmann::ordered_json body = {{"regionCity", city}, {"weight", weightText}, {"height", heightText}, {"sex", sex}};
+    Ref<AccountManager> self(this);
+    http->PostData<RoleInfo>(
+        Request::urlAddRole, body.dump(), token, ContentType::JSON, {},
+        [self, credential, uuid, phone, callback](std::int64_t code, const std::string&, const RoleInfo& reply,
+                                                  bool success) {
+            if (!self)
+                return;
+            if (code == MotionCode::SUCCESS) {
+                RoleInfo created = reply;
+                created.UpdateInfo(credential, uuid, reply.token, phone);
+                self->current = std::move(created);
+                self->RaiseRoleUpdate();
+                self->CalcBodyObstacle();
+            }
+            if (callback)
+                callback(IsFailedRequest(code, success) ? nullptr : &reply);
+        },
+        onError);
+}
+
+void AccountManager::CheckToken(std::int64_t roleId, TokenCallback callback, ErrorCallback onError) {
+    const RoleInfo* saved = accounts.Find(roleId);
+    HttpUtility* http = HttpUtility::Instance();
+    if (!saved || saved->token.empty() || !http) {
+        if (callback)
+            callback(false, roleId);
+        return;
+    }
+    Ref<AccountManager> self(this);
+    http->ZumiroGet<ZumiroData<AuthData>>(
+        ZumiroRequest::urlGamesRefresh, "", saved->Authorization(), ContentType::FORM_DATA, {},
+        [self, roleId, callback](std::int64_t, const std::string&, const ZumiroData<AuthData>& reply, bool success) {
+            if (!self)
+                return;
+            const bool isRefreshed = success && reply.Success();
+            if (isRefreshed) {
+                if (RoleInfo* record = self->accounts.Find(roleId)) {
+                    record->UpdateInfo(reply.data);
+                    (void)self->Save();
+                }
+            }
+            if (callback)
+                callback(isRefreshed, roleId);
+        },
+        onError);
+}
+
+void AccountManager::CheckRole(std::int64_t roleId, CheckCallback callback, ErrorCallback onError) {
+    const RoleInfo* saved = accounts.Find(roleId);
+    HttpUtility* http = HttpUtility::Instance();
+    if (!saved || saved->token.empty() || !http) {
+        if (callback)
+            callback(nullptr, roleId);
+        return;
+    }
+    http->PostData<LoginInfo>(
+        Request::urlLogin, DeviceNumberBody(), saved->token, ContentType::JSON, {},
+        [roleId, callback](std::int64_t code, const std::string&, const LoginInfo& reply, bool success) {
+            if (callback)
+                callback(IsFailedRequest(code, success) ? nullptr : &reply, roleId);
+        },
+        onError);
+}
+
+void AccountManager::SetInfo(const std::string& name, const std::string& sex, const std::string& heightText,
+                             const std::string& weightText, std::int32_t city, std::int32_t title,
+                             InfoCallback callback, ErrorCallback onError) {
+    HttpUtility* http = HttpUtility::Instance();
+    if (!current || !http) {
+        Log::Warn("AccountManager.SetInfo: nobody is signed in");
+        if (callback)
+            callback(false, "", nullptr);
+        return;
+    }
+    nlohmann::ordered_json body = {{"userName", name},       {"sex", sex},
+                                   {"weight", weightText},   {"height", heightText},
+                                   {"regionCity", city},     {"title", std::to_string(title)},
+                                   {"userId", current->RoleID()}, {"token", current->token}};
+    Ref<AccountManager> self(this);
+    http->PutData<RoleInfo>(
+        Request::urlUpdateRole, body.dump(), current->token, ContentType::JSON, {},
+        [self, callback](std::int64_t code, const std::string& message, const RoleInfo& reply, bool success) {
+            if (!self)
+                return;
+            if (code == MotionCode::SUCCESS && self->current) {
+                self->current->UpdateInfo(static_cast<const CharacterInfo&>(reply));
+                self->RaiseRoleUpdate();
+                self->CalcBodyObstacle();
+            }
+            if (callback)
+                callback(success, message, self->Current());
+        },
+        onError);
+}
+
+void AccountManager::SetName(const std::string& name, InfoCallback callback, ErrorCallback onError) {
+    const RoleInfo* role = Current();
+    SetInfo(name, role ? role->sex : "", role ? role->height : "", role ? role->weight : "", role ? role->regionCity : 0,
+            role ? role->title : 0, std::move(callback), std::move(onError));
+}
+
+void AccountManager::SetCity(std::int32_t city, InfoCallback callback, ErrorCallback onError) {
+    const RoleInfo* role = Current();
+    SetInfo(role ? role->userName : "", role ? role->sex : "", role ? role->height : "", role ? role->weight : "", city,
+            role ? role->title : 0, std::move(callback), std::move(onError));
+}
+
+void AccountManager::SetTitle(std::int32_t title, InfoCallback callback, ErrorCallback onError) {
+    const RoleInfo* role = Current();
+    SetInfo(role ? role->userName : "", role ? role->sex : "", role ? role->height : "", role ? role->weight : "",
+            role ? role->regionCity : 0, title, std::move(callback), std::move(onError));
+}
+
+void AccountManager::SetBody(const std::string& heightText, const std::string& weightText, InfoCallback callback,
+                             ErrorCallback onError) {
+    const RoleInfo* role = Current();
+    SetInfo(role ? role->userName : "", role ? role->sex : "", heightText, weightText, role ? role->regionCity : 0,
+            role ? role->title : 0, std::move(callback), std::move(onError));
+}
+
+void AccountManager::SetSex(const std::string& sex, InfoCallback callback, ErrorCallback onError) {
+    const RoleInfo* role = Current();
+    SetInfo(role ? role->userName : "", sex, role ? role->height : "", role ? role->weight : "",
+            role ? role->regionCity : 0, role ? role->title : 0, std::move(callback), std::move(onError));
 }

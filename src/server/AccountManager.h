@@ -6,6 +6,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Result.h"
+#include "platform/store/Json.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,20 @@
 class AccountManager final : public SingletonBehaviour<AccountManager> {
 public:
     static constexpr const char* SAVE_NAME = "Accounts";
+    static constexpr const char* TOKEN_IS_EMPTY = "TOKEN IS EMPTY:   ";
+
+    using ErrorCallback = std::function<void(const std::string&)>;
+    // credential, uuid, token, phone, code, message
+    using LoginCallback = std::function<void(const AuthData&, const std::string&, const std::string&,
+                                             const std::string&, std::int64_t, const std::string&)>;
+    // uuid, token, code, message
+    using WexoCallback =
+        std::function<void(const std::string&, const std::string&, std::int64_t, const std::string&)>;
+    using DoneCallback = std::function<void(bool)>;
+    using RoleCallback = std::function<void(const RoleInfo*)>;                        // none after a failed request
+    using TokenCallback = std::function<void(bool, std::int64_t)>;                    // success, role id
+    using CheckCallback = std::function<void(const LoginInfo*, std::int64_t)>;        // reply or none, role id
+    using InfoCallback = std::function<void(bool, const std::string&, const RoleInfo*)>; // success, message, current
 
     // After every change of the current account; null on sign-out or removal. The record is
     // valid during the call only.
@@ -46,6 +61,42 @@ public:
     void SetBody(const std::string& heightText, const std::string& weightText);
     void SetSex(const std::string& sex);
 
+    // Phone-credential login on the game server. A refused login calls back with REQUEST_ERROR
+    // and the server's message. Logins never add the account to the saved list.
+    void Login(const AuthData& credential, const std::string& phone, LoginCallback callback, ErrorCallback onError = {});
+    // Partner login with the partner account record (any record that writes itself as JSON).
+    template<typename Record>
+    void WexoLogin(const Record& record, WexoCallback callback, ErrorCallback onError = {}) {
+        PostWexoLogin(EncodeJson(record), std::move(callback), std::move(onError));
+    }
+    // Loads the role and makes it current; code 0 on success.
+    void LoadRole(const AuthData& credential, const std::string& uuid, const std::string& token,
+                  const std::string& phone, LoginCallback callback, ErrorCallback onError = {});
+    void WexoLoadRole(const std::string& uuid, const std::string& token, WexoCallback callback,
+                      ErrorCallback onError = {});
+    void Select(std::int64_t roleId, const std::string& uuid, const std::string& token, DoneCallback callback,
+                ErrorCallback onError = {});
+    void RefreshRole(DoneCallback callback, ErrorCallback onError = {});
+    void AddRole(const AuthData& credential, const std::string& uuid, const std::string& token,
+                 const std::string& phone, std::int32_t city, const std::string& weightText,
+                 const std::string& heightText, const std::string& sex, RoleCallback callback,
+                 ErrorCallback onError = {});
+    // Refreshes a saved account's account-server credential and saves it.
+    void CheckToken(std::int64_t roleId, TokenCallback callback, ErrorCallback onError = {});
+    // Checks a saved account's game-server token with a login.
+    void CheckRole(std::int64_t roleId, CheckCallback callback, ErrorCallback onError = {});
+    void SetInfo(const std::string& name, const std::string& sex, const std::string& heightText,
+                 const std::string& weightText, std::int32_t city, std::int32_t title, InfoCallback callback,
+                 ErrorCallback onError = {});
+    void SetName(const std::string& name, InfoCallback callback, ErrorCallback onError = {});
+    void SetCity(std::int32_t city, InfoCallback callback, ErrorCallback onError = {});
+    void SetTitle(std::int32_t title, InfoCallback callback, ErrorCallback onError = {});
+    void SetBody(const std::string& heightText, const std::string& weightText, InfoCallback callback,
+                 ErrorCallback onError);
+    void SetSex(const std::string& sex, InfoCallback callback, ErrorCallback onError);
+    // The rider's load levels from the bike model and the current account's FTP.
+    void CalcBodyObstacle();
+
     // The saved accounts of the file, credentials in clear; an error only when the file exists and
     // is damaged, after which it has been kept aside.
     static Result<RoleList> ReadSaveFile();
@@ -56,4 +107,12 @@ protected:
 
 private:
     void RaiseRoleUpdate();
+    void PostWexoLogin(std::string body, WexoCallback callback, ErrorCallback onError);
+    // GET the role with the token; on code 0 the record, its icon loaded, is handed to adopt.
+    void FetchRole(const std::string& token, std::function<void(RoleInfo&)> adopt,
+                   std::function<void(std::int64_t, const std::string&)> done, ErrorCallback onError);
+    // The refusal text of a login reply that cannot continue.
+    static std::string RefusalOf(bool isSuccess, const LoginInfo& reply, const std::string& message);
+
+    SubscriptionSet subscriptions;
 };

@@ -1,5 +1,13 @@
 #include "server/CharacterInfo.h"
 
+#include "server/ConfigManager.h"
+#include "server/HttpUtility.h"
+#include "shell/ResourcesLoader.h"
+
+#include "platform/log/Log.h"
+
+#include <exception>
+
 namespace {
 
 // Bytes taken by the first count characters of a UTF-8 text, and whether more follow.
@@ -55,14 +63,85 @@ std::string CharacterInfo::UserNameEllipsis() const {
     return isLonger ? userName.substr(0, bytes) + "..." : userName;
 }
 
-void CharacterInfo::OnDeserialized() {
-    sprite.reset();
-    spriteUse.reset();
-    fileReady = false;
+namespace {
+
+constexpr const char* ICON_BUNDLE = "Textures/Configs/Icons";
+
+std::shared_ptr<const Sprite> BuiltInHead(bool isMale) {
+    ResourcesLoader* loader = ResourcesLoader::Instance();
+    if (!loader)
+        return nullptr;
+    const std::string name = isMale ? "manhead" : "womanhead";
+    return loader->FindAsset<Sprite>(ICON_BUNDLE, "Assets/Textures/Configs/Icons/" + name + ".png");
 }
 
-void CharacterInfo::ReleaseIcon() {
-    sprite.reset();
-    spriteUse.reset();
-    fileReady = false;
+} // namespace
+
+CharacterInfo::IconState::~IconState() {
+    if (!storeUrl.empty())
+        ResourcesLoader::ReleaseSprite(storeUrl, sprite);
+}
+
+void CharacterInfo::OnDeserialized() { icon.reset(); }
+
+void CharacterInfo::ReleaseIcon() { icon.reset(); }
+
+std::shared_ptr<const Sprite> CharacterInfo::TitleSprite() const {
+    ConfigManager* configs = ConfigManager::Instance();
+    Configs::TitleConfig* found = configs ? configs->GetTitle(title) : nullptr;
+    return found ? found->Sprite() : nullptr;
+}
+
+void CharacterInfo::LoadResource(IconCallback callback) {
+    if (icon && icon->sprite && icon->fileReady) {
+        if (callback)
+            callback(icon->sprite);
+        return;
+    }
+    if (!icon)
+        icon = std::make_shared<IconState>();
+    std::shared_ptr<IconState> state = icon;
+    HttpUtility* http = HttpUtility::Instance();
+    if (!http) {
+        onIconDownloaded(state, headIcon, IsMale(), nullptr, false, callback);
+        return;
+    }
+    // Only the state is captured: the record itself may move or go before the answer.
+    http->DownloadSprite(headIcon, MAX_ICON_SIZE, true,
+                         [weak = std::weak_ptr<IconState>(state), url = headIcon, isMale = IsMale(),
+                          callback](std::int64_t, const std::string&, std::shared_ptr<const Sprite> sprite, bool success) {
+                             std::shared_ptr<IconState> alive = weak.lock();
+                             if (!alive) {
+                                 if (success && sprite)
+                                     ResourcesLoader::ReleaseSprite(url, sprite); // Nobody holds it any more.
+                                 if (callback)
+                                     callback(nullptr);
+                                 return;
+                             }
+                             onIconDownloaded(alive, url, isMale, std::move(sprite), success, callback);
+                         });
+}
+
+void CharacterInfo::onIconDownloaded(const std::shared_ptr<IconState>& state, const std::string& url, bool isMale,
+                                     std::shared_ptr<const Sprite> downloaded, bool isSuccess,
+                                     const IconCallback& callback) {
+    if (!state->storeUrl.empty())
+        ResourcesLoader::ReleaseSprite(state->storeUrl, state->sprite);
+    state->storeUrl.clear();
+    if (isSuccess && downloaded) {
+        state->sprite = std::move(downloaded);
+        state->fileReady = true;
+        state->storeUrl = url;
+    } else {
+        // The built-in picture stands in; the next LoadResource tries the download again.
+        state->sprite = BuiltInHead(isMale);
+        state->fileReady = false;
+    }
+    if (!callback)
+        return;
+    try {
+        callback(state->sprite);
+    } catch (const std::exception& e) {
+        Log::Error("head icon callback failed: {}", e.what());
+    }
 }

@@ -13,10 +13,11 @@
 
 // A rider's profile as the game server sends it; the base of the account record and of the
 // friend records. Owned by whoever holds it. Copies share the head icon and its one use of the
-// URL store, which the last copy returns.
+// URL store, which the last copy returns; a download finishing after every copy is gone lands
+// nowhere.
 class CharacterInfo {
 public:
-    using IconCallback = std::function<void(std::shared_ptr<Sprite>)>;
+    using IconCallback = std::function<void(std::shared_ptr<const Sprite>)>;
 
     static constexpr int MAX_ICON_SIZE = 240; // pixels
     static constexpr std::size_t NAME_ELLIPSIS_LENGTH = 6; // characters
@@ -45,13 +46,11 @@ public:
     std::string weight;
     std::string race;
     std::string updatedAt;
-    std::shared_ptr<Sprite> sprite; // The downloaded head icon or the built-in one; not stored.
-    bool fileReady = false;         // The head icon was downloaded; never stored.
 
     CharacterInfo() = default;
     CharacterInfo(const CharacterInfo&) = default;
     CharacterInfo& operator=(const CharacterInfo&) = default;
-    virtual ~CharacterInfo() = default; // The shared use token returns the icon's use.
+    virtual ~CharacterInfo() = default; // The last holder of the icon state returns its use.
 
     virtual std::int64_t RoleID() const { return userId; }
     // Copies the profile fields (not userId), releasing the head icon when its address changes.
@@ -84,6 +83,12 @@ public:
     double Money() const { return money; }
     const std::string& Occupation() const { return occupation; }
     const std::string& Race() const { return race; }
+    // The head icon (downloaded or built in), none before LoadResource; not stored.
+    std::shared_ptr<const Sprite> HeadSprite() const { return icon ? icon->sprite : nullptr; }
+    // The head icon was downloaded; never stored.
+    bool IsFileReady() const { return icon && icon->fileReady; }
+    // The badge of the configured title with this record's title id, or none.
+    std::shared_ptr<const Sprite> TitleSprite() const;
 
     // The head icon: downloaded once (at most 240 pixels, centred square), the built-in man or
     // woman picture while the download fails. The callback runs on the main thread.
@@ -162,7 +167,17 @@ protected:
     }
 
 private:
-    void onIconDownloaded(std::shared_ptr<Sprite> downloaded, bool isSuccess, const IconCallback& callback);
+    // The head icon and the URL store's use of it, shared by the copies of one record.
+    struct IconState {
+        std::shared_ptr<const Sprite> sprite;
+        bool fileReady = false;
+        std::string storeUrl; // Set while the sprite holds a use of the URL store.
+        ~IconState();
+    };
 
-    std::shared_ptr<void> spriteUse; // Returns the URL store's use when the last copy lets go.
+    static void onIconDownloaded(const std::shared_ptr<IconState>& state, const std::string& url, bool isMale,
+                                 std::shared_ptr<const Sprite> downloaded, bool isSuccess,
+                                 const IconCallback& callback);
+
+    std::shared_ptr<IconState> icon;
 };

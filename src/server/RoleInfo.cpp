@@ -1,6 +1,7 @@
 #include "server/RoleInfo.h"
 
 #include "devices/FitnessDevice.h"
+#include "server/HttpUtility.h"
 
 float RoleInfo::FTP() const {
     if (ftp > 0)
@@ -9,37 +10,36 @@ float RoleInfo::FTP() const {
     return weightKg * (IsMale() ? 1.86f : 1.5f);
 }
 
-bool RoleInfo::Avaliable(const std::string& currentAccountServer) const {
-    return platform.empty() || platform == currentAccountServer;
+std::string RoleInfo::CurrentAccountServer() {
+    HttpUtility* http = HttpUtility::Instance();
+    return http ? http->ZumiroURL() : std::string();
 }
 
-void RoleInfo::UpdateInfo(const AuthData& credential, const std::string& accountServer) {
+bool RoleInfo::Avaliable() const { return platform.empty() || platform == CurrentAccountServer(); }
+
+void RoleInfo::UpdateInfo(const AuthData& credential) {
     info = credential;
-    platform = accountServer;
+    platform = CurrentAccountServer();
 }
 
 void RoleInfo::UpdateInfo(const AuthData& credential, const std::string& newUuid, const std::string& newToken,
-                          const std::string& newPhone, const std::string& accountServer) {
+                          const std::string& newPhone) {
     info = credential;
     uuid = newUuid;
     token = newToken;
     phone = newPhone;
-    platform = accountServer;
+    platform = CurrentAccountServer();
 }
 
-void RoleInfo::UpdateInfo(const std::string& newUuid, const std::string& newToken, const std::string& accountServer) {
+void RoleInfo::UpdateInfo(const std::string& newUuid, const std::string& newToken) {
     uuid = newUuid;
     token = newToken;
-    platform = accountServer;
+    platform = CurrentAccountServer();
 }
 
 void RoleInfo::UpdateInfo(const CharacterInfo& profile) {
+    platform = CurrentAccountServer();
     if (const auto* role = dynamic_cast<const RoleInfo*>(&profile))
         titles = role->titles;
     CharacterInfo::UpdateInfo(profile);
-}
-
-void RoleInfo::UpdateInfo(const RoleInfo& profile, const std::string& accountServer) {
-    platform = accountServer;
-    UpdateInfo(static_cast<const CharacterInfo&>(profile));
 }

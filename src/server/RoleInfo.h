@@ -30,16 +30,19 @@ public:
     // The measured FTP, else one estimated from the weight: x 1.86 for a male, x 1.5 otherwise.
     float FTP() const;
     // The record belongs to the current account server (or to none yet).
-    bool Avaliable(const std::string& currentAccountServer) const;
+    bool Avaliable() const;
 
-    // The credential setters; each also records the account server they came from.
-    void UpdateInfo(const AuthData& credential, const std::string& accountServer);
+    // The credential setters; each also records the current account server as the record's.
+    void UpdateInfo(const AuthData& credential);
     void UpdateInfo(const AuthData& credential, const std::string& newUuid, const std::string& newToken,
-                    const std::string& newPhone, const std::string& accountServer);
-    void UpdateInfo(const std::string& newUuid, const std::string& newToken, const std::string& accountServer);
-    // Profile update from a server record: the account server, the titles, then the profile.
+                    const std::string& newPhone);
+    void UpdateInfo(const std::string& newUuid, const std::string& newToken);
+    // Profile update from a server record: the account server, the titles, then the profile
+    // fields; the role id, the credentials and the FTP stay.
     void UpdateInfo(const CharacterInfo& profile) override;
-    void UpdateInfo(const RoleInfo& profile, const std::string& accountServer);
+
+    // The base URL of the account server this run talks to, empty before the client exists.
+    static std::string CurrentAccountServer();
 
     template<typename BasicJsonType>
     friend void to_json(BasicJsonType& json, const RoleInfo& role) {

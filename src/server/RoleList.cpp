@@ -14,7 +14,7 @@ void RoleList::Load(std::function<void()> completion) {
     auto remaining = std::make_shared<std::size_t>(roles.size());
     auto done = std::make_shared<std::function<void()>>(std::move(completion));
     for (RoleInfo& role : roles)
-        role.LoadResource([remaining, done](std::shared_ptr<Sprite>) {
+        role.LoadResource([remaining, done](std::shared_ptr<const Sprite>) {
             if (--*remaining == 0 && *done)
                 (*done)();
         });

@@ -3,8 +3,25 @@
 #include "platform/core/Application.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#include "shell/MetaData.h"
 #include "platform/store/Settings.h"
+#include "devices/WexoSDK.h"
+#include "devices/ZumiroSDK.h"
+#include "rooms/UDPClient.h"
 #include "screens/home/HomeTask.h"
+#include "server/AccountManager.h"
+#include "server/ConfigManager.h"
+#include "server/HttpUtility.h"
+#include "shell/AudioNotification.h"
+#include "shell/DownloadList.h"
+#include "shell/LaunchOptions.h"
+#include "shell/ResourceManager.h"
+#include "shell/ServerSelection.h"
+#include "shell/SoundManager.h"
+#include "shell/SystemEventListener.h"
+#include "shell/VersionInfo.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -36,6 +53,7 @@ void Main::Stop(const std::string& reason, int exitCode) {
 }
 
 void Main::Start() {
+    SystemEventListener::Initialize();
     tasks.push_back(MainTask::UserGrant);
 }
 
@@ -68,16 +86,51 @@ void Main::onUserGrant() {
 }
 
 void Main::onLoadServer() {
-    Stop("no server selection is built into this run", 2);
+    const LaunchOptions& launch = LaunchOptions::Current();
+    if (launch.versionServer.empty() && !launch.isDebug && !MetaData::GetBoolean("isDebug", false)) {
+        Stop("no version server given (--version-server URL, or --debug for the server list)", 2);
+        return;
+    }
+    ServerSelection::Options options;
+    options.versionServer = launch.versionServer;
+    options.isPartnerDebug = [] { return LaunchOptions::Current().isDebug || WexoSDK::isDebug(); };
+    Ref<Main> self(this);
+    gameObject().AddComponent<ServerSelection>().Begin(
+        currentServer, options, [] { return true; }, [self](const ServerInfo& server) {
+            if (self)
+                self->onServerSelected(server);
+        });
+}
+
+void Main::onServerSelected(const ServerInfo& server) {
+    currentServer = server;
+    tasks.push_back(MainTask::SelectGame);
 }
 
 void Main::onSelectGame() {
+    Log::Info("server {}", nlohmann::json(currentServer).dump());
+    if (ResourceManager* resources = ResourceManager::Instance())
+        resources->Select(currentServer.resource_root, VersionInfo::Version());
+    ZumiroSDK::Initialize().InitLogin(currentServer.zumiro_api + "/");
+    AudioNotification::Initialize();
+    DownloadList::Initialize();
     HomeTask::Initialize();
+    ConfigManager::Initialize();
+    AccountManager::Initialize();
+    SoundManager::Initialize();
+    UDPClient::Initialize().Select(currentServer.udp_addr, currentServer.udp_port);
+    HttpUtility::Initialize().Select(currentServer.server_api, currentServer.zumiro_api);
     tasks.push_back(MainTask::StartGame);
 }
 
 void Main::onStartGame() {
     Settings::SetInt("first", 1);
+    if (!currentServer.selected) {
+        Stop(currentServer.udp_port == ServerInfo::PORT_VERSION_TOO_OLD ? "APP版本太低，请升级到最新版!"
+                                                                          : "网络异常，请检查您的网络连接情况。",
+             2);
+        return;
+    }
     tasks.push_back(MainTask::ViewReady);
 }
 

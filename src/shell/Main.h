@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "shell/ServerInfo.h"
 
 #include <functional>
 #include <string>
@@ -28,6 +29,7 @@ public:
     // Appends the task unless it is queued already.
     void AddTask(MainTask task);
     const std::vector<MainTask>& Tasks() const { return tasks; }
+    const ServerInfo& CurrentServer() const { return currentServer; }
 
     // Ends start-up for good with one line saying why; the application exits with the code.
     void Stop(const std::string& reason, int exitCode);
@@ -48,6 +50,8 @@ private:
     void onResourcePrepared();
     void onGameReady();
     void onResourceLoaded(int total, int count);
+    void onServerSelected(const ServerInfo& server);
 
+    ServerInfo currentServer;
     std::vector<MainTask> tasks;
 };

@@ -16,14 +16,19 @@
 #include <memory>
 
 // A device test: its own engine and data folder, and the simulated Android side the bridges
-// reach by class name. The teardown restarts the services, so each test starts clean.
-class DeviceTest : public EngineTest {
+// reach by class name. The teardown restarts the services, so each test starts clean. Base is
+// the engine fixture (EngineTest, or NetEngineTest for tests with transfers).
+template<typename Base>
+class DeviceTestOn : public Base {
 protected:
-    DeviceTest() {
+    using Base::Step;
+    using Base::StepUntil;
+
+    DeviceTestOn() {
         DataFolder::Set(dataFolder.Path());
         Settings::Reload();
     }
-    ~DeviceTest() override {
+    ~DeviceTestOn() override {
         RestartNotice().Raise();
         Step();
         android.reset();
@@ -65,3 +70,5 @@ protected:
     TempDir dataFolder;
     std::unique_ptr<sim::SimulatedAndroid> android;
 };
+
+using DeviceTest = DeviceTestOn<EngineTest>;

@@ -1,0 +1,6 @@
+#include "shell/LaunchOptions.h"
+
+LaunchOptions& LaunchOptions::Current() {
+    static LaunchOptions options;
+    return options;
+}

@@ -1,0 +1,98 @@
+#include "DeviceTest.h"
+
+#include "platform/net/NetEngineTest.h"
+#include "server/HttpUtility.h"
+#include "standin/Envelopes.h"
+#include "standin/StandinServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// The bike model look-up against an in-process account server on loopback.
+class FitnessDeviceModelLookupTest : public DeviceTestOn<NetEngineTest> {
+protected:
+    static constexpr std::chrono::seconds WAIT_BOUND{15};
+
+    FitnessDeviceModelLookupTest() {
+        standin::Outcome<std::unique_ptr<standin::StandinServer>> started = standin::StandinServer::Start({});
+        if (!started)
+            throw std::runtime_error("stand-in did not start");
+        server = std::move(*started);
+        HttpUtility::Initialize().Select(server->GameApiUrl(), server->AccountApiUrl());
+    }
+
+    void ServeHardware(int status, const std::string& serial) {
+        server->AccountApi().Add("GET", "/quenlo/hardwares/", [this, status, serial](const standin::ApiRequest& request) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                askedIds.push_back(request.pathId);
+            }
+            nlohmann::ordered_json hardware = {{"id", "7"}, {"type", "动感单车"}, {"name", "Bike"}, {"serial_no", serial}};
+            return status == 1 ? standin::ZumiroData::Ok(hardware) : standin::ZumiroData::Fail(hardware);
+        });
+    }
+
+    bool LookUp(FitnessDevice& facade) {
+        bool isDone = false;
+        facade.LoadDeviceInfo([&isDone] { isDone = true; });
+        return PumpUntil([&] { return isDone; }, WAIT_BOUND);
+    }
+
+    FitnessDevice& FacadeWithModel() {
+        FitnessDevice& facade = StartFacade();
+        EXPECT_TRUE(PumpUntil([&] { return !facade.DeviceUnionId().empty(); }, WAIT_BOUND));
+        return facade;
+    }
+
+    std::unique_ptr<standin::StandinServer> server;
+    std::mutex lock; // askedIds is filled by the server's threads.
+    std::vector<std::string> askedIds;
+};
+
+TEST_F(FitnessDeviceModelLookupTest, TakesTheSerialNumberOfTheBikesCatalogueEntry) {
+    ServeHardware(1, "WX-S1");
+    FitnessDevice& facade = FacadeWithModel();
+    ASSERT_TRUE(LookUp(facade));
+    EXPECT_EQ(facade.DeviceType(), "WX-S1");
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(askedIds, std::vector<std::string>({"sim-bike-0001"}));
+}
+
+TEST_F(FitnessDeviceModelLookupTest, AReplyWithoutAUsableRecordEmptiesTheModel) {
+    ServeHardware(1, "WX-S1");
+    FitnessDevice& facade = FacadeWithModel();
+    ASSERT_TRUE(LookUp(facade));
+    ServeHardware(0, "WX-S2");
+    ASSERT_TRUE(LookUp(facade));
+    EXPECT_EQ(facade.DeviceType(), "");
+}
+
+TEST_F(FitnessDeviceModelLookupTest, ARequestErrorKeepsTheModelAndStillCompletes) {
+    ServeHardware(1, "WX-S1");
+    FitnessDevice& facade = FacadeWithModel();
+    ASSERT_TRUE(LookUp(facade));
+    server->AccountApi().AddRaw("GET", "/quenlo/hardwares/", [](const standin::ApiRequest&) {
+        standin::HttpReply reply;
+        reply.status = 500;
+        return reply;
+    });
+    ASSERT_TRUE(LookUp(facade));
+    EXPECT_EQ(facade.DeviceType(), "WX-S1");
+}
+
+TEST_F(FitnessDeviceModelLookupTest, ABikeWithoutUnionIdCompletesAtOnce) {
+    Android().World().host.initAnswer = sim::HostSettings::InitAnswer::Failure;
+    FitnessDevice& facade = StartFacade();
+    ASSERT_TRUE(PumpUntil([&] { return facade.Bike() == BikeDevice::BikeType::Virtual; }, WAIT_BOUND));
+    bool isDone = false;
+    facade.LoadDeviceInfo([&isDone] { isDone = true; });
+    EXPECT_TRUE(isDone);
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_TRUE(askedIds.empty());
+}
+
+} // namespace
