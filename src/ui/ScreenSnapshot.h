@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/Result.h"
+
+#include <filesystem>
+#include <string>
+
+// Writes an SVG picture of the screens (SvgSnapshot) into a folder each time a screen opens or
+// closes, at the end of that frame, numbered in order: "0001-opened-LoadUI.svg". The
+// application turns it on for --snapshot DIR.
+class ScreenSnapshot {
+public:
+    static Result<void> Enable(const std::filesystem::path& folder);
+    static void Disable();
+    static bool IsEnabled();
+    // One picture now, whatever is open.
+    static Result<void> Write(const std::filesystem::path& file, const std::string& title);
+    static int WrittenCount();
+};

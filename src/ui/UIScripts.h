@@ -1,0 +1,10 @@
+#pragma once
+
+// Registers the script classes of this subsystem with the template registry, under their class
+// names: "UIView", "ConfirmUI", "LoadUI", "Prompt", "PromptWithIcon", "Guide", "Guide2",
+// "HighlightMask". The screen root does it when it is made; calling it again does nothing new.
+namespace UIScripts {
+
+void Register();
+
+} // namespace UIScripts

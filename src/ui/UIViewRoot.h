@@ -1,0 +1,189 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/media/Sprite.h"
+#include "platform/ui/ImmediateGui.h"
+#include "rooms/Messages.h"
+#include "shell/ILoadTask.h"
+#include "shell/RestartNotice.h"
+#include "shell/SingletonBehaviour.h"
+#include "ui/UIState.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Canvas;
+class CanvasScaler;
+class ConfirmUI;
+class Task;
+class UIView;
+struct ViewTemplateAsset;
+
+// The single screen root on the first scene "Main": every open screen is one of its children,
+// in drawing order, the last on top; the top places are kept for a band of transient views
+// (toasts, loading views, the busy panel) counted in popCount. It also keeps the rider's display
+// settings, draws the version text and turns kick-off and failed-reply notices into dialogs.
+// A restart destroys its screens but not the root itself. Main thread only.
+class UIViewRoot final : public SingletonBehaviour<UIViewRoot> {
+public:
+    using ViewCallback = std::function<void(GameObject*)>;
+
+    static constexpr const char* QUALITY_KEY = "Quality_VOLUME";
+    static constexpr const char* HDR_KEY = "HDR";
+    static constexpr const char* BULLET_KEY = "Bullet";
+    static constexpr const char* LOW_QUALITY = " Low";
+    static constexpr const char* KICK_OFF_MESSAGE = "您的账号在其他设备登录。";
+    static constexpr const char* NETWORK_RETRY_MESSAGE = "您的网络异常，请检查您的网络";
+
+    // Raised once by Restart and then emptied; every service listens (the shared restart notice).
+    static inline Event<>& onRestart = RestartNotice();
+    // The wish for post-processing, when the quality or HDR setting changes.
+    static inline Event<bool> onHDRChanged;
+    // A screen was made from its template and placed; a screen's object is being destroyed.
+    static inline Event<GameObject&> OnViewOpened;
+    static inline Event<const std::string&> OnViewClosed;
+
+    // Opens the template as a screen. With reuse an open screen of that name is moved to index
+    // instead (-1 is the top; negative indexes count from the end once the screen exists). The
+    // callback gets the screen's object, or none when the template could not be supplied or
+    // made. Returns the template's load task, or none when no load was started.
+    LoadTaskHandle LoadView(const std::string& branch, const std::string& name, ViewCallback callback = {},
+                            int index = -1, bool reuse = false);
+    template<typename T>
+    LoadTaskHandle LoadView(const std::string& branch, const std::string& name, std::function<void(T*)> callback,
+                            int index = -1, bool reuse = false) {
+        return LoadView(
+            branch, name,
+            [callback = std::move(callback)](GameObject* object) {
+                if (callback)
+                    callback(object ? object->GetComponent<T>() : nullptr);
+            },
+            index, reuse);
+    }
+
+    // The highest child index below the top band.
+    int LastIndex() const;
+    void Push();
+    void Pop();
+    int popCount() const { return bandCount; }
+    // The open screens, bottom first (children of the root, not the perspective canvas).
+    std::vector<UIView*> Views() const;
+
+    void CloseAllViewExclude(const std::string& name);
+    template<typename T>
+    void CloseAllViewExclude() {
+        closeWhere([](UIView& view) { return dynamic_cast<T*>(&view) == nullptr; });
+    }
+    void CloseAllViewInclude(const std::string& name);
+    template<typename T>
+    void CloseAllViewInclude() {
+        closeWhere([](UIView& view) { return dynamic_cast<T*>(&view) != nullptr; });
+    }
+
+    UIState uiState() const { return state; }
+    void SetUIState(UIState value) { state = value; }
+    void Perspective(Canvas* canvas);
+    Canvas* perspectiveCanvas() const { return perspective.Get(); }
+    CanvasScaler* scaler() const { return rootScaler.Get(); }
+
+    // The click sound.
+    void OnClick();
+
+    // Hands a friend-race invitation to the pop-up ("CommonUI" "BeInvited"), opening it at
+    // LastIndex when it is not there. However many screens pass on one notice, one pop-up opens
+    // and it gets the notice once.
+    void ShowInvite(const Messages::M0415_NoticePkResp& resp);
+
+    float StandardRatio() const { return standard_ratio; }
+    float StaticRatio() const { return static_ratio; }
+    float ScreenRatio() const { return screen_ratio; }
+    bool needChangeSize() const;
+    void CalculateRatio();
+
+    // Toasts: shown on top for the given seconds.
+    void Prompt(const std::string& content, float seconds);
+    void PromptWithIcon(const std::string& content, float seconds, std::shared_ptr<const Sprite> icon);
+
+    // Display settings, kept in the settings store.
+    const std::string& Quality() const { return quality; }
+    bool HighQuality() const { return quality.empty(); }
+    bool HDR() const { return hdr; }
+    bool Bullet() const { return bullet; }
+    void SetQuality(const std::string& suffix);
+    void SetHDR(bool value);
+    void SetBullet(bool value);
+    // The suffix a first run takes from the device's hardware.
+    static std::string ChooseQuality();
+
+    // Rebuilds the version text and shows it when show is set or the application runs in debug mode.
+    void ShowVersion(bool show);
+    const std::string& versionTxt() const { return versionText; }
+    bool isVersionShown() const { return showVersion; }
+    static bool IsDebug();
+
+    bool kickOff() const { return isKickedOff; }
+    bool networkError() const { return hasNetworkError; }
+    // Set while a scene change runs; codes of 400 or more show nothing then.
+    bool loading() const { return isLoading; }
+    void SetLoading(bool value) { isLoading = value; }
+
+    // A heartbeat reply of the room client; role id 0 means the account signed in elsewhere.
+    void onHeartBeat(const Messages::M0414_HeartbeatResp& resp);
+    // The HTTP client's reply notice.
+    void onMotionData(std::int64_t code, const std::string& message);
+
+    // The application restart: raises onRestart once and empties it, unloads every scene but
+    // "Restart" and, with reload, loads "Main" alone; then the callback.
+    static void Restart(bool reload, std::function<void()> callback = {});
+    // Restart without reload, then the partner host closes the application.
+    static void QuitApp();
+
+protected:
+    void Awake() override;
+    void OnRestart() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    void closeWhere(const std::function<bool(UIView&)>& shouldClose);
+    void onTemplate(const std::string& branch, const std::string& name, std::shared_ptr<const ViewTemplateAsset> asset,
+                    LoadTaskHandle task, const ViewCallback& callback, int index);
+    void loadToast(const std::string& name, const std::string& content, float seconds, std::shared_ptr<const Sprite> icon,
+                   bool hasIcon);
+    void onGui();
+    void raiseHDR();
+    void showReplyDialog(const std::string& message, std::function<void()> action, bool isNetworkError);
+    Task watchKickOff();
+
+    Ref<CanvasScaler> rootScaler;
+    Ref<Canvas> perspective;
+    UIState state = UIState::Home;
+    int bandCount = 0;
+    float standard_ratio = 1;
+    float static_ratio = 1;
+    float screen_ratio = 1;
+
+    std::string quality = LOW_QUALITY;
+    bool hdr = true;
+    bool bullet = true;
+    bool isKickedOff = false;
+    bool hasNetworkError = false;
+    bool isLoading = false;
+    Ref<ConfirmUI> networkDialog;
+    bool isNetworkDialogOpening = false;
+    bool isInviteOpening = false;
+    std::vector<Messages::M0415_NoticePkResp> pendingInvites;
+    std::string lastInvite;
+    std::uint64_t lastInviteFrame = 0;
+
+    std::string versionText;
+    bool showVersion = false;
+    GuiStyle versionBackground;
+    GuiStyle versionForground;
+    SubscriptionSet subscriptions;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "platform/ui/ViewTemplate.h"
+#include "shell/LoadedAssets.h"
+
+#include <memory>
+#include <string>
+
+// Parses loaded template assets into view templates once per asset, for as long as the asset
+// lives.
+namespace ViewTemplateCache {
+
+Result<std::shared_ptr<const ViewTemplate>> Get(const std::shared_ptr<const ViewTemplateAsset>& asset,
+                                                const std::string& label);
+
+} // namespace ViewTemplateCache
