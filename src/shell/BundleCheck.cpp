@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 
 BundleCheck::Decision BundleCheck::Decide(std::uint64_t freeSpace, std::uint64_t missingBytes, bool hasUpdates,
@@ -143,6 +144,9 @@ void BundleCheck::onFileProgress(std::size_t index, std::uint64_t size, float fr
         pending -= 1;
     }
     showProgress(DOWNLOAD_FORMAT);
+    // A view that reported its end too early does not report it again.
+    if (isComplete() && isViewFinished)
+        finishInstall();
 }
 
 void BundleCheck::onFileFailed(std::size_t index) {
@@ -164,7 +168,13 @@ void BundleCheck::onRetry() {
 }
 
 void BundleCheck::onViewFinished() {
-    if (!isComplete())
+    isViewFinished = true;
+    if (isComplete())
+        finishInstall();
+}
+
+void BundleCheck::finishInstall() {
+    if (isInstalled)
         return;
     view->CanQuit(false);
     installed();
@@ -191,7 +201,9 @@ void BundleCheck::showProgress(const char* format) {
         view->ShowProgress(total == 0 ? 1 : total, total == 0 ? 1 : total, format);
         return;
     }
-    // Sizes of 0 in the list must not reach 100 % before their files are confirmed.
+    // Sizes of 0 in the list must not reach 100 % before their files are confirmed, and neither
+    // may a fraction so close to 1 that a float reads it as full.
     const std::uint64_t shownTotal = count >= total ? count + 1 : total;
-    view->ShowProgress(count, shownTotal, format);
+    const std::uint64_t margin = shownTotal / (std::uint64_t{1} << 22) + 1;
+    view->ShowProgress(std::min(count, shownTotal - margin), shownTotal, format);
 }

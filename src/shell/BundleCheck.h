@@ -71,6 +71,7 @@ private:
     void onFileFailed(std::size_t index);
     void onRetry();
     void onViewFinished();
+    void finishInstall();
     void installed();
     void quit();
     // Never 0/0, and never 100 % before every file is confirmed.
@@ -88,6 +89,7 @@ private:
     std::size_t pending = 0; // updates not yet confirmed
     bool isHashed = false;
     bool isInstalled = false;
+    bool isViewFinished = false;
     std::vector<std::size_t> failed; // updates whose transfers gave up, waiting for the rider
     bool isAskingRetry = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/BundleServerTest.h"
 
+#include "platform/android/DeviceInfo.h"
 #include "platform/codec/Md5.h"
 #include "platform/store/DataFolder.h"
 #include "shell/BundleFolder.h"
@@ -186,6 +187,17 @@ TEST_F(BundleCheckFailureTest, AListWhoseSizesAreAllZeroStillCompletes) {
     EXPECT_EQ(view->progress.back(), std::make_pair(std::uint64_t{1}, std::uint64_t{1}));
     for (std::size_t i = 0; i + 1 < view->progress.size(); ++i)
         EXPECT_LT(view->progress[i].first, view->progress[i].second);
+}
+
+TEST_F(BundleCheckFailureTest, HugeSizesNeverReadAsFullBeforeEveryFileIsConfirmed) {
+    nlohmann::json list = RemoteList();
+    for (nlohmann::json& entry : list)
+        entry["size"] = std::uint64_t{3} << 30; // the list's sizes are what the progress counts
+    WriteRemoteList(list);
+    android::DeviceInfo::SetFreeStorageOverride(std::uint64_t{1} << 40);
+    BeginCheck();
+    ASSERT_TRUE(RunUntilInstalled());
+    EXPECT_EQ(view->progress.back().first, view->progress.back().second);
 }
 
 } // namespace

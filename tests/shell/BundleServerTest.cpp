@@ -34,6 +34,10 @@ void RecordingCheckView::Shared::Tap(const std::string& button) {
 
 void RecordingCheckView::ShowProgress(std::uint64_t count, std::uint64_t total, const std::string& format) {
     EXPECT_NE(total, 0u) << "never 0/0";
+    if (count != total) {
+        EXPECT_LT(static_cast<float>(static_cast<double>(count) / static_cast<double>(total)), 1.0f)
+            << "a view that divides in floats must not read " << count << "/" << total << " as full";
+    }
     shared->progress.emplace_back(count, total);
     shared->formats.push_back(format);
     if (count == total && !shared->isFinished && shared->finished) {
