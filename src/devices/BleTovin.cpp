@@ -185,6 +185,25 @@ void BleTovin::BicycleBleScanResult(const std::string& text) {
     OnBleScan.Raise(added);
 }
 
+void BleTovin::BicycleBleScanResult(const IOSBLESDKCallBackData& found) {
+    for (const DeviceData& listed : devices)
+        if (listed.deviceName == found.name && listed.macAddress == found.identifier)
+            return;
+    std::string advert = found.data;
+    std::transform(advert.begin(), advert.end(), advert.begin(), [](unsigned char c) { return std::toupper(c); });
+    const bool isMarked =
+        (scanType == BleType::Cadence && ContainsAnyMark(advert, BleMark::MARKS_CADENCE)) ||
+        (scanType == BleType::Armband && ContainsAnyMark(advert, BleMark::MARKS_ARMBAND));
+    DeviceData added;
+    added.deviceName = found.name;
+    added.macAddress = found.identifier;
+    // As with the plugin's records, data without a mark leaves the decision to the name.
+    if (!isMarked && !Verify(&added, scanType))
+        return;
+    devices.push_back(added);
+    OnBleScan.Raise(added);
+}
+
 void BleTovin::BicycleBleScanAvailable(const std::string& text) {
     Log::Info("BicycleBleScanAvailable: {}", text);
     OnScan.Raise(text);

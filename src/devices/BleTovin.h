@@ -2,6 +2,7 @@
 
 #include "devices/BleType.h"
 #include "devices/DeviceData.h"
+#include "devices/IOSBLESDK.h"
 #include "shell/SingletonBehaviour.h"
 
 #include "platform/core/Event.h"
@@ -45,6 +46,8 @@ public:
     static std::int64_t Now();
 
     bool ReceiveMessage(const std::string& method, const std::string& text) override;
+    // The other mobile platform's form of a scan result; nothing on Android delivers it.
+    void BicycleBleScanResult(const IOSBLESDKCallBackData& found);
 
 protected:
     void Awake() override;

@@ -1,6 +1,7 @@
 #include "server/AccountManager.h"
 
 #include "devices/FitnessDevice.h"
+#include "devices/ZumiroSDK.h"
 #include "server/ConfigManager.h"
 #include "server/ContentType.h"
 #include "server/CredentialVault.h"
@@ -64,9 +65,11 @@ std::string DeviceNumberBody() {
 void AccountManager::Awake() {
     SingletonBehaviour::Awake();
     gameObject().DontDestroyOnLoad();
+    subscriptions.Add(ZumiroSDK::onDeleteAccountSuccess.Subscribe([this] { Remove(RoleID()); }));
 }
 
 void AccountManager::OnDestroy() {
+    subscriptions.Clear();
     onRoleUpdate.Clear();
     SingletonBehaviour::OnDestroy();
 }

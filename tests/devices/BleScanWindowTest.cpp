@@ -189,3 +189,31 @@ TEST(BleScanFilterTest, AcceptsMarkedAdvertsNamedCadenceSensorsAndEveryArmBand) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BleScanWindowTest, TakesTheOtherPlatformsScanRecordsThroughTheSameFilter) {
+    BleTovin& scanner = Scanner();
+    scanner.StartScan(BleType::Cadence, 30);
+    Android().World().sensors.clear(); // Only the records below are found.
+    Step();
+    struct Case {
+        const char* name;
+        const char* identifier;
+        const char* data;
+        bool isListed;
+    };
+    const Case CASES[] = {
+        {"Speaker", "id-1", "0201ffff6b00", true}, {"Speaker", "id-1", "0201ffff6b00", false},
+        {"ZMBike123456", "id-2", "020106", true},  {"Lamp", "id-3", "020106", false},
+        {"Vexil-12345", "id-4", "", true},         {"Lamp", "id-5", "", false},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.identifier);
+        const std::size_t before = scanner.Devices().size();
+        scanner.BicycleBleScanResult(IOSBLESDKCallBackData{0, c.identifier, "", c.name, c.data});
+        EXPECT_EQ(scanner.Devices().size(), before + (c.isListed ? 1 : 0));
+    }
+}
+
+} // namespace

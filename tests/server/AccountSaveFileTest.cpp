@@ -1,5 +1,6 @@
 #include "server/AccountManager.h"
 
+#include "devices/ZumiroSDK.h"
 #include "server/CredentialVault.h"
 #include "shell/RestartNotice.h"
 #include "shell/SaveManager.h"
@@ -8,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include "platform/android/SendMessage.h"
 #include "platform/store/DataFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -195,6 +197,22 @@ TEST_F(AccountSaveFileTest, RemovingTheCurrentAccountSignsOutAndSavesTheList) {
 
     store.Remove(77); // Not saved: only the save happens.
     EXPECT_EQ(updates.Count(), 1u);
+}
+
+TEST_F(AccountSaveFileTest, AnAccountDeletedOnTheAccountPagesIsRemoved) {
+    AccountManager& store = AccountManager::Initialize();
+    ZumiroSDK::Initialize();
+    store.accounts.Add(Account(5, GAME_TOKEN, ACCOUNT_CREDENTIAL));
+    store.current = Account(5, GAME_TOKEN, ACCOUNT_CREDENTIAL);
+    android::SendMessage("ZumiroSDK", "onExitSuccess", R"({"status": 0, "data": {}})");
+    Step();
+    EXPECT_EQ(store.RoleID(), 5) << "only a successful deletion counts";
+    android::SendMessage("ZumiroSDK", "onExitSuccess", R"({"status": 1, "data": {}})");
+    Step();
+    EXPECT_EQ(store.RoleID(), -1);
+    EXPECT_TRUE(store.Accounts().empty());
+    ASSERT_TRUE(AccountManager::ReadSaveFile());
+    EXPECT_TRUE(AccountManager::ReadSaveFile()->roles.empty());
 }
 
 TEST_F(AccountSaveFileTest, SignedOutBeforeAnySignInAndAfterClear) {
