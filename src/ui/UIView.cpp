@@ -4,13 +4,19 @@
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/ui/ViewBinder.h"
+#include "rooms/UDPClient.h"
 #include "shell/ResourcesLoader.h"
 #include "ui/IInvitePopup.h"
 #include "ui/UIViewRoot.h"
 
-void UIView::Awake() { onSize(); }
+void UIView::Awake() {
+    onSize();
+    subscriptions.Add(
+        UDPClient::onNoticePk.Subscribe([this](const Messages::M0415_NoticePkResp& resp) { OnNoticePk(resp); }));
+}
 
 void UIView::OnDestroy() {
+    subscriptions.Clear();
     ResourcesLoader::UnloadAsset(templateTask);
     templateTask.reset();
     Trace::Line("screen closed: " + gameObject().name());

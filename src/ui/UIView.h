@@ -17,8 +17,8 @@ class ViewBinder;
 
 // Base of every screen: a component on the root object of a view made from a template. It holds
 // the template's load task, answers the friend-race invitation hooks, and forwards the common
-// requests to the screen root. The creation step is Awake, the destruction step OnDestroy;
-// overrides call the base first.
+// requests to the screen root. The creation step is Awake (it subscribes to the room client's
+// invitation notices), the destruction step OnDestroy; overrides call the base first.
 class UIView : public Component {
 public:
     using ViewCallback = std::function<void(GameObject*)>;
@@ -59,6 +59,7 @@ protected:
 
 private:
     LoadTaskHandle templateTask;
+    SubscriptionSet subscriptions; // The room client's invitation notices, from creation to destruction.
 };
 
 #include "ui/UIViewRoot.h"

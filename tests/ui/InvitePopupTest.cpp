@@ -1,5 +1,6 @@
 #include "TestScreens.h"
 
+#include "rooms/UDPClient.h"
 #include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"
 
@@ -45,12 +46,29 @@ TEST_F(InvitePopupTest, OneNoticeOpensOnePopupHoweverManyScreensAllowIt) {
     EXPECT_EQ(popup->inviters, (std::vector<std::string>{"小明", "小红"}));
 }
 
+TEST_F(InvitePopupTest, TheRoomClientsNoticeReachesEveryOpenScreenAndOpensOnePopup) {
+    for (const char* name : {"ScreenA", "ScreenB", "ScreenA"})
+        ASSERT_TRUE(Open("TestUI", name));
+    GameObject* hidden = Screen("ScreenB");
+    hidden->SetActive(false); // Hidden screens still hear the notices.
+    UDPClient::onNoticePk.Raise(Notice("小明"));
+    ASSERT_TRUE(StepUntil([&] { return Popups() > 0; }, 1s));
+    Step(2);
+    EXPECT_EQ(Popups(), 1);
+    EXPECT_EQ(Screen("BeInvited")->GetComponent<InvitePopupProbe>()->inviters, std::vector<std::string>{"小明"});
+    Object::Destroy(*hidden);
+    Step();
+    UDPClient::onNoticePk.Raise(Notice("小红"));
+    Step();
+    EXPECT_EQ(Popups(), 1);
+}
+
 TEST_F(InvitePopupTest, DialogsAndLoadingViewsRefuseThePopup) {
     ConfirmUI* dialog = OpenAs<ConfirmUI>("LobbyUI", "ConfirmUI");
     LoadUI* loading = OpenAs<LoadUI>("LobbyUI", "LoadUI");
     ASSERT_TRUE(dialog && loading);
     loading->Keep(true);
-    Broadcast(Notice("小明"));
+    UDPClient::onNoticePk.Raise(Notice("小明"));
     Step(3);
     EXPECT_EQ(Popups(), 0);
     int answers = 0;
