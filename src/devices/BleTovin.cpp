@@ -169,7 +169,8 @@ bool BleTovin::ReceiveMessage(const std::string& method, const std::string& text
 void BleTovin::BicycleBleScanResult(const std::string& text) {
     Result<DeviceData> found = DecodeJson<DeviceData>(text);
     if (!found) {
-        Log::Warn("BicycleBleScanResult: dropped, {}", found.error().message);
+        // The decoder's message quotes the text, which holds a device address.
+        Log::Warn("BicycleBleScanResult: dropped a result that is not a device record ({} bytes)", text.size());
         return;
     }
     // Device addresses stay out of the log.

@@ -88,7 +88,8 @@ Result<RoleList> AccountManager::ReadSaveFile() {
     }
     Result<nlohmann::json> parsed = ParseJson(*text);
     if (!parsed || !parsed->is_object()) {
-        const std::string why = parsed ? "not a JSON object" : parsed.error().message;
+        // The parser's own message quotes the text around the fault, which may be a credential.
+        const std::string why = parsed ? "not a JSON object" : "not valid JSON";
         KeepAside(file, why);
         return Error::BadData(why);
     }

@@ -6,6 +6,7 @@
 #include "devices/Tags.h"
 #include "devices/VirtualBike.h"
 #include "support/EventRecorder.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,23 @@ TEST_F(SensorConnectTest, DoesNothingForAnEmptyMacOrAKindWithoutSensor) {
     StepFor(std::chrono::seconds(1));
     EXPECT_EQ(statuses.Count(), 0u);
     EXPECT_EQ(Android().CadenceLibrary().ConnectCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SensorConnectTest, KeepsDeviceAddressesOutOfTheLog) {
+    LogCapture log;
+    StartVirtualBike();
+    BleTovin::Instance()->StartScan(BleType::Cadence, 5);
+    StepFor(std::chrono::seconds(2));
+    android::SendMessage("BleTovin", "BicycleBleScanResult", std::string(R"({"macAddress":")") + CADENCE_MAC + R"(",)");
+    Facade().Connect(CADENCE_NAME, CADENCE_MAC, BleType::Cadence);
+    ASSERT_TRUE(StepUntil([&] { return Facade().IsCadenceConnected(); }, std::chrono::seconds(2)));
+    EXPECT_GT(log.CountContaining(CADENCE_NAME), 0) << "the devices are logged by name";
+    EXPECT_EQ(log.CountContaining(CADENCE_MAC), 0);
+    EXPECT_EQ(log.CountContaining("C0:DE:00:00:00:02"), 0);
 }
 
 } // namespace
