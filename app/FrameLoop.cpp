@@ -16,6 +16,7 @@
 int FrameLoop::Run() {
     LaunchOptions::Current().versionServer = options.versionServer;
     LaunchOptions::Current().isDebug = options.isDebug;
+    LaunchOptions::Current().quitWhenStartupStops = options.riderFile.empty();
     if (!options.manifestFile.empty()) {
         if (Result<void> loaded = android::Manifest::Load(options.manifestFile); !loaded) {
             std::fprintf(stderr, "cyclegame: %s\n", loaded.error().message.c_str());
@@ -47,6 +48,8 @@ int FrameLoop::Run() {
     while (!Application::IsQuitting()) {
         const double frameSeconds = 1.0 / Application::TargetFrameRate();
         engine.Step(frameSeconds);
+        if (android.Host().IsQuitRequested())
+            Application::Quit(); // The partner host app closes the application.
         if (engine.UnscaledTicks() >= maxTicks) {
             Trace::Linef("run ended after {} s", options.maxSeconds);
             return 3;

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     AppOptions options;
     CLI::App cli{"cyclegame: the indoor-cycling game and trainer"};
     cli.add_option("--data-dir", options.dataDir, "Private data folder (default: $XDG_DATA_HOME/cyclegame)");
-    cli.add_option("--assets-dir", options.assetsDir, "Read-only assets folder with the file \"server\"")
+    cli.add_option("--assets-dir", options.assetsDir, "Read-only assets folder with the file \"server\" (default: the source tree's assets)")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--fast", options.isFast, "Run frames as fast as possible instead of in real time");
     cli.add_flag("--trace", options.isTrace, "Print what a rider would see, one line each");
@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
     Log::Configure(ParseLogLevel(options.logLevel));
     Trace::Enable(options.isTrace);
     DataFolder::Set(options.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(options.dataDir));
-    if (!options.assetsDir.empty())
-        DataFolder::SetAssets(options.assetsDir);
+    DataFolder::SetAssets(options.assetsDir.empty() ? std::string(CYCLEGAME_ASSETS_DIR) : options.assetsDir);
 
     FrameLoop loop(options);
     return loop.Run();

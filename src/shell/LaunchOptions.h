@@ -7,6 +7,8 @@
 struct LaunchOptions {
     std::string versionServer;
     bool isDebug = false;
+    // Nobody is there to tap the dialog that ends start-up: the application quits with it.
+    bool quitWhenStartupStops = false;
 
     static LaunchOptions& Current();
 };

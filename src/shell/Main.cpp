@@ -13,6 +13,12 @@
 #include "server/ConfigManager.h"
 #include "server/HttpUtility.h"
 #include "shell/AudioNotification.h"
+#include "shell/BundleCheck.h"
+#include "shell/ResourcesLoader.h"
+#include "shell/StartupBundleView.h"
+#include "ui/ConfirmUI.h"
+#include "ui/LoadUI.h"
+#include "ui/UIViewRoot.h"
 #include "shell/DownloadList.h"
 #include "shell/LaunchOptions.h"
 #include "shell/ResourceManager.h"
@@ -49,12 +55,96 @@ void Main::Stop(const std::string& reason, int exitCode) {
     Trace::Line("start-up stopped: " + reason);
     Log::Error("start-up stopped: {}", reason);
     tasks.clear();
-    Application::Quit(exitCode);
+    Application::SetExitCode(exitCode);
+    showStartupDialog(reason, false);
+    if (LaunchOptions::Current().quitWhenStartupStops)
+        Application::Quit(exitCode);
+}
+
+void Main::showStartupDialog(const std::string& message, bool canRestart) {
+    UIViewRoot* view = root.Get();
+    if (!view)
+        return;
+    view->LoadView<ConfirmUI>("LobbyUI", "ConfirmUI", std::function<void(ConfirmUI*)>([message, canRestart](ConfirmUI* dialog) {
+        if (!dialog)
+            return;
+        dialog->SetMessage(message).SetRight(true, [] { UIViewRoot::QuitApp(); }, "退出");
+        if (canRestart)
+            dialog->SetLeft(true, [] { UIViewRoot::Restart(true); }, "重启");
+        else
+            dialog->SetLeft(false, {}, "取消");
+    }));
+}
+
+const std::vector<std::pair<std::string, std::string>>& Main::FixedAssets() {
+    static const std::vector<std::pair<std::string, std::string>> ASSETS = [] {
+        std::vector<std::pair<std::string, std::string>> list = {
+            {"Textures/Sprites/LoadUI", "Assets/Textures/Sprites/LoadUI/l_01.png"},
+            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/manhead.png"},
+            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/womanhead.png"},
+            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_male.png"},
+            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_female.png"},
+            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_ranking1.png"},
+            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_ranking2.png"},
+            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_ranking3.png"},
+        };
+        for (const char* grade : {"SSS+", "SSS", "SS+", "SS", "S+", "S", "A+", "A", "B+", "B", "C+", "C", "D+", "D", "E"})
+            list.emplace_back("Textures/Configs/Comment", std::string("Assets/Textures/Configs/Comment/") + grade + ".png");
+        list.insert(list.end(), {
+            {"Textures/Sprites/CourseDifficultyUI", "Assets/Textures/Sprites/CourseDifficultyUI/btn_Talent.png"},
+            {"Textures/Sprites/CourseDifficultyUI", "Assets/Textures/Sprites/CourseDifficultyUI/btn_Novice.png"},
+            {"Textures/Sprites/CourseReportUI", "Assets/Textures/Sprites/CourseReportUI/img_NoviceIcon.png"},
+            {"Textures/Sprites/CourseReportUI", "Assets/Textures/Sprites/CourseReportUI/img_TalentIcon.png"},
+            {"Textures/Sprites/CourseTypeUI", "Assets/Textures/Sprites/CourseTypeUI/btn_decompress.png"},
+            {"Textures/Sprites/CourseTypeUI", "Assets/Textures/Sprites/CourseTypeUI/btn_hiit.png"},
+            {"Prefabs/Role", "Assets/Prefabs/Role/RoleSkin.prefab"},
+            {"Prefabs/Role", "Assets/Prefabs/Role/GameRole.prefab"},
+            {"Standard Assets/Effects/Projectors", "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorLight.shader"},
+            {"Standard Assets/Effects/Projectors", "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorMultiply.shader"},
+            {"Avatar/material/female_01_body", "Assets/Avatar/material/female_01_body.mat"},
+            {"Avatar/material/male_01_body", "Assets/Avatar/material/male_01_body.mat"},
+        });
+        return list;
+    }();
+    return ASSETS;
 }
 
 void Main::Start() {
     SystemEventListener::Initialize();
+    InitUI();
     tasks.push_back(MainTask::UserGrant);
+}
+
+void Main::InitUI() {
+    if (root)
+        return;
+    UIViewRoot* made = gameObject().GetComponent<UIViewRoot>();
+    if (!made)
+        made = &gameObject().AddComponent<UIViewRoot>();
+    root = Ref<UIViewRoot>(made);
+    made->ShowVersion(true);
+}
+
+void Main::openLoadView(const std::string& format, std::function<void()> opened) {
+    UIViewRoot* view = root.Get();
+    if (!view)
+        return;
+    Ref<Main> self(this);
+    view->LoadView<LoadUI>("LobbyUI", "LoadUI", std::function<void(LoadUI*)>([self, format, opened](LoadUI* loading) {
+        if (!self || !loading)
+            return;
+        if (LoadUI* previous = self->ui.Get(); previous && previous != loading)
+            previous->Close();
+        self->ui = Ref<LoadUI>(loading);
+        loading->OnValue(0, format);
+        if (opened)
+            opened();
+    }));
+}
+
+void Main::setProgress(float value, const std::string& format) {
+    if (LoadUI* loading = ui.Get())
+        loading->OnValue(value, format);
 }
 
 void Main::Update() {
@@ -95,8 +185,9 @@ void Main::onLoadServer() {
     options.versionServer = launch.versionServer;
     options.isPartnerDebug = [] { return LaunchOptions::Current().isDebug || WexoSDK::isDebug(); };
     Ref<Main> self(this);
+    openLoadView("", {});
     gameObject().AddComponent<ServerSelection>().Begin(
-        currentServer, options, [] { return true; }, [self](const ServerInfo& server) {
+        currentServer, options, [self] { return self && static_cast<bool>(self->ui); }, [self](const ServerInfo& server) {
             if (self)
                 self->onServerSelected(server);
         });
@@ -125,6 +216,10 @@ void Main::onSelectGame() {
 
 void Main::onStartGame() {
     Settings::SetInt("first", 1);
+    if (LoadUI* loading = ui.Get()) {
+        loading->CanQuit(false);
+        loading->OnValue(0, "正在检查更新 {0:0.00}%");
+    }
     if (!currentServer.selected) {
         Stop(currentServer.udp_port == ServerInfo::PORT_VERSION_TOO_OLD ? "APP版本太低，请升级到最新版!"
                                                                           : "网络异常，请检查您的网络连接情况。",
@@ -136,15 +231,108 @@ void Main::onStartGame() {
 
 void Main::onQuitGame() { Application::Quit(0); }
 
-void Main::onViewReady() { Stop("the bundle check is not built into this run", 2); }
+void Main::onViewReady() {
+    Ref<Main> self(this);
+    gameObject().AddComponent<BundleCheck>().Begin(std::make_unique<StartupBundleView>(ui), [self] {
+        if (self)
+            self->tasks.push_back(MainTask::ResourceInstalled);
+    });
+}
 
-void Main::onResourceInstalled() { tasks.push_back(MainTask::ResourcePrepared); }
+void Main::onResourceInstalled() {
+    ResourcesLoader& loader = ResourcesLoader::Initialize();
+    loader.InitManifest();
+    loader.SetSpeed(5);
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!resources) {
+        Stop("the resource facade is missing", 2);
+        return;
+    }
+    Ref<Main> self(this);
+    resources->PreLoad([self](bool isDone) {
+        if (!self || !isDone)
+            return;
+        self->openLoadView("LOADING... {0:0.00}%", [self] {
+            if (self)
+                self->tasks.push_back(MainTask::ResourcePrepared);
+        });
+    });
+}
 
-void Main::onResourcePrepared() { onResourceLoaded(0, 0); }
+void Main::onResourcePrepared() {
+    // The home views and scene assets are preloaded by the scene flow; until it is part of the
+    // run, the first phase is complete at once.
+    setProgress(0.4f);
+    preloadPhaseTwo();
+}
+
+void Main::preloadPhaseTwo() {
+    if (isPhaseTwoStarted)
+        return;
+    isPhaseTwoStarted = true;
+    resTotal = static_cast<int>(FixedAssets().size());
+    resCount = soundTotal = soundCount = dataTotal = dataCount = 0;
+    reportPreload();
+
+    Ref<Main> self(this);
+    SoundManager::Initialize().LoadData([self](int total, int count) {
+        if (!self)
+            return;
+        self->soundTotal = total;
+        self->soundCount = count;
+        self->reportPreload();
+    });
+    ConfigManager::Initialize().LoadData(
+        [self](int count, int total) {
+            if (!self)
+                return;
+            self->dataCount = count;
+            self->dataTotal = total;
+            self->reportPreload();
+        },
+        [self](const std::string& message) {
+            if (!self)
+                return;
+            Trace::Line("start-up stopped: configuration tables: " + message);
+            Log::Error("configuration load failed: {}", message);
+            self->showStartupDialog("数据加载失败，请检查您的网络，并重启应用。", true);
+            if (LaunchOptions::Current().quitWhenStartupStops)
+                Application::Quit(2);
+        });
+    ResourcesLoader& loader = ResourcesLoader::Initialize();
+    for (const auto& [bundle, path] : FixedAssets()) {
+        auto done = [self](auto, LoadTaskHandle) {
+            if (!self)
+                return;
+            ++self->resCount;
+            self->reportPreload();
+        };
+        LoadTaskHandle handle;
+        if (path.ends_with(".png"))
+            handle = loader.LoadAsset<Sprite>(bundle, path, done, false);
+        else if (path.ends_with(".prefab"))
+            handle = loader.LoadAsset<ViewTemplateAsset>(bundle, path, done, false);
+        else if (path.ends_with(".shader"))
+            handle = loader.LoadAsset<ShaderAsset>(bundle, path, done, false);
+        else
+            handle = loader.LoadAsset<MaterialAsset>(bundle, path, done, false);
+        fixedAssets.push_back(std::move(handle));
+    }
+}
+
+void Main::reportPreload() {
+    const int total = resTotal + dataTotal + soundTotal;
+    const int count = resCount + dataCount + soundCount;
+    if (total > 0)
+        setProgress(static_cast<float>(count) * 0.4f / static_cast<float>(total) + 0.4f);
+    Trace::Linef("preload {}/{} (assets {}/{}, sounds {}/{}, tables {}/{})", count, total, resCount, resTotal,
+                 soundCount, soundTotal, dataCount, dataTotal);
+    onResourceLoaded(total, count);
+}
 
 void Main::onGameReady() { Stop("the hand-over is not built into this run", 2); }
 
 void Main::onResourceLoaded(int total, int count) {
-    if (total == count)
+    if (total == count && std::find(tasks.begin(), tasks.end(), MainTask::GameReady) == tasks.end())
         tasks.push_back(MainTask::GameReady);
 }

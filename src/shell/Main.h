@@ -1,11 +1,17 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "shell/ServerInfo.h"
+#include "shell/ILoadTask.h"
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
+
+class LoadUI;
+class UIViewRoot;
 
 // The start-up driver on the first scene "Main": a queue of start-up tasks of which exactly
 // one is handled per frame; each handler, or a callback it starts, queues the next.
@@ -31,8 +37,12 @@ public:
     const std::vector<MainTask>& Tasks() const { return tasks; }
     const ServerInfo& CurrentServer() const { return currentServer; }
 
-    // Ends start-up for good with one line saying why; the application exits with the code.
+    // Ends start-up for good: the dialog with the reason, whose "退出" quits, and one trace line.
+    // A run without a rider to tap it quits at once.
     void Stop(const std::string& reason, int exitCode);
+
+    // The fixed assets preloaded for the whole run: (bundle, asset path), in load order.
+    static const std::vector<std::pair<std::string, std::string>>& FixedAssets();
 
 protected:
     void Start() override;
@@ -51,7 +61,23 @@ private:
     void onGameReady();
     void onResourceLoaded(int total, int count);
     void onServerSelected(const ServerInfo& server);
+    void InitUI();
+    void openLoadView(const std::string& format, std::function<void()> opened);
+    void setProgress(float value, const std::string& format = "");
+    void preloadPhaseTwo();
+    void reportPreload();
+    void showStartupDialog(const std::string& message, bool canRestart);
 
     ServerInfo currentServer;
     std::vector<MainTask> tasks;
+    Ref<UIViewRoot> root;
+    Ref<LoadUI> ui;
+    int resTotal = 0;
+    int resCount = 0;
+    int soundTotal = 0;
+    int soundCount = 0;
+    int dataTotal = 0;
+    int dataCount = 0;
+    bool isPhaseTwoStarted = false;
+    std::vector<LoadTaskHandle> fixedAssets; // Never given back: loaded for the run.
 };

@@ -11,7 +11,7 @@ void RegisterScenes() {
     SceneManager& scenes = Engine::Current().Scenes();
     scenes.RegisterBuilder("Main", [](Scene&) {
         GameObject::Create("Main").AddComponent<Main>();
-        ResourceManager::Initialize();
+        ResourceManager::Initialize().LoadBuiltInTemplates();
     });
     scenes.RegisterBuilder("Restart", [](Scene&) {});
 }

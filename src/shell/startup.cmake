@@ -4,5 +4,6 @@ target_sources(cyclegame_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MyApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StartupBundleView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SystemEventListener.cpp
 )

@@ -10,12 +10,14 @@ int targetFrameRate = 30;
 
 namespace Application {
 
+void Quit() { isQuitting = true; }
 void Quit(int code) {
     if (isQuitting)
         return;
     isQuitting = true;
     exitCode = code;
 }
+void SetExitCode(int code) { exitCode = code; }
 bool IsQuitting() { return isQuitting; }
 int ExitCode() { return exitCode; }
 void Reset() {

@@ -7,7 +7,10 @@
 // Run-wide switches of the application: the frame rate asked for and whether it should end.
 namespace Application {
 
-void Quit(int exitCode = 0);
+// Ends the run with the exit code set before (0 unless SetExitCode said otherwise), or the given one.
+void Quit();
+void Quit(int exitCode);
+void SetExitCode(int exitCode);
 bool IsQuitting();
 int ExitCode();
 // Forgets a quit (a new run in the same process, as tests do).

@@ -1,0 +1,43 @@
+#include "shell/StartupBundleView.h"
+
+#include "server/ByteSize.h"
+#include "ui/ConfirmUI.h"
+#include "ui/LoadUI.h"
+#include "ui/UIViewRoot.h"
+
+void StartupBundleView::KeepUntilFinished(std::function<void()> finished) {
+    LoadUI* view = loading.Get();
+    if (!view)
+        return;
+    view->Keep(true);
+    finishWatch = view->onFinish.Subscribe([finished = std::move(finished)] {
+        if (finished)
+            finished();
+    });
+}
+
+void StartupBundleView::CanQuit(bool value) {
+    if (LoadUI* view = loading.Get())
+        view->CanQuit(value);
+}
+
+void StartupBundleView::ShowProgress(std::uint64_t count, std::uint64_t total, const std::string& format) {
+    if (LoadUI* view = loading.Get())
+        view->OnValue(ByteSize(static_cast<double>(count)), ByteSize(static_cast<double>(total)), format);
+}
+
+void StartupBundleView::Confirm(const std::string& message, const std::string& left, std::function<void()> onLeft,
+                                const std::string& right, std::function<void()> onRight) {
+    UIViewRoot* root = UIViewRoot::Instance();
+    if (!root)
+        return;
+    root->LoadView<ConfirmUI>(
+        "LobbyUI", "ConfirmUI",
+        std::function<void(ConfirmUI*)>([message, left, onLeft, right, onRight](ConfirmUI* dialog) {
+            if (!dialog)
+                return;
+            dialog->SetMessage(message).SetLeft(!left.empty(), onLeft, left).SetRight(true, onRight, right);
+        }));
+}
+
+void StartupBundleView::Quit() { UIViewRoot::QuitApp(); }
