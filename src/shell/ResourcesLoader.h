@@ -32,6 +32,12 @@
 class ResourcesLoader final : public SingletonBehaviour<ResourcesLoader> {
 public:
     static constexpr std::int32_t MAX_SPEED = INT32_MAX;
+    // The budgets callers set: start-up and loading views, preparing a ride scene (then wait
+    // until LoadingCount is 0), during a ride, and otherwise.
+    static constexpr std::int32_t START_UP_SPEED = 5;
+    static constexpr std::int32_t RIDE_PREPARE_SPEED = MAX_SPEED;
+    static constexpr std::int32_t RIDE_SPEED = 3;
+    static constexpr std::int32_t IDLE_SPEED = 1;
 
     using BundlePaths = std::vector<std::pair<std::string, std::string>>; // bundle name, asset path
 

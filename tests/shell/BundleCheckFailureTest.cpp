@@ -44,18 +44,26 @@ TEST_F(BundleCheckFailureTest, AMissingOrUnreadableListGoesOnAtOnceWithTheBundle
          }},
         {"empty", [this] { WriteRemoteList(nlohmann::json::array()); }},
     };
+    BeginCheck();
+    ASSERT_TRUE(RunUntilInstalled());
+    const nlohmann::json installed = RemoteList();
+    // Every bundle changes on the server, so a download of any of them would show locally.
+    assets.Write("Prefabs/Role/Extra.prefab", "{}");
+    assets.Write("Textures/Configs/Icons/extra.txt", "changed");
+    assets.Write("Prefabs/LobbyUI/extra.txt", "changed");
+    assets.Write("Avatar/material/female_01_body.mat", R"({"name": "changed"})");
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
         Publish();
         c.serve();
+        Object::Destroy(check->gameObject());
+        Step();
         view = std::make_shared<RecordingCheckView::Shared>();
         isInstalled = false;
         BeginCheck();
         ASSERT_TRUE(RunUntilInstalled());
         EXPECT_TRUE(view->dialogs.empty());
-        EXPECT_FALSE(fs::exists(LocalFolder() / "Android")) << "nothing was downloaded";
-        Object::Destroy(check->gameObject());
-        Step();
+        EXPECT_TRUE(LocalMatches(installed)) << "the bundles present stay as they were";
     }
     EXPECT_GE(log.CountContaining("CheckResources"), 5);
 }

@@ -131,8 +131,8 @@ bool BundleServerTest::RunUntil(const std::function<bool()>& predicate) {
     return predicate();
 }
 
-bool BundleServerTest::LocalMatchesRemote() const {
-    for (const nlohmann::json& entry : RemoteList()) {
+bool BundleServerTest::LocalMatches(const nlohmann::json& list) const {
+    for (const nlohmann::json& entry : list) {
         const std::string file = entry.at("file");
         Result<std::string> digest = Md5::OfFile(LocalFolder() / file.substr(1));
         if (!digest || *digest != entry.at("md5").get<std::string>())

@@ -83,8 +83,9 @@ protected:
     // Pumps frames (waiting for the hashing worker where it runs) until the predicate holds.
     bool RunUntil(const std::function<bool()>& predicate);
     bool RunUntilInstalled() { return RunUntil([this] { return isInstalled; }); }
-    // Every bundle of the server's list is in the local folder with its digest.
-    bool LocalMatchesRemote() const;
+    // Every bundle of the list (the server's by default) is in the local folder with its digest.
+    bool LocalMatchesRemote() const { return LocalMatches(RemoteList()); }
+    bool LocalMatches(const nlohmann::json& list) const;
 
     TempDir data;
     TempDir resources;
