@@ -140,7 +140,7 @@ void HttpUtility::Awake() {
         gameObject().DontDestroyOnLoad();
     RefreshDeviceNo();
     subscriptions.Add(UDPClient::onHeartbeat.Subscribe(
-        [this](const Messages::M0414_HeartbeatResp& reply) { onHeartbeat(reply); }));
+        [this](const Messages::M0414_HeartbeatResp& reply) { OnHeartbeat(reply); }));
     subscriptions.Add(
         motionNotify.Subscribe([this](std::int64_t code, const std::string& message) { onMotionData(code, message); }));
     StartCoroutine(requestLoop());
@@ -165,7 +165,7 @@ void HttpUtility::RefreshDeviceNo() {
     deviceNo = DeviceIdentifier() + "," + HttpBody::DrawR();
 }
 
-void HttpUtility::onHeartbeat(const Messages::M0414_HeartbeatResp& reply) {
+void HttpUtility::OnHeartbeat(const Messages::M0414_HeartbeatResp& reply) {
     if (reply.roleid() == 0)
         kickOff = true;
 }

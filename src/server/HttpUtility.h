@@ -72,6 +72,8 @@ public:
     bool IsKickedOff() const { return kickOff; }
     bool IsAlive() const { return alive; }
     static void RefreshDeviceNo();
+    // Subscribed to the room client's heartbeat replies: role id 0 means signed in elsewhere.
+    void OnHeartbeat(const messages::M0414_HeartbeatResp& reply);
 
     void SetLimits(Limits value) { limits = value; }
     const Limits& GetLimits() const { return limits; }
@@ -208,7 +210,6 @@ private:
 
     Task requestLoop();
     Task runRequest(HttpBody body);
-    void onHeartbeat(const messages::M0414_HeartbeatResp& reply);
     void onMotionData(std::int64_t code, const std::string& message);
 
     Task downloadWorker(bool isPermanent);
