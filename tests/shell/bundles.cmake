@@ -2,6 +2,7 @@ cyclegame_add_test_executable(shell_bundles_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/BundleCheckDecisionTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/BundleFolder.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/BundleHasherTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LoaderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ResourcesLoaderLoadTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ResourcesLoaderUrlStoreTest.cpp
