@@ -12,24 +12,47 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Packs assets/ with the extra folders laid over it once per process and set of folders; each
+// test copies the result into its own data folder.
+const std::filesystem::path& PackedAssets(const std::vector<std::filesystem::path>& extraAssets) {
+    static std::map<std::string, std::unique_ptr<TempDir>> packed;
+    std::string key;
+    for (const std::filesystem::path& extra : extraAssets)
+        key += extra.string() + "\n";
+    std::unique_ptr<TempDir>& folder = packed[key];
+    if (folder)
+        return folder->Path();
+    folder = std::make_unique<TempDir>();
+    const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+    std::error_code error;
+    std::filesystem::copy(CYCLEGAME_ASSETS_DIR, *folder / "assets", options, error);
+    EXPECT_FALSE(error) << "assets not copied from " << CYCLEGAME_ASSETS_DIR << ": " << error.message();
+    for (const std::filesystem::path& extra : extraAssets) {
+        std::filesystem::copy(extra, *folder / "assets", options, error);
+        EXPECT_FALSE(error) << "assets not copied from " << extra << ": " << error.message();
+    }
+    Result<BundlerReport> report = Bundler::Run({*folder / "assets", *folder / "AssetBundles"});
+    EXPECT_TRUE(report) << (report ? "" : report.error().message);
+    return folder->Path();
+}
+
+} // namespace
 
 ScreenTest::ScreenTest(const std::vector<std::filesystem::path>& extraAssets) {
     DataFolder::Set(data.Path());
     Settings::Reload();
     Screen::SetSize(1920, 1080);
     Trace::SetSink([this](const std::string& line) { traceLines.push_back(line); });
-    const std::filesystem::path assets = data / "assets";
-    const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+    const std::filesystem::path& packed = PackedAssets(extraAssets);
     std::error_code error;
-    std::filesystem::copy(CYCLEGAME_ASSETS_DIR, assets, options, error);
-    EXPECT_FALSE(error) << "assets not copied from " << CYCLEGAME_ASSETS_DIR << ": " << error.message();
-    for (const std::filesystem::path& extra : extraAssets) {
-        std::filesystem::copy(extra, assets, options, error);
-        EXPECT_FALSE(error) << "assets not copied from " << extra << ": " << error.message();
-    }
-    Result<BundlerReport> packed = Bundler::Run({assets, data / "AssetBundles"});
-    EXPECT_TRUE(packed) << (packed ? "" : packed.error().message);
-    DataFolder::SetAssets(assets);
+    std::filesystem::copy(packed, data.Path(), std::filesystem::copy_options::recursive, error);
+    EXPECT_FALSE(error) << "packed assets not copied: " << error.message();
+    DataFolder::SetAssets(data / "assets");
     ResourceManager::Initialize().LoadBuiltInTemplates();
     ResourcesLoader::Initialize().InitManifest();
     GameObject::Create("UIRoot").AddComponent<UIViewRoot>();

@@ -81,6 +81,19 @@ TEST_F(LoadViewProgressTest, LabelFormatsShowPercentagesByteCountsOrTheTextItsel
     EXPECT_EQ(TextOf("LoadUI", "label"), "下载资源中：512KB/2MB");
 }
 
+TEST_F(LoadViewProgressTest, TheTraceShowsTheLabelAtEveryTenthOfTheBar) {
+    LoadUI& view = OpenLoading();
+    view.OnValue(1.0f, "LOADING... {0:0.00}%");
+    ASSERT_TRUE(StepUntil([&] { return Screen("LoadUI") == nullptr; }, 3s));
+    std::vector<std::string> lines;
+    for (const std::string& line : TraceLines())
+        if (line.rfind("loading: ", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines.front(), "loading: LOADING... 0.00%");
+    EXPECT_EQ(lines.back(), "loading: LOADING... 100.00%");
+}
+
 TEST_F(LoadViewProgressTest, NothingToDownloadCountsAsDone) {
     LoadUI& view = OpenLoading();
     view.OnValue(ByteSize(0), ByteSize(0), "下载资源中：{0}/{1}");
