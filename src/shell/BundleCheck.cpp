@@ -93,6 +93,12 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
     showProgress(updates.empty() ? CHECK_FORMAT : DOWNLOAD_FORMAT);
 
     const std::uint64_t missing = total - count;
+    // The dialog may outlive this check (a restart while it is open).
+    Ref<BundleCheck> self(this);
+    auto quitting = [self] {
+        if (self)
+            self->quit();
+    };
     switch (Decide(static_cast<std::uint64_t>(freeSpace), missing, !updates.empty(),
                    android::DeviceInfo::Reachability())) {
     case Decision::Install:
@@ -101,9 +107,12 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
     case Decision::Download: downloadResource(); break;
     case Decision::AskMobileData:
         view->Confirm(fmt::format(fmt::runtime(MOBILE_DATA_MESSAGE), ByteSize(static_cast<double>(missing)).ToString()),
-                      "稍后再说", [this] { quit(); }, "直接下载", [this] { downloadResource(); });
+                      "稍后再说", quitting, "直接下载", [self] {
+                          if (self)
+                              self->downloadResource();
+                      });
         break;
-    case Decision::NoSpace: view->Confirm(NO_SPACE_MESSAGE, "", nullptr, "确定", [this] { quit(); }); break;
+    case Decision::NoSpace: view->Confirm(NO_SPACE_MESSAGE, "", nullptr, "确定", quitting); break;
     }
 }
 
@@ -154,7 +163,18 @@ void BundleCheck::onFileFailed(std::size_t index) {
     if (isAskingRetry)
         return;
     isAskingRetry = true;
-    view->Confirm(NETWORK_MESSAGE, "取消", [this] { quit(); }, "重试", [this] { onRetry(); });
+    Ref<BundleCheck> self(this);
+    view->Confirm(
+        NETWORK_MESSAGE, "取消",
+        [self] {
+            if (self)
+                self->quit();
+        },
+        "重试",
+        [self] {
+            if (self)
+                self->onRetry();
+        });
 }
 
 void BundleCheck::onRetry() {
