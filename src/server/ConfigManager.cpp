@@ -73,13 +73,27 @@ bool IsDuplicate(const ConfigTable<Key, Record>& table, const Key& key, std::str
     return true;
 }
 
+// The callbacks of a plain request that hand its reply text, or its transport failure, to one
+// of the store's reply procedures while the store is there.
+template <typename Procedure>
+std::pair<HttpUtility::TextCallback, HttpUtility::ErrorCallback> HandOver(Ref<ConfigManager> self,
+                                                                          Procedure procedure) {
+    HttpUtility::TextCallback onReply([self, procedure](std::int64_t, const std::string& text, bool) {
+        if (ConfigManager* store = self.Get())
+            procedure(*store, Result<std::string>(text));
+    });
+    HttpUtility::ErrorCallback onFailure = [self, procedure](const std::string& error) {
+        if (ConfigManager* store = self.Get())
+            procedure(*store, Result<std::string>(Error::Network(error)));
+    };
+    return {std::move(onReply), std::move(onFailure)};
+}
+
 template <typename Record> std::vector<Record> ReadRows(const nlohmann::json& data) {
     return ReadList<Record>(data, Record::CONFIG_RECORD_NAME);
 }
 
 } // namespace
-
-// ---- life
 
 // The store's asset source: the given one, with every picture download bounded, so that one that
 // never answers counts as failed and the load still ends.
@@ -165,8 +179,6 @@ std::function<void(Args...)> ConfigManager::bounded(const std::string& what,
     };
 }
 
-// ---- progress
-
 void ConfigManager::report() {
     if (callback)
         callback(count, total);
@@ -193,8 +205,6 @@ void ConfigManager::fail(const std::string& message) {
     if (onError)
         onError(message);
 }
-
-// ---- replies
 
 Result<ConfigManager::Envelope> ConfigManager::readEnvelope(std::string_view replyText) {
     nlohmann::json reply = nlohmann::json::parse(replyText, nullptr, false);
@@ -478,8 +488,6 @@ void ConfigManager::storeHardwareTable(const HardwareTable& hardware) {
     addCount();
 }
 
-// ---- power tables
-
 Result<void> ConfigManager::StoreFtpTable(const std::string& model, std::string_view text) {
     Result<FtpGroup> group = FtpGroup::Parse(model, text);
     if (!group)
@@ -500,8 +508,6 @@ void ConfigManager::CalcBodyObstacle(const std::string& bike, float ftp) {
     for (CourseDataConfig& data : dictCourseData)
         data.CalcBodyObstacle(table, ftp);
 }
-
-// ---- look-ups
 
 GameConfig* ConfigManager::getGame(GameType gameType, std::int64_t gameId) {
     switch (gameType) {
@@ -605,8 +611,6 @@ std::string ConfigManager::GetChannelText(std::int64_t textId) const {
     return text ? text->content : std::string();
 }
 
-// ---- changes after loading
-
 void ConfigManager::Filtrate() {
     for (const FilterConfig& filter : dictFilter) {
         if (filter.name != EDITION_NAME)
@@ -678,8 +682,6 @@ void ConfigManager::ReloadResource(std::function<void(int total, int count)> rel
     reportReload();
 }
 
-// ---- the load
-
 void ConfigManager::LoadData(ProgressCallback progress, ErrorCallback failure) {
     callback = std::move(progress);
     onError = std::move(failure);
@@ -698,38 +700,21 @@ Task ConfigManager::loadTask() {
     report();
 
     const Ref<ConfigManager> self(this);
-    http->PostData(Request::urlAds, "", "", ContentType::JSON, {},
-                   HttpUtility::TextCallback([self](std::int64_t, const std::string& text, bool) {
-                       if (self)
-                           self->StoreAds(text);
-                   }),
-                   [self](const std::string& error) {
-                       if (self)
-                           self->StoreAds(Error::Network(error));
-                   });
+    auto [adsReply, adsFailure] =
+        HandOver(self, [](ConfigManager& store, const Result<std::string>& reply) { store.StoreAds(reply); });
+    http->PostData(Request::urlAds, "", "", ContentType::JSON, {}, std::move(adsReply), std::move(adsFailure));
     for (const TableRequest& request : TABLES) {
         addTotal(request.weight, request.table <= 8);
         const int table = request.table;
-        http->GetData(Request::urlConfig + std::to_string(table), "", "", {},
-                      HttpUtility::TextCallback([self, table](std::int64_t, const std::string& text, bool) {
-                          if (self)
-                              self->StoreTable(table, text);
-                      }),
-                      [self, table](const std::string& error) {
-                          if (self)
-                              self->StoreTable(table, Error::Network(error));
-                      });
+        auto [reply, failure] = HandOver(
+            self, [table](ConfigManager& store, const Result<std::string>& text) { store.StoreTable(table, text); });
+        http->GetData(Request::urlConfig + std::to_string(table), "", "", {}, std::move(reply), std::move(failure));
     }
     addTotal(1, false); // the hardware list
-    http->ZumiroGet(ZumiroRequest::urlWexoDevice, "", "", ContentType::FORM_DATA, {},
-                    HttpUtility::TextCallback([self](std::int64_t, const std::string& text, bool) {
-                        if (self)
-                            self->StoreHardware(text);
-                    }),
-                    [self](const std::string& error) {
-                        if (self)
-                            self->StoreHardware(Error::Network(error));
-                    });
+    auto [hardwareReply, hardwareFailure] =
+        HandOver(self, [](ConfigManager& store, const Result<std::string>& reply) { store.StoreHardware(reply); });
+    http->ZumiroGet(ZumiroRequest::urlWexoDevice, "", "", ContentType::FORM_DATA, {}, std::move(hardwareReply),
+                    std::move(hardwareFailure));
 
     co_await WaitUntil([this] { return count == total; });
     Log::Info("ConfigManager config load complete");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Event.h"
 #include "platform/core/Result.h"
 #include "platform/core/Task.h"
 #include "server/ConfigAssets.h"

@@ -328,6 +328,19 @@ TEST_F(ConfigStoreLookupTest, RidesReleaseAndReloadThePictures) {
     EXPECT_EQ(store.getCityConfig(110000)->Sprite()->name, "city_110000");
 }
 
+TEST_F(ConfigStoreLookupTest, ReloadingTwoCitiesAndOneRouteWaitsForFiveCompletions) {
+    store.StoreTable(1, Envelope(R"({"pathLines": [{"pathId": 1, "pathData": "Route_Lake"}]})"));
+    store.StoreTable(4, Envelope(R"([{"cityId": 1, "name": "A"}, {"cityId": 2, "name": "B"}])"));
+    Step(2);
+    store.UnloadResource();
+    std::vector<std::pair<int, int>> reports;
+    store.ReloadResource([&](int total, int count) { reports.emplace_back(total, count); });
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{5, 0}}));
+    Step(2);
+    ASSERT_EQ(reports.size(), 6u);
+    EXPECT_EQ(reports.back(), std::make_pair(5, 5));
+}
+
 TEST_F(ConfigStoreLookupTest, ReloadingNothingReportsZeroOfZero) {
     std::vector<std::pair<int, int>> reports;
     store.ReloadResource([&](int total, int count) { reports.emplace_back(total, count); });

@@ -7,6 +7,7 @@ cyclegame_add_test_executable(server_config_tests
         ${CMAKE_CURRENT_LIST_DIR}/../shell/LoaderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ConfigTestSupport.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ConfigBundleAssetsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ConfigLevelRankTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ConfigLoadTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ConfigRecordDecodeTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ConfigStoreLookupTest.cpp
