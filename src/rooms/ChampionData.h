@@ -4,6 +4,8 @@
 #include "rooms/GameStatus.h"
 #include "rooms/Messages.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -40,6 +42,34 @@ public:
     // Clears the whole room state; the matching deadline becomes now.
     void Drop();
 
+    // The room record of the game server's replies ("/game/ifGameStart"): its scalar fields by
+    // name; absent or null members keep their values, the member table is not part of it.
+    template<typename BasicJsonType>
+    friend void from_json(const BasicJsonType& json, ChampionData& room) {
+        room.readJson(json, "roomId", room.roomId);
+        room.readJson(json, "startTime", room.startTime);
+        room.readJson(json, "gameTime", room.gameTime);
+        room.readJson(json, "mapId", room.mapId);
+        room.readJson(json, "wind", room.wind);
+        room.readJson(json, "windLevel", room.windLevel);
+        room.readJson(json, "isGameOver", room.isGameOver);
+        room.readJson(json, "avgRedTime", room.avgRedTime);
+        room.readJson(json, "avgBlueTime", room.avgBlueTime);
+        std::int32_t number = static_cast<std::int32_t>(room.gameType);
+        room.readJson(json, "gameType", number);
+        room.gameType = static_cast<GameType>(number);
+        number = static_cast<std::int32_t>(room.status);
+        room.readJson(json, "status", number);
+        room.status = static_cast<GameStatus>(number);
+    }
+
 private:
+    template<typename BasicJsonType, typename Field>
+    static void readJson(const BasicJsonType& json, const char* key, Field& field) {
+        auto found = json.find(key);
+        if (found != json.end() && !found->is_null())
+            field = found->template get<Field>();
+    }
+
     std::vector<std::pair<std::int64_t, Messages::SimpleRoomRoleInfo>> roles;
 };

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace Configs {
+class ChampionConfig;
+class GradeConfig;
+class PathConfig;
+} // namespace Configs
+
 // The promotion-race entry of the rider.
 struct GradeMatch {
     std::int64_t levelId = 0; // Id of a grade configuration.
@@ -13,8 +19,87 @@ struct GradeMatch {
 
     std::int64_t LevelID() const { return levelId; }
     std::int32_t Condition() const { return riseTerm; }
+    // The configuration store's grade of levelId and its route; null when there is none.
+    Configs::GradeConfig* Grade() const;
+    Configs::PathConfig* Path() const;
 
     NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(GradeMatch, levelId, riseTerm)
+};
+
+// The match currently offered for a room race type. The reply's expire counts seconds until
+// the match closes; Calc turns it into the closing time in UTC ticks, as the hub caches it.
+struct ChampionMatch {
+    std::int32_t id = 0;
+    std::int32_t gameId = 0; // id of the champion-race configuration
+    std::int64_t expire = 0;
+    std::string mapDesc;
+    std::string mapDistance;
+    std::string mapLevel;
+    std::string mapName;
+    float mapTime = 0; // race duration
+    std::int64_t routeId = 0;
+    std::string courseId;
+
+    std::int32_t ID() const { return id; }
+    std::int32_t GameID() const { return gameId; }
+    const std::string& Desc() const { return mapDesc; }
+    const std::string& Distance() const { return mapDistance; }
+    const std::string& Difficulty() const { return mapLevel; }
+    const std::string& Name() const { return mapName; }
+    float Duration() const { return mapTime; }
+    const std::string& CourseID() const { return courseId; }
+    // Whole seconds until the closing time, truncated toward zero; negative once it has passed.
+    std::int64_t Expire() const;
+    // The champion-race configuration of gameId, its route id (0 without one) and route.
+    Configs::ChampionConfig* Champion() const;
+    std::int64_t PathID() const;
+    Configs::PathConfig* Path() const;
+    void Calc();
+
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ChampionMatch, id, gameId, expire, mapDesc, mapDistance, mapLevel,
+                                                mapName, mapTime, routeId, courseId)
+};
+
+// One step of the career ladder. A step whose name is a whole number names a channel text,
+// which replaces it when the ladder arrives.
+struct CareerData {
+    std::string category;
+    bool isdraw = false; // the reward was claimed
+    bool isopen = false; // as the server sent it; Isopen() computes its own
+    std::string mark;    // item id of the reward
+    std::string name;
+    std::int32_t rewardlevel = 0; // the rider level that opens the step
+    std::int32_t star = 0;
+    std::int32_t type = 0;
+
+    const std::string& Category() const { return category; }
+    std::int32_t RewardID() const;
+    const std::string& Name() const { return name; }
+    std::int32_t ID() const { return rewardlevel; }
+    std::int32_t Level() const { return rewardlevel; }
+    std::int32_t Star() const { return star; }
+    std::int32_t Type() const { return type; }
+    // There is a current account whose level reaches rewardlevel.
+    bool Isopen() const;
+    bool Isdraw() const { return Isopen() && isdraw; }
+    void Draw() { isdraw = true; }
+
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CareerData, category, isdraw, isopen, mark, name, rewardlevel, star,
+                                                type)
+};
+
+// The reply of a career reward claim.
+struct CareerReward {
+    std::string createdAt;
+    std::string equipmentId;
+    std::string id;
+    std::string roleGrade;
+    std::string roleId;
+    std::string updatedAt;
+
+    const std::string& EquipmentID() const { return equipmentId; }
+
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CareerReward, createdAt, equipmentId, id, roleGrade, roleId, updatedAt)
 };
 
 // The period of a champion ranking.

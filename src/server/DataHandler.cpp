@@ -1,0 +1,161 @@
+#include "server/DataHandler.h"
+
+#include "platform/core/Awaitables.h"
+#include "platform/core/Clocks.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "rooms/UDPClient.h"
+#include "server/AccountManager.h"
+#include "server/DateTicks.h"
+#include "server/Request.h"
+
+struct DataHandler::LoadState {
+    int total = 0;
+    int count = 0;
+    int errorCount = 0;
+    std::string errorText;
+};
+
+void DataHandler::Awake() {
+    SingletonBehaviour::Awake();
+    if (!gameObject().parent())
+        gameObject().DontDestroyOnLoad();
+    subscribeRoomMessages();
+}
+
+void DataHandler::OnDestroy() {
+    SingletonBehaviour::OnDestroy();
+    subscriptions.Clear();
+}
+
+void DataHandler::LoadData(std::function<void()> callback, ErrorCallback onError) {
+    StartCoroutine(loadTask(std::move(callback), std::move(onError)));
+    RefreshData();
+}
+
+Task DataHandler::loadTask(std::function<void()> callback, ErrorCallback onError) {
+    auto state = std::make_shared<LoadState>();
+    const std::uint64_t loading = generation;
+    const auto answered = [state](auto&&...) { ++state->count; };
+    const auto failed = [state](const char* line) {
+        ++state->total;
+        return [state, line](const std::string&) {
+            ++state->errorCount;
+            state->errorText += line;
+            state->errorText += '\n';
+        };
+    };
+    GetCourseRating(answered, failed("GetCourseRating Error"));
+    GetEquip(answered, failed("GetEquip Error"));
+    GetStatistic(answered, failed("GetStatistic Error"));
+    GetGameRoom(answered, failed("GetGameRoom Error"));
+    RefresGradeMap(answered, failed("RefresGradeMap Error"));
+    RefreshChampionMatch(answered, failed("RefreshChampionMatch Error"));
+    RefreshFriendMatch(answered, failed("RefreshFriendMatch Error"));
+    RefreshCareerData(answered, failed("RefreshCareerData Error"));
+    GetMyCourseGroup(answered, failed("GetMyCourseGroup Error"));
+    GetCourseReport(answered, failed("GetCourseReport Error"));
+    GetFriendList(answered, failed("GetFriendList Error"));
+    GetFriendApplyList(answered, failed("GetFriendApplyList Error"));
+    GetFriendMonent(answered, failed("GetFriendMonent Error"));
+    GetSeverTime(answered, failed("GetSeverTime Error"));
+
+    // Only trivially copyable captures in the awaited expression: g++ 12 may destroy that
+    // temporary twice. The frame keeps the counters alive while the wait can run.
+    const LoadState* counters = state.get();
+    co_await WaitWhile([this, counters, loading] {
+        return generation == loading && counters->count + counters->errorCount < counters->total;
+    });
+    if (generation != loading) {
+        Log::Info("DataHandler: the account was cleared during its load; the load ends unreported");
+        co_return;
+    }
+    if (state->errorCount == 0) {
+        if (callback)
+            callback();
+    } else if (onError) {
+        onError(state->errorText);
+    }
+}
+
+void DataHandler::RefreshData() {
+    if (IsRefreshing())
+        return;
+    refreshTimer = Engine::Current().GetTimers().Every(*this, REFRESH_INTERVAL_SECONDS, [this] { refreshData(); });
+}
+
+void DataHandler::StopRefresh() {
+    if (refreshTimer)
+        Engine::Current().GetTimers().Cancel(refreshTimer);
+    refreshTimer = {};
+}
+
+bool DataHandler::IsRefreshing() const {
+    return refreshTimer && Engine::Current().GetTimers().IsPending(refreshTimer);
+}
+
+void DataHandler::refreshData() {
+    RefresGradeMap({}, SkipError);
+    RefreshChampionMatch({}, SkipError);
+    RefreshFriendMatch({}, SkipError);
+    GetFriendList({}, SkipError);
+    GetFriendApplyList({}, SkipError);
+    GetFriendMonent({}, SkipError);
+    GetMyMoment({}, SkipError);
+    GetSeverTime({}, SkipError);
+}
+
+void DataHandler::SkipError(const std::string&) {}
+
+void DataHandler::Clear() {
+    ++generation;
+    courseData.reset();
+    npcList.reset();
+    gradeMatch.reset();
+    championMatch.reset();
+    championData = ::ChampionData();
+    equipData.reset();
+    userStatistics.reset();
+    careerData.reset();
+    friendList.clear();
+    friendApplyList.clear();
+    friendMonent = false;
+    myMoment = false;
+    courseGroupData.reset();
+    courseReportData.reset();
+}
+
+std::int64_t DataHandler::SeverTime() const {
+    const double elapsed = static_cast<double>(Time::unscaledTime()) - realtimeSinceLastGetSeverTime;
+    return severTime + static_cast<std::int64_t>(elapsed * Clocks::TICKS_PER_SECOND);
+}
+
+void DataHandler::GetSeverTime(SuccessCallback callback, ErrorCallback onError) {
+    send<std::string>(
+        get(Request::urlGetSeverTime),
+        [this, callback](const HubReply<std::string>& reply) {
+            // A text that is no date gives year 1, as a server without a clock would.
+            severTime = reply.success ? DateTicks::Parse(reply.data.value_or("")).value_or(0) : DateTicks::LocalNow();
+            realtimeSinceLastGetSeverTime = Time::unscaledTime();
+            if (callback)
+                callback(reply.success);
+        },
+        std::move(onError));
+}
+
+HubRequest::Target DataHandler::get(std::string path) {
+    return {HubMethod::Get, std::move(path), "", ContentType::FORM_DATA};
+}
+
+HubRequest::Target DataHandler::postJson(std::string path, const nlohmann::ordered_json& body) {
+    return {HubMethod::Post, std::move(path), body.dump(), ContentType::JSON};
+}
+
+std::int64_t DataHandler::roleId() {
+    const AccountManager* accounts = AccountManager::Instance();
+    return accounts ? accounts->RoleID() : -1;
+}
+
+std::string DataHandler::rolePath(const char* path) {
+    return path + std::to_string(roleId());
+}

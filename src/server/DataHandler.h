@@ -1,0 +1,210 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "platform/core/Task.h"
+#include "platform/core/Timers.h"
+#include "rooms/ChampionData.h"
+#include "rooms/Messages.h"
+#include "server/CourseRecords.h"
+#include "server/EquipData.h"
+#include "server/FriendRecords.h"
+#include "server/HubRequest.h"
+#include "server/MatchRecords.h"
+#include "server/RideRecords.h"
+#include "server/UserStatistics.h"
+#include "server/VoiceAuthData.h"
+#include "shell/SingletonBehaviour.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The data hub: fetches the signed-in rider's data from the game server, keeps it in caches that
+// screens and ride modes read in place (pointers are null while a cache holds nothing, and are
+// valid until the next fetch or Clear), refreshes part of it every 60 s and announces changes
+// through static events. A single instance on a kept object, made by start-up before the room
+// client and any screen; a restart destroys it. Main thread only.
+class DataHandler final : public SingletonBehaviour<DataHandler> {
+public:
+    using ErrorCallback = std::function<void(const std::string&)>;
+    using SuccessCallback = std::function<void(bool success)>;
+    using MessageCallback = std::function<void(bool success, const std::string& message)>;
+    using FlagCallback = std::function<void(bool success, bool flag)>;
+
+    static constexpr float REFRESH_INTERVAL_SECONDS = 60;
+    // The initial load's fetches, in request order.
+    static constexpr int LOAD_REQUESTS = 14;
+
+    static inline Event<const ::GradeMatch&> onGradeMatch;
+    static inline Event<> onFriendListUpdated;
+    static inline Event<> onFriendApplyListUpdated;
+    static inline Event<> onFriendDotUpdated;
+    static inline Event<> onMyDotUpdated;
+    // Raised by the room operations.
+    static inline Event<bool, const std::string&> onGameExit; // success, message
+    static inline Event<> onBeforeRoomCreate;
+    static inline Event<const std::string&> onRoomUpdate; // room id
+    static inline Event<> onRoomListUpdate;
+
+    // Starts the initial load of the account's data (LOAD_REQUESTS fetches at once), then the
+    // refresh. Exactly one report, once every fetch has answered: callback when none failed in
+    // transport, else onError with one line per failure in arrival order. A reply that could not
+    // be read counts as answered. A load overtaken by Clear ends without a report; a load whose
+    // fetches a kick-off ended never reports.
+    void LoadData(std::function<void()> callback, ErrorCallback onError);
+    // Refreshes the matches, the friends, the red dots and the server clock every 60 s of game
+    // time from now on; a refresh already scheduled is kept, so there is never more than one.
+    void RefreshData();
+    void StopRefresh();
+    bool IsRefreshing() const;
+    // Forgets the account's data. Replies to requests sent before are dropped from now on.
+    void Clear();
+    // The refresh's error callback: failures of the refresh are ignored.
+    static void SkipError(const std::string& message);
+
+    // The server's clock now, in UTC-style ticks (100 ns since year 1) of the server's date text.
+    std::int64_t SeverTime() const;
+    void GetSeverTime(SuccessCallback callback, ErrorCallback onError);
+
+    // Equipment.
+    void GetEquip(SuccessCallback callback, ErrorCallback onError);
+    void SaveEquip(const std::string& equipments, const std::string& gender, MessageCallback callback,
+                   ErrorCallback onError);
+    // As SaveEquip, and announces "equipment_change" on success.
+    void SaveGender(const std::string& equipments, const std::string& gender, MessageCallback callback,
+                    ErrorCallback onError);
+    EquipData* Equip() { return equipData ? &*equipData : nullptr; }
+    std::int64_t ClothID() const { return equipData ? equipData->ClothID() : 0; }
+    std::int64_t BikeID() const { return equipData ? equipData->BikeID() : 0; }
+    // The item ids to preload before a ride of the game type, each once, the rider's own first.
+    std::vector<std::string> AllPlayerEquips(GameType gameType) const;
+
+    // Ride statistics.
+    void GetStatistic(SuccessCallback callback, ErrorCallback onError);
+    const ::UserStatistics* UserStatistics() const { return userStatistics ? &*userStatistics : nullptr; }
+
+    // Voice credentials, handed over and never kept; the record is null on failure.
+    void GetALiRTCSDKToken(const std::string& channel, const std::string& userName,
+                           std::function<void(bool, const AliRTCAuthData*)> callback);
+    void GetALiNuiSDKToken(std::function<void(bool, const AliNuiAuthData*)> callback);
+
+    // Course results and the course plan.
+    void GetCourseRating(SuccessCallback callback, ErrorCallback onError);
+    // The best and the latest grade stored for the route; empty text when none.
+    std::string GetCourseRating(std::int64_t pathID, GameType type) const;
+    std::string GetCourseLatestRating(std::int64_t pathID, GameType type) const;
+    void GetMyCourseGroup(SuccessCallback callback, ErrorCallback onError);
+    void GetCourseReport(SuccessCallback callback, ErrorCallback onError);
+    const std::vector<CourseRating>* CourseData() const { return courseData ? &*courseData : nullptr; }
+    const std::vector<NPCData>* NPC() const { return npcList ? &*npcList : nullptr; }
+    const ::NotifiedData& NotifiedData() const { return notifiedData; }
+    const ::CourseGroupData* CourseGroupData() const { return courseGroupData ? &*courseGroupData : nullptr; }
+    const std::vector<::CourseReportData>* CourseReportData() const {
+        return courseReportData ? &*courseReportData : nullptr;
+    }
+
+    // Matches and the career ladder.
+    void RefresGradeMap(std::function<void(const ::GradeMatch*)> action, ErrorCallback onError);
+    void RefreshChampionMatch(std::function<void(const ::ChampionMatch*)> action, ErrorCallback onError);
+    void RefreshFriendMatch(std::function<void(const ::ChampionMatch*)> action, ErrorCallback onError);
+    void RefreshCareerData(std::function<void()> callback, ErrorCallback onError);
+    const ::GradeMatch* GradeMatch() const { return gradeMatch ? &*gradeMatch : nullptr; }
+    const ::ChampionMatch* ChampionMatch() const { return championMatch ? &*championMatch : nullptr; }
+    const ::ChampionMatch* FriendMatch() const { return friendMatch ? &*friendMatch : nullptr; }
+    std::vector<::CareerData>* CareerData() { return careerData ? &*careerData : nullptr; }
+
+    // Friends and the red dots.
+    void GetFriendList(SuccessCallback callback, ErrorCallback onError);
+    void GetFriendApplyList(SuccessCallback callback, ErrorCallback onError);
+    void GetFriendMonent(FlagCallback callback, ErrorCallback onError);
+    void GetMyMoment(FlagCallback callback, ErrorCallback onError);
+    void ReadFriendMoment() { friendMonent = false; }
+    void ReadMyMoment() { myMoment = false; }
+    std::vector<FriendData>& FriendList() { return friendList; }
+    std::vector<FriendData>& FriendApplyList() { return friendApplyList; }
+    bool FriendMoment() const { return friendMonent; }
+    bool MyMoment() const { return myMoment; }
+    bool NewFriend() const;
+    bool NewFriendApply() const { return !friendApplyList.empty(); }
+    const std::vector<::UserDataByName>* UserDataByName() const { return userDataByName ? &*userDataByName : nullptr; }
+
+    // The live room.
+    // Asks whether the rider still has an unfinished room; the room state takes it when so.
+    void GetGameRoom(SuccessCallback action, ErrorCallback onError);
+    ::ChampionData& ChampionData() { return championData; }
+    std::int32_t UdpReady() const { return udpReady; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    struct LoadState;
+
+    template<typename T>
+    void send(HubRequest::Target target, HubRequest::Handler<T> onReply, ErrorCallback onError);
+    static HubRequest::Target get(std::string path);
+    static HubRequest::Target postJson(std::string path, const nlohmann::ordered_json& body);
+    static std::string rolePath(const char* path);
+    static std::int64_t roleId();
+
+    Task loadTask(std::function<void()> callback, ErrorCallback onError);
+    void refreshData();
+
+    void applyEquipReply(const HubReply<EquipData>& reply);
+    void saveEquipments(const std::string& equipments, const std::string& gender, bool isAnnounced,
+                        MessageCallback callback, ErrorCallback onError);
+    using MatchCache = std::optional<::ChampionMatch> DataHandler::*;
+    void refreshMatch(GameType gameType, MatchCache cache, std::function<void(const ::ChampionMatch*)> action,
+                      ErrorCallback onError);
+    using FriendCache = std::vector<FriendData> DataHandler::*;
+    void fetchFriends(const char* path, FriendCache cache, Event<>& updated, SuccessCallback callback,
+                      ErrorCallback onError);
+    static void mergeFriends(std::vector<FriendData>& cache, const std::vector<FriendData>& rows);
+    using DotFlag = bool DataHandler::*;
+    void fetchDot(const char* path, DotFlag flag, Event<>& updated, FlagCallback callback, ErrorCallback onError);
+
+    void subscribeRoomMessages();
+    void onSocketOpen();
+    void onSocketClose();
+    void onRefusePk(const Messages::M0412_RefusePkResp& message);
+
+    std::optional<std::vector<CourseRating>> courseData;
+    std::optional<std::vector<NPCData>> npcList;
+    std::optional<::GradeMatch> gradeMatch;
+    std::optional<::ChampionMatch> championMatch;
+    std::optional<::ChampionMatch> friendMatch;
+    ::ChampionData championData;
+    ::NotifiedData notifiedData;
+    std::int32_t udpReady = 0;
+    std::optional<std::vector<::CareerData>> careerData = std::vector<::CareerData>();
+    std::optional<EquipData> equipData;
+    std::optional<::UserStatistics> userStatistics;
+    std::vector<FriendData> friendList;
+    std::vector<FriendData> friendApplyList;
+    bool friendMonent = false;
+    bool myMoment = false;
+    std::optional<std::vector<::UserDataByName>> userDataByName;
+    std::int64_t severTime = 0;               // ticks of the last server date; 0 is year 1
+    float realtimeSinceLastGetSeverTime = 0; // unscaled engine seconds when it was fetched
+    std::optional<::CourseGroupData> courseGroupData;
+    std::optional<std::vector<::CourseReportData>> courseReportData;
+
+    // Counts the accounts this hub has served; a reply of an earlier one is dropped.
+    std::uint64_t generation = 0;
+    TimerId refreshTimer;
+    SubscriptionSet subscriptions;
+};
+
+template<typename T>
+void DataHandler::send(HubRequest::Target target, HubRequest::Handler<T> onReply, ErrorCallback onError) {
+    HubRequest::IsCurrent isCurrent = [self = Ref<DataHandler>(this), sent = generation] {
+        return self && self->generation == sent;
+    };
+    HubRequest::Queue<T>(std::move(target), std::move(isCurrent), std::move(onReply), std::move(onError));
+}

@@ -1,0 +1,43 @@
+#include "server/FriendRecords.h"
+
+#include "platform/core/Clocks.h"
+
+std::int64_t FriendData::ExpireS() const {
+    return (expire - Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND;
+}
+
+std::string FriendData::State() const {
+    if (state == STATE_REFUSED && ExpireS() <= 0)
+        return STATE_IDLE;
+    return state;
+}
+
+std::int64_t FriendData::Index() const {
+    const std::string current = State();
+    if (current == STATE_IDLE)
+        return -500;
+    if (current == STATE_FREE_RIDE)
+        return -450;
+    if (current == STATE_REFUSED)
+        return ExpireS();
+    if (current == STATE_RACING)
+        return 700;
+    if (current == STATE_COURSE)
+        return 800;
+    return RoleID();
+}
+
+void FriendData::OnRefusePK() {
+    state = STATE_REFUSED;
+    expire = Clocks::UtcNowTicks() + REFUSE_BLOCK_SECONDS * Clocks::TICKS_PER_SECOND;
+}
+
+void FriendData::UpdateInfo(const FriendData& row) {
+    if (row.id != id)
+        return;
+    likeNum = row.likeNum;
+    isNew = row.isNew;
+    state = row.state;
+    expire = Clocks::UtcNowTicks() + row.expire * Clocks::TICKS_PER_SECOND;
+    CharacterInfo::UpdateInfo(row);
+}

@@ -1,0 +1,49 @@
+#include "server/MatchRecords.h"
+
+#include "platform/core/Clocks.h"
+#include "server/AccountManager.h"
+#include "server/ConfigManager.h"
+#include "server/ConfigText.h"
+
+Configs::GradeConfig* GradeMatch::Grade() const {
+    ConfigManager* configs = ConfigManager::Instance();
+    return configs ? configs->getGrade(levelId) : nullptr;
+}
+
+Configs::PathConfig* GradeMatch::Path() const {
+    const Configs::GradeConfig* grade = Grade();
+    return grade ? grade->Path() : nullptr;
+}
+
+std::int64_t ChampionMatch::Expire() const {
+    return (expire - Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND;
+}
+
+Configs::ChampionConfig* ChampionMatch::Champion() const {
+    ConfigManager* configs = ConfigManager::Instance();
+    return configs ? configs->getChampion(gameId) : nullptr;
+}
+
+std::int64_t ChampionMatch::PathID() const {
+    const Configs::ChampionConfig* champion = Champion();
+    return champion ? champion->PathID() : 0;
+}
+
+Configs::PathConfig* ChampionMatch::Path() const {
+    const Configs::ChampionConfig* champion = Champion();
+    return champion ? champion->Path() : nullptr;
+}
+
+void ChampionMatch::Calc() {
+    expire = Clocks::UtcNowTicks() + expire * Clocks::TICKS_PER_SECOND;
+}
+
+std::int32_t CareerData::RewardID() const {
+    return Configs::ParseInt32(mark).value_or(0);
+}
+
+bool CareerData::Isopen() const {
+    const AccountManager* accounts = AccountManager::Instance();
+    const RoleInfo* role = accounts ? accounts->Current() : nullptr;
+    return role && role->Level() >= rewardlevel;
+}

@@ -1,0 +1,323 @@
+#include "standin/DataRoutes.h"
+
+#include "standin/Database.h"
+#include "standin/LoginRoutes.h"
+#include "standin/StandinServer.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace standin {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// The records every role carries, the fixture key they are seeded from, and their value when the
+// fixture leaves them out.
+struct RoleKind {
+    const char* name;
+    json (*fallback)();
+};
+
+json Null() {
+    return nullptr;
+}
+json EmptyList() {
+    return json::array();
+}
+json False() {
+    return false;
+}
+json NoRoom() {
+    return {{"roomId", ""}, {"gameType", 0}};
+}
+
+constexpr std::array<RoleKind, 11> ROLE_KINDS = {{{"equipment", Null},
+                                                  {"statistics", Null},
+                                                  {"courseRatings", EmptyList},
+                                                  {"courseGroup", Null},
+                                                  {"courseReports", EmptyList},
+                                                  {"career", EmptyList},
+                                                  {"gameRoom", NoRoom},
+                                                  {"friends", EmptyList},
+                                                  {"friendApplies", EmptyList},
+                                                  {"friendRed", False},
+                                                  {"myRed", False}}};
+// Records of the whole server, kept under role 0.
+constexpr std::array<const char*, 3> SHARED_KINDS = {"gradeMap", "champion", "friend"};
+constexpr std::int64_t SHARED = 0;
+constexpr const char* CHAMPION_GAME_TYPE = "5";
+constexpr const char* FRIEND_GAME_TYPE = "6";
+
+Outcome<json> ReadFixture(const std::filesystem::path& file, json fallback) {
+    if (!std::filesystem::exists(file))
+        return fallback;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return Outcome<json>::Failure("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    json value = json::parse(text.str(), nullptr, false);
+    if (value.is_discarded())
+        return Outcome<json>::Failure("fixture " + file.string() + " is no JSON");
+    return value;
+}
+
+// The SQLite tables of the rider data: the sessions (token to role) and one JSON record per kind
+// and role. Shared by the route handlers, which run on the server's threads; the database locks.
+class DataStore {
+public:
+    explicit DataStore(Database& store) : database(store) {}
+
+    Outcome<Done> CreateSchema() {
+        return database.Script("CREATE TABLE IF NOT EXISTS data_sessions (token TEXT PRIMARY KEY, roleId INTEGER);"
+                               "CREATE TABLE IF NOT EXISTS data_records (kind TEXT, roleId INTEGER, body TEXT,"
+                               " PRIMARY KEY (kind, roleId));");
+    }
+
+    Outcome<Done> PutSession(const std::string& token, std::int64_t roleId) {
+        return database.Execute("INSERT OR REPLACE INTO data_sessions (token, roleId) VALUES (?, ?);", {token, roleId});
+    }
+
+    // A token of the fixtures or added here, else one the sign-in routes issued.
+    std::optional<std::int64_t> RoleOf(const std::string& token) {
+        if (token.empty())
+            return std::nullopt;
+        Outcome<std::vector<Database::Row>> rows =
+            database.Query("SELECT roleId FROM data_sessions WHERE token = ?;", {token});
+        if (rows && !rows->empty())
+            return Database::Integer(rows->front().at(0));
+        return LoginRoutes::RoleOfToken(database, token);
+    }
+
+    Outcome<Done> Put(const std::string& kind, std::int64_t roleId, const json& body) {
+        return database.Execute("INSERT OR REPLACE INTO data_records (kind, roleId, body) VALUES (?, ?, ?);",
+                                {kind, roleId, body.dump()});
+    }
+
+    Outcome<json> Get(const std::string& kind, std::int64_t roleId) {
+        Outcome<std::vector<Database::Row>> rows =
+            database.Query("SELECT body FROM data_records WHERE kind = ? AND roleId = ?;", {kind, roleId});
+        if (!rows)
+            return Outcome<json>::Failure(rows.Error());
+        if (rows->empty())
+            return json(nullptr);
+        const std::optional<std::string> text = Database::Text(rows->front().at(0));
+        json value = json::parse(text.value_or("null"), nullptr, false);
+        if (value.is_discarded())
+            return Outcome<json>::Failure("stored " + kind + " is no JSON");
+        return value;
+    }
+
+    Outcome<Done> SeedRole(const json& entry) {
+        if (!entry.is_object() || !entry.contains("roleId") || !entry["roleId"].is_number_integer())
+            return Outcome<Done>::Failure("an entry without a whole-number \"roleId\"");
+        const std::int64_t roleId = entry["roleId"].get<std::int64_t>();
+        if (roleId <= 0)
+            return Outcome<Done>::Failure("\"roleId\" must be positive");
+        if (entry.contains("token")) {
+            if (!entry["token"].is_string())
+                return Outcome<Done>::Failure("\"token\" is no text");
+            if (Outcome<Done> session = PutSession(entry["token"].get<std::string>(), roleId); !session)
+                return session;
+        }
+        for (const RoleKind& kind : ROLE_KINDS) {
+            const json value = entry.contains(kind.name) ? entry[kind.name] : kind.fallback();
+            if (Outcome<Done> stored = Put(kind.name, roleId, value); !stored)
+                return stored;
+        }
+        return Done{};
+    }
+
+    Outcome<Done> Seed(const std::filesystem::path& folder) {
+        Outcome<json> roles = ReadFixture(folder / "roles.json", json::array());
+        if (!roles)
+            return Outcome<Done>::Failure(roles.Error());
+        if (!roles->is_array())
+            return Outcome<Done>::Failure("fixture roles.json is no list");
+        for (std::size_t i = 0; i < roles->size(); ++i) {
+            if (Outcome<Done> seeded = SeedRole((*roles)[i]); !seeded)
+                return Outcome<Done>::Failure(fmt::format("fixture roles.json, entry {}: {}", i, seeded.Error()));
+        }
+        Outcome<json> matches = ReadFixture(folder / "matches.json", json::object());
+        if (!matches)
+            return Outcome<Done>::Failure(matches.Error());
+        if (!matches->is_object())
+            return Outcome<Done>::Failure("fixture matches.json is no object");
+        for (const char* kind : SHARED_KINDS) {
+            if (Outcome<Done> stored = Put(kind, SHARED, matches->value(kind, json(nullptr))); !stored)
+                return stored;
+        }
+        return Done{};
+    }
+
+private:
+    Database& database;
+};
+
+MotionData Refused(const std::string& why) {
+    return MotionData::Fail(MotionCode::REQUEST_ERROR, why);
+}
+
+// The role of the request's token, checked against a role id the path or the body names.
+Outcome<std::int64_t> Caller(DataStore& store, const ApiRequest& request, const std::optional<std::string>& named) {
+    const std::optional<std::int64_t> role = store.RoleOf(request.token);
+    if (!role)
+        return Outcome<std::int64_t>::Failure("unknown token");
+    if (named && *named != std::to_string(*role))
+        return Outcome<std::int64_t>::Failure("the role id is not the token's");
+    return *role;
+}
+
+MotionData StoredRecord(DataStore& store, const std::string& kind, std::int64_t roleId) {
+    Outcome<json> record = store.Get(kind, roleId);
+    if (!record)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, record.Error());
+    return MotionData::Ok(std::move(*record));
+}
+
+// A route that answers the caller's own record of that kind; with an id path the id must be the
+// caller's role.
+ApiRouter<MotionData>::Handler OwnRecord(std::shared_ptr<DataStore> store, std::string kind, bool isIdPath) {
+    return [store, kind, isIdPath](const ApiRequest& request) {
+        Outcome<std::int64_t> role =
+            Caller(*store, request, isIdPath ? std::optional<std::string>(request.pathId) : std::nullopt);
+        if (!role)
+            return Refused(role.Error());
+        return StoredRecord(*store, kind, *role);
+    };
+}
+
+MotionData SaveEquipment(DataStore& store, const ApiRequest& request) {
+    Outcome<std::int64_t> role = Caller(store, request, request.Field("roleId"));
+    if (!role)
+        return Refused(role.Error());
+    const std::optional<std::string> equipments = request.Field("equipments");
+    const std::optional<std::string> sex = request.Field("sex");
+    if (!equipments || !sex)
+        return Refused("equipments and sex are required");
+    Outcome<json> record = store.Get("equipment", *role);
+    if (!record)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, record.Error());
+    json equipment = record->is_object() ? *record : json{{"roleID", *role}};
+    equipment["equipments"] = *equipments;
+    equipment["gender"] = *sex;
+    if (Outcome<Done> stored = store.Put("equipment", *role, equipment); !stored)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, stored.Error());
+    return MotionData::Ok(true);
+}
+
+MotionData WinMap(DataStore& store, const ApiRequest& request) {
+    if (Outcome<std::int64_t> role = Caller(store, request, std::nullopt); !role)
+        return Refused(role.Error());
+    const std::optional<std::string> gameType = request.Field("gameType");
+    if (!request.Field("quDao"))
+        return Refused("quDao is required");
+    if (gameType == CHAMPION_GAME_TYPE)
+        return StoredRecord(store, "champion", SHARED);
+    if (gameType == FRIEND_GAME_TYPE)
+        return StoredRecord(store, "friend", SHARED);
+    return Refused("no match for game type " + gameType.value_or(""));
+}
+
+// The server's local date and time, as the game server writes it.
+std::string LocalDateText() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// Credentials made up per request: the stand-in has none of its own to hand out.
+std::string RandomHex(std::size_t length) {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+        text += DIGITS[generator() % 16];
+    return text;
+}
+
+MotionData VoiceChatAuth(DataStore& store, const ApiRequest& request) {
+    Outcome<std::int64_t> role = Caller(store, request, std::nullopt);
+    if (!role)
+        return Refused(role.Error());
+    const std::optional<std::string> channel = request.Field("channelId");
+    if (!channel || channel->empty())
+        return Refused("channelId is required");
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return MotionData::Ok({{"channelId", *channel},
+                           {"userid", std::to_string(*role)},
+                           {"appid", "standin"},
+                           {"nonce", RandomHex(16)},
+                           {"token", RandomHex(32)},
+                           {"gslb", json::array({"https://127.0.0.1/gslb"})},
+                           {"timestamp", seconds + 86'400}});
+}
+
+MotionData SpeechAuth(DataStore& store, const ApiRequest& request) {
+    if (Outcome<std::int64_t> role = Caller(store, request, std::nullopt); !role)
+        return Refused(role.Error());
+    return MotionData::Ok({{"appKey", "standin"}, {"token", RandomHex(32)}});
+}
+
+} // namespace
+
+Outcome<Done> DataRoutes::Register(StandinServer& server, const std::filesystem::path& dataFolder) {
+    auto store = std::make_shared<DataStore>(server.Data());
+    if (Outcome<Done> schema = store->CreateSchema(); !schema)
+        return schema;
+    if (Outcome<Done> seeded = server.Data().Transaction([&] { return store->Seed(dataFolder); }); !seeded)
+        return seeded;
+
+    ApiRouter<MotionData>& api = server.GameApi();
+    api.Add("GET", "/equipment/status/", OwnRecord(store, "equipment", true));
+    api.Add("GET", "/datas/index/", OwnRecord(store, "statistics", true));
+    api.Add("GET", "/courses/getCourseRatings/", OwnRecord(store, "courseRatings", true));
+    api.Add("GET", "/courses/getMyCourse/", OwnRecord(store, "courseGroup", true));
+    api.Add("GET", "/courses/getHistoryIsComplete/", OwnRecord(store, "courseReports", true));
+    api.Add("GET", "/career/", OwnRecord(store, "career", true));
+    api.Add("GET", "/friend/list", OwnRecord(store, "friends", false));
+    api.Add("GET", "/friendApply/list", OwnRecord(store, "friendApplies", false));
+    api.Add("GET", "/friend/red", OwnRecord(store, "friendRed", false));
+    api.Add("GET", "/friend/red/me", OwnRecord(store, "myRed", false));
+    api.Add("POST", "/equipment/save", [store](const ApiRequest& request) { return SaveEquipment(*store, request); });
+    api.Add("POST", "/game/ifGameStart", [store](const ApiRequest& request) {
+        Outcome<std::int64_t> role = Caller(*store, request, request.Field("roleId"));
+        if (!role)
+            return Refused(role.Error());
+        return StoredRecord(*store, "gameRoom", *role);
+    });
+    api.Add("GET", "/game/getQualifyingMap", [store](const ApiRequest& request) {
+        if (Outcome<std::int64_t> role = Caller(*store, request, std::nullopt); !role)
+            return Refused(role.Error());
+        return StoredRecord(*store, "gradeMap", SHARED);
+    });
+    api.Add("POST", "/game/getWinMap", [store](const ApiRequest& request) { return WinMap(*store, request); });
+    api.Add("GET", "/config/getDate", [](const ApiRequest&) { return MotionData::Ok(LocalDateText()); });
+    api.Add("POST", "/voiceChat/getAuthInfo", [store](const ApiRequest& request) {
+        return VoiceChatAuth(*store, request);
+    });
+    api.Add("GET", "/voiceChat/getVoiceToken", [store](const ApiRequest& request) { return SpeechAuth(*store, request); });
+    return Done{};
+}
+
+Outcome<Done> DataRoutes::AddSession(StandinServer& server, const std::string& token, std::int64_t roleId) {
+    return DataStore(server.Data()).PutSession(token, roleId);
+}
+
+} // namespace standin

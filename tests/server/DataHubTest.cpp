@@ -1,0 +1,87 @@
+#include "server/DataHubTest.h"
+
+#include "platform/store/DataFolder.h"
+#include "platform/store/Settings.h"
+#include "screens/home/HomeTask.h"
+#include "server/AccountManager.h"
+#include "shell/MessageManager.h"
+#include "shell/RestartNotice.h"
+#include "standin/DataRoutes.h"
+#include "standin/Envelopes.h"
+
+#include <stdexcept>
+
+const std::array<std::string, DataHandler::LOAD_REQUESTS> DataHubTest::LOAD_PATHS = {
+    "/courses/getCourseRatings/10001",
+    "/equipment/status/10001",
+    "/datas/index/10001",
+    "/game/ifGameStart",
+    "/game/getQualifyingMap",
+    "/game/getWinMap",
+    "/game/getWinMap",
+    "/career/10001",
+    "/courses/getMyCourse/10001",
+    "/courses/getHistoryIsComplete/10001",
+    "/friend/list",
+    "/friendApply/list",
+    "/friend/red",
+    "/config/getDate",
+};
+
+const std::array<std::string, 8> DataHubTest::REFRESH_PATHS = {
+    "/game/getQualifyingMap", "/game/getWinMap",   "/game/getWinMap", "/friend/list",
+    "/friendApply/list",      "/friend/red",       "/friend/red/me",  "/config/getDate",
+};
+
+DataHubTest::DataHubTest() {
+    DataFolder::Set(data.Path());
+    Settings::Reload();
+    standin::StandinServer::Options options;
+    options.clock = &serverClock;
+    auto started = standin::StandinServer::Start(options);
+    if (!started)
+        throw std::runtime_error("standin did not start: " + started.Error());
+    server = std::move(*started);
+    auto routes = standin::DataRoutes::Register(*server, std::filesystem::path(STANDIN_FIXTURES_DIR) / "data");
+    if (!routes)
+        throw std::runtime_error(routes.Error());
+    http = &HttpUtility::Initialize();
+    http->Select(server->GameApiUrl(), server->AccountApiUrl());
+    MessageManager::Initialize();
+    HomeTask::Initialize();
+    AccountManager::Initialize();
+    SignIn(ROLE_ID, TOKEN);
+    hub = &DataHandler::Initialize();
+}
+
+DataHubTest::~DataHubTest() {
+    RestartNotice().Raise();
+    Step();
+    Settings::Reload();
+}
+
+void DataHubTest::SignIn(std::int64_t roleId, const std::string& token) {
+    RoleInfo role;
+    role.userId = roleId;
+    role.token = token;
+    AccountManager::Instance()->current = role;
+}
+
+void DataHubTest::Load() {
+    hub->LoadData([this] { ++loaded; }, [this](const std::string& text) { loadErrors.push_back(text); });
+}
+
+void DataHubTest::Serve(const std::string& method, const std::string& path, nlohmann::ordered_json payload) {
+    server->GameApi().Add(method, path,
+                          [payload](const standin::ApiRequest&) { return standin::MotionData::Ok(payload); });
+}
+
+void DataHubTest::ServeFailure(const std::string& method, const std::string& path) {
+    server->GameApi().Add(method, path, [](const standin::ApiRequest&) {
+        return standin::MotionData::Fail(standin::MotionCode::REQUEST_ERROR, "refused by the test");
+    });
+}
+
+std::size_t DataHubTest::SentTo(const std::string& apiPath) const {
+    return server->Requests().CountForPath(GamePath(apiPath));
+}
