@@ -1,5 +1,6 @@
 #include "TestScreens.h"
 
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "ui/CompositeFormat.h"
 #include "ui/ConfirmUI.h"
@@ -92,6 +93,20 @@ TEST_F(LoadViewProgressTest, TheTraceShowsTheLabelAtEveryTenthOfTheBar) {
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines.front(), "loading: LOADING... 0.00%");
     EXPECT_EQ(lines.back(), "loading: LOADING... 100.00%");
+}
+
+TEST_F(LoadViewProgressTest, DuplicatedSpritesAreEqualPrivateCopies) {
+    LoadUI& view = OpenLoading();
+    auto texture = std::make_shared<Texture>(Texture{"l_01", 2, 1, {255, 0, 0, 255, 0, 0, 255, 128}});
+    auto sprite = std::make_shared<Sprite>(Sprite{"l_01", texture, 0, 0, 2, 1, {0.5f, 0.5f}, 100});
+    Image* logo = view.gameObject().FindChild("logo")->GetComponent<Image>();
+    logo->SetSprite(sprite);
+    view.DuplicateSprites();
+    ASSERT_NE(logo->sprite(), sprite);
+    ASSERT_NE(logo->sprite()->texture, sprite->texture);
+    EXPECT_EQ(logo->sprite()->texture->pixels, texture->pixels);
+    EXPECT_EQ(logo->sprite()->name, "l_01");
+    EXPECT_FLOAT_EQ(logo->sprite()->width, 2);
 }
 
 TEST_F(LoadViewProgressTest, NothingToDownloadCountsAsDone) {

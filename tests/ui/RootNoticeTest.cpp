@@ -105,6 +105,8 @@ TEST_F(RootNoticeTest, AKickOffShowsOneDialogAndSilencesEveryLaterNotice) {
     Step(5);
     EXPECT_EQ(Dialogs(), 1);
     EXPECT_TRUE(Traced("dialog: 您的账号在其他设备登录。 [重启] [关闭]"));
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_left"));
+    EXPECT_TRUE(Traced("restart"));
 }
 
 TEST_F(RootNoticeTest, TheKickOffCodeAloneOpensTheDialog) {
