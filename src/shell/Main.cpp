@@ -325,8 +325,8 @@ void Main::reportPreload() {
     const int count = resCount + dataCount + soundCount;
     if (total > 0)
         setProgress(static_cast<float>(count) * 0.4f / static_cast<float>(total) + 0.4f);
-    Trace::Linef("preload {}/{} (assets {}/{}, sounds {}/{}, tables {}/{})", count, total, resCount, resTotal,
-                 soundCount, soundTotal, dataCount, dataTotal);
+    Log::Debug("preload {}/{} (assets {}/{}, sounds {}/{}, tables {}/{})", count, total, resCount, resTotal, soundCount,
+               soundTotal, dataCount, dataTotal);
     onResourceLoaded(total, count);
 }
 
