@@ -43,14 +43,17 @@ int FrameLoop::Run() {
     Startup::RegisterScenes();
     (void)engine.Scenes().LoadScene("Main", LoadSceneMode::Single);
 
-    const std::int64_t maxTicks = Engine::SecondsToTicks(options.maxSeconds);
-    auto next = std::chrono::steady_clock::now();
+    // The bound is real time: with --fast, game time races ahead while servers answer in real time.
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(options.maxSeconds));
+    auto next = started;
     while (!Application::IsQuitting()) {
         const double frameSeconds = 1.0 / Application::TargetFrameRate();
         engine.Step(frameSeconds);
         if (android.Host().IsQuitRequested())
             Application::Quit(); // The partner host app closes the application.
-        if (engine.UnscaledTicks() >= maxTicks) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             Trace::Linef("run ended after {} s", options.maxSeconds);
             return 3;
         }

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--fast", options.isFast, "Run frames as fast as possible instead of in real time");
     cli.add_flag("--trace", options.isTrace, "Print what a rider would see, one line each");
-    cli.add_option("--max-seconds", options.maxSeconds, "End the run after this many seconds of game time")
+    cli.add_option("--max-seconds", options.maxSeconds, "End the run after this many seconds of real time (default 900)")
         ->check(CLI::PositiveNumber);
     cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off (default warn)")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));

@@ -1,4 +1,7 @@
 #include "standin/StandinServer.h"
+#include "standin/ConfigRoutes.h"
+#include "standin/DataRoutes.h"
+#include "standin/LoginRoutes.h"
 
 #include <CLI/CLI.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -35,6 +38,20 @@ int main(int argc, char** argv) {
     if (!server) {
         spdlog::error("standin: {}", server.Error());
         return 1;
+    }
+    // Every route family of the stand-in game and account APIs, from the same fixtures folder.
+    const std::filesystem::path fixtures = options.fixturesDir;
+    standin::StandinServer* served = server->get();
+    for (auto registered : {standin::ConfigRoutes::Register(*served, fixtures / "config"),
+                            standin::DataRoutes::Register(*served, fixtures / "data"),
+                            standin::LoginRoutes::Register(*served, fixtures / "login",
+                                                           [served](const std::string& token, std::int64_t roleId) {
+                                                               (void)standin::DataRoutes::AddSession(*served, token, roleId);
+                                                           })}) {
+        if (!registered) {
+            spdlog::error("standin: {}", registered.Error());
+            return 1;
+        }
     }
     std::cout << "standin http 127.0.0.1:" << (*server)->Port() << std::endl;
 
