@@ -6,8 +6,10 @@
 #include "server/ConfigJson.h"
 #include "server/ConfigText.h"
 #include "server/ContentType.h"
+#include "server/DataHandler.h"
 #include "server/HttpUtility.h"
 #include "server/MatchConfig.h"
+#include "server/MatchRecords.h"
 #include "server/Request.h"
 #include "server/ZumiroRequest.h"
 #include "shell/ResourceManager.h"
@@ -127,11 +129,13 @@ ConfigManager::~ConfigManager() = default;
 void ConfigManager::Awake() {
     SingletonBehaviour<ConfigManager>::Awake();
     gameObject().DontDestroyOnLoad();
+    subscriptions.Add(DataHandler::onGradeMatch.Subscribe([this](const GradeMatch& match) { onGradeMatch(match); }));
     if (!assets)
         SetAssets(Configs::MakeResourceConfigAssets());
 }
 
 void ConfigManager::OnDestroy() {
+    subscriptions.Clear();
     SingletonBehaviour<ConfigManager>::OnDestroy();
 }
 
@@ -632,9 +636,9 @@ void ConfigManager::ApplyChannel() {
     }
 }
 
-void ConfigManager::onGradeMatch(std::int64_t levelId, std::int32_t riseTerm) {
-    if (GradeConfig* grade = getGrade(levelId))
-        grade->SetCondition(riseTerm);
+void ConfigManager::onGradeMatch(const GradeMatch& match) {
+    if (GradeConfig* grade = getGrade(match.levelId))
+        grade->SetCondition(match.riseTerm);
 }
 
 void ConfigManager::UnloadResource() {

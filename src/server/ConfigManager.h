@@ -27,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+struct GradeMatch;
 struct HardwareTable;
 
 // The configuration store: loads every server configuration table once at start-up and answers
@@ -136,8 +137,8 @@ public:
     void Filtrate();
     void removeUnit(std::int64_t unitId) { dictUnit.Remove(unitId); }
     void ApplyChannel();
-    // The grade map's promotion places replace the grade's condition.
-    void onGradeMatch(std::int64_t levelId, std::int32_t riseTerm);
+    // The grade map's promotion places replace the grade's condition; subscribed to the data hub.
+    void onGradeMatch(const GradeMatch& match);
 
     // Around rides: the pictures of cities, equipment, routes and units are released, and loaded
     // again; the reload reports (total, count) - total first - and is done when they are equal.
@@ -249,4 +250,5 @@ private:
     ProgressCallback callback;
     ErrorCallback onError;
     std::vector<PendingAnswer> pendingAnswers;
+    SubscriptionSet subscriptions;
 };

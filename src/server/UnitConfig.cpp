@@ -2,6 +2,7 @@
 
 #include "server/ConfigManager.h"
 #include "server/ConfigText.h"
+#include "server/DataHandler.h"
 #include "server/GameConfigs.h"
 
 #include <fmt/format.h>
@@ -18,6 +19,13 @@ std::vector<GameConfig*> UnitConfig::GameList() const {
             games.push_back(game);
     }
     return games;
+}
+
+bool UnitConfig::IsNewUnit() const {
+    const DataHandler* hub = DataHandler::Instance();
+    return IsNewUnit([hub](std::int64_t pathId) {
+        return hub && !hub->GetCourseRating(pathId, ::GameType::Course).empty();
+    });
 }
 
 bool UnitConfig::IsNewUnit(const std::function<bool(std::int64_t pathId)>& hasRating) const {

@@ -32,8 +32,9 @@ public:
     const Picture& MiniMap() const { return icon; }
     // The playable configurations of the ids in order; ids the store does not know are skipped.
     std::vector<GameConfig*> GameList() const;
-    // True when no game of the unit has a course grade for its route; hasRating answers for a
-    // route id.
+    // True when no game of the unit has a course grade stored by the data hub for its route.
+    bool IsNewUnit() const;
+    // The same with hasRating answering for a route id.
     bool IsNewUnit(const std::function<bool(std::int64_t pathId)>& hasRating) const;
 
     // Parses courseId, then loads the icon; onReady once it has completed.

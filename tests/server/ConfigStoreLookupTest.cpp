@@ -1,5 +1,6 @@
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
+#include "server/DataHandler.h"
 #include "shell/RestartNotice.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
@@ -280,9 +281,9 @@ TEST_F(ConfigStoreLookupTest, ChannelTextsNameTheEquipmentWhoseNamesAreNumbers) 
 
 TEST_F(ConfigStoreLookupTest, TheGradeMapSetsPromotionPlaces) {
     LoadFixtures();
-    store.onGradeMatch(2, 5);
+    DataHandler::onGradeMatch.Raise(GradeMatch{2, 5}); // as the hub raises it with each grade map
     EXPECT_EQ(store.getGrade(2)->Condition(), 5);
-    store.onGradeMatch(77, 1);
+    DataHandler::onGradeMatch.Raise(GradeMatch{77, 1});
     for (const GradeConfig& grade : store.DictGrade())
         EXPECT_EQ(grade.Condition(), grade.ID() == 2 ? 5 : 3);
 }
