@@ -11,5 +11,6 @@ cyclegame_add_test_executable(server_data_tests
         ${CMAKE_CURRENT_LIST_DIR}/DataHandlerClearTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/EquipDataMarksTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/DataHandlerOperationsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/DataRoutesTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ConfigTestSupport.cpp
     LIBS cyclegame_core standin_lib)
