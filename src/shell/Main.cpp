@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "shell/MetaData.h"
@@ -11,12 +12,18 @@
 #include "screens/home/HomeTask.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
+#include "server/DataHandler.h"
 #include "server/HttpUtility.h"
 #include "shell/AudioNotification.h"
 #include "shell/BundleCheck.h"
 #include "shell/ResourcesLoader.h"
 #include "shell/StartupBundleView.h"
+#include "server/WexoLogin.h"
+#include "shell/MessageManager.h"
+#include "shell/MyApplication.h"
 #include "ui/ConfirmUI.h"
+#include "ui/UIPath.h"
+#include "ui/UITool.h"
 #include "ui/LoadUI.h"
 #include "ui/UIViewRoot.h"
 #include "shell/DownloadList.h"
@@ -30,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <memory>
 
 const char* Main::TaskName(MainTask task) {
     switch (task) {
@@ -209,6 +217,7 @@ void Main::onSelectGame() {
     ConfigManager::Initialize();
     AccountManager::Initialize();
     SoundManager::Initialize();
+    DataHandler::Initialize();
     UDPClient::Initialize().Select(currentServer.udp_addr, currentServer.udp_port);
     HttpUtility::Initialize().Select(currentServer.server_api, currentServer.zumiro_api);
     tasks.push_back(MainTask::StartGame);
@@ -330,7 +339,80 @@ void Main::reportPreload() {
     onResourceLoaded(total, count);
 }
 
-void Main::onGameReady() { Stop("the hand-over is not built into this run", 2); }
+void Main::onGameReady() {
+    MessageManager::Initialize();
+    float val = 0.8f;
+    auto progress = std::make_shared<float>(val);
+    SoundManager::Initialize().Play(GameType::Unknown, 0);
+
+    // The callbacks below outlive the driver, which removes itself at the end of this step: they
+    // hold the loading view, the screen root and the progress.
+    Ref<LoadUI> loading = ui;
+    Ref<UIViewRoot> screens = root;
+    WexoLogin& login = gameObject().AddComponent<WexoLogin>();
+    Ref<WexoLogin> loginRef(&login);
+    login.onFinish.Subscribe([loading, screens, progress, loginRef] {
+        UITool::OnReceiveHTTP();
+        LoadUI* view = loading.Get();
+        if (view) {
+            view->Keep(true);
+            view->onFinish.Subscribe([loading, screens] { Main::openFirstScreen(loading, screens); }).Detach();
+        }
+        *progress += 0.1f;
+        if (view)
+            view->OnValue(*progress);
+        Trace::Line("signed in");
+        if (WexoLogin* done = loginRef.Get())
+            Object::Destroy(*done);
+        if (UIViewRoot* rootView = screens.Get())
+            rootView->ShowVersion(false);
+    }).Detach();
+    login.onFail.Subscribe([screens](const std::string& message) {
+        UITool::OnReceiveHTTP();
+        Trace::Line("sign-in failed: " + message);
+        if (UIViewRoot* rootView = screens.Get())
+            rootView->LoadView<ConfirmUI>("LobbyUI", "ConfirmUI", std::function<void(ConfirmUI*)>([message](ConfirmUI* dialog) {
+                if (dialog)
+                    dialog->SetMessage(message).SetLeft(false, {}, "取消").SetRight(true, [] { UIViewRoot::QuitApp(); }, "退出");
+            }));
+        if (LaunchOptions::Current().quitWhenStartupStops)
+            Application::Quit(2);
+    }).Detach();
+
+    Engine::Current().Scenes().LoadScene("Home", LoadSceneMode::Additive).OnCompleted([loading, progress](const Result<void>& loaded) {
+        SceneManager& scenes = Engine::Current().Scenes();
+        if (Scene* home = loaded ? scenes.GetSceneByName("Home") : nullptr) {
+            scenes.SetActiveScene(*home);
+            Trace::Line("home scene loaded");
+        } else {
+            Log::Error("home scene not loaded: {}", loaded ? "missing" : loaded.error().message);
+        }
+        *progress += 0.1f;
+        if (LoadUI* view = loading.Get())
+            view->OnValue(*progress);
+    });
+
+    GameObject::Create("Application").AddComponent<MyApplication>();
+    Object::Destroy(*this);
+}
+
+void Main::openFirstScreen(Ref<LoadUI> loading, Ref<UIViewRoot> screens) {
+    UIViewRoot* rootView = screens.Get();
+    if (!rootView)
+        return;
+    const UIViewPath& first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
+    rootView->LoadView(first.branch, first.name, UIViewRoot::ViewCallback([loading, first](GameObject* screen) {
+        if (!screen) {
+            Log::Error("first screen {} could not be opened", first.ToString());
+            return;
+        }
+        if (LoadUI* view = loading.Get())
+            view->Close();
+        if (ResourcesLoader* loader = ResourcesLoader::Instance())
+            loader->SetSpeed(1);
+        Trace::Line("start-up finished: " + first.name);
+    }), 0);
+}
 
 void Main::onResourceLoaded(int total, int count) {
     if (total == count && std::find(tasks.begin(), tasks.end(), MainTask::GameReady) == tasks.end())

@@ -67,6 +67,8 @@ private:
     void preloadPhaseTwo();
     void reportPreload();
     void showStartupDialog(const std::string& message, bool canRestart);
+    // The opening step: the first screen below the loading view once that is full.
+    static void openFirstScreen(Ref<LoadUI> loading, Ref<UIViewRoot> screens);
 
     ServerInfo currentServer;
     std::vector<MainTask> tasks;

@@ -29,6 +29,9 @@ public:
             std::exchange(release, nullptr)();
     }
     bool IsActive() const { return static_cast<bool>(release); }
+    // Keeps the listener for the rest of the event's life: for a subscriber that ends before the
+    // event's owner and whose handler holds only Refs.
+    void Detach() { release = nullptr; }
 
 private:
     std::function<void()> release;
