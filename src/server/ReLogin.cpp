@@ -1,6 +1,7 @@
 #include "server/ReLogin.h"
 
 #include "devices/WexoSDK.h"
+#include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
 #include "shell/ResourcesLoader.h"
@@ -50,6 +51,8 @@ void ReLogin::onCreateScreen(GameObject* screen) {
         hub->StopRefresh();
         hub->Clear();
     }
+    if (UDPClient* rooms = UDPClient::Instance())
+        rooms->CloseSocket();
     isLoggedOut = true;
     onReady.Raise();
 }
