@@ -17,6 +17,7 @@
 #include "rooms/UDPClient.h"
 #include "server/HttpUtility.h"
 #include "server/MotionCode.h"
+#include "server/ReLogin.h"
 #include "shell/MetaData.h"
 #include "shell/ResourceManager.h"
 #include "shell/ResourcesLoader.h"
@@ -55,6 +56,7 @@ std::optional<int> FirstNumber(const std::string& name) {
 void UIViewRoot::Awake() {
     SingletonBehaviour<UIViewRoot>::Awake();
     UIScripts::Register();
+    prepareSceneFlow();
     RectTransform::Of(gameObject());
     if (!gameObject().GetComponent<Canvas>())
         gameObject().AddComponent<Canvas>();
@@ -98,6 +100,7 @@ void UIViewRoot::OnDestroy() {
     SingletonBehaviour<UIViewRoot>::OnDestroy();
     StopAllCoroutines();
     subscriptions.Clear();
+    reloginWatch.Clear();
 }
 
 void UIViewRoot::OnRestart() {
@@ -392,6 +395,12 @@ Task UIViewRoot::watchKickOff() {
             .SetRight(true, [] { QuitApp(); }, "关闭")
             .SetLeft(true, [] { Restart(true); }, "重启");
     });
+}
+
+void UIViewRoot::Relogin(std::function<void()> callback) {
+    if (callback)
+        reloginWatch.Add(ReLogin::onReady.Subscribe(std::move(callback)));
+    gameObject().AddComponent<ReLogin>();
 }
 
 void UIViewRoot::onHeartBeat(const Messages::M0414_HeartbeatResp& resp) {

@@ -5,7 +5,9 @@
 #include "platform/core/Ref.h"
 #include "platform/media/Sprite.h"
 #include "platform/ui/ImmediateGui.h"
+#include "ride/GameType.h"
 #include "rooms/Messages.h"
+#include "screens/home/HomeTask.h"
 #include "shell/ILoadTask.h"
 #include "shell/RestartNotice.h"
 #include "shell/SingletonBehaviour.h"
@@ -20,6 +22,7 @@
 class Canvas;
 class CanvasScaler;
 class ConfirmUI;
+class LoadUI;
 class Task;
 class UIView;
 struct ViewTemplateAsset;
@@ -132,6 +135,10 @@ public:
     bool loading() const { return isLoading; }
     void SetLoading(bool value) { isLoading = value; }
 
+    // Starts the switch-account flow on the root's object; the callback runs when its log-out
+    // half is done (and again for every later flow, as it stays subscribed).
+    void Relogin(std::function<void()> callback);
+
     // A heartbeat reply of the room client; role id 0 means the account signed in elsewhere.
     void onHeartBeat(const Messages::M0414_HeartbeatResp& resp);
     // The HTTP client's reply notice.
@@ -142,6 +149,33 @@ public:
     static void Restart(bool reload, std::function<void()> callback = {});
     // Restart without reload, then the partner host closes the application.
     static void QuitApp();
+
+    // Scene flow between home and a ride (UIViewRootSceneFlow.cpp). Each change runs behind its
+    // own loading view as a task of the root; while one runs (loading) the others are refused.
+    // Raised first by EndGame, NextGame and QuitGame: the ride's screens clean up.
+    static inline Event<> beforeEndGame;
+    using PreloadCallback = std::function<void(int total, int count)>;
+    // Home to ride. Refused (false) while a scene change runs, for a type that is no ride, and
+    // for a game without configuration or with a route scene name that is no scene name.
+    bool StartGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID);
+    // Ride to home; task None opens the screen of the mode just left, any other is queued on the
+    // home screen's pending tasks and the home screen opens.
+    bool EndGame(HomeTask::Task task);
+    // Ride to the next ride, with pilot 0.
+    bool NextGame(GameType gameType, std::int64_t gameID);
+    // Ride to the end of the application.
+    bool QuitGame();
+    // Loads and holds what a ride (type not Unknown) or the home (Unknown) needs; the callback
+    // gets (total, count) after every answer, found or not, and the last report has count == total.
+    void PreLoad(GameType gameType, std::int64_t gameID, PreloadCallback callback);
+    // Gives back everything PreLoad holds.
+    void Unload();
+    std::size_t CachedTaskCount() const { return cachedTask.size(); }
+    // Installs the baked lighting of a scene from what the preload holds ("V2/Home", or a route
+    // scene without its quality suffix), then tells every lit object.
+    void AssignLightmap(const std::string& scene);
+    // Rebuilds the home from scratch and opens the account selection.
+    void ReOpen();
 
 protected:
     void Awake() override;
@@ -159,6 +193,33 @@ private:
     void raiseHDR();
     void showReplyDialog(const std::string& message, std::function<void()> action, bool isNetworkError);
     Task watchKickOff();
+
+    // Scene flow (UIViewRootSceneFlow.cpp).
+    struct StepShare;
+    void prepareSceneFlow();
+    bool refuseWhileLoading(const char* what) const;
+    void beginEndGame(HomeTask::Task task, GameType left);
+    void abandonRide(GameType gameType, std::int64_t gameID);
+    Task startGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID);
+    Task endGame(HomeTask::Task task, GameType left);
+    Task nextGame(GameType gameType, std::int64_t gameID);
+    Task quitGame();
+    Task reOpen();
+    Task openLoadingView();
+    Task closeHome(float rate);
+    Task openGame(GameType gameType, std::int64_t gameID, float rate, std::int64_t pilotID);
+    Task closeGame(float rate);
+    Task reloadResource(float rate);
+    Task openHome(GameType left, float rate, HomeTask::Task task);
+    Task unloadScene(std::string name);
+    void closeRideLoadingView();
+
+    std::vector<LoadTaskHandle> cachedTask; // held from PreLoad until Unload
+    Ref<LoadUI> flowView;                   // the loading view of the running change
+    Ref<LoadUI> rideView;                   // a ride's loading view, kept until warm-up
+    std::string rideScene;                  // the route scene of the open ride
+    bool isRideOpened = false;              // the last openGame reached the ride
+    SubscriptionSet rideViewHooks;
 
     Ref<CanvasScaler> rootScaler;
     Ref<Canvas> perspective;
@@ -186,4 +247,5 @@ private:
     GuiStyle versionBackground;
     GuiStyle versionForground;
     SubscriptionSet subscriptions;
+    SubscriptionSet reloginWatch;
 };

@@ -5,6 +5,7 @@
 #include "platform/store/Settings.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/Screen.h"
+#include "server/ReLogin.h"
 #include "support/EventRecorder.h"
 
 namespace {
@@ -109,6 +110,18 @@ TEST_F(RootSettingsTest, InDebugModeTheVersionTextStaysWithTheTestMark) {
     ASSERT_EQ(ImmediateGui::Labels().size(), 2u);
     EXPECT_EQ(root().versionTxt(), "3.2.2 Build 52 (Test)");
     android::Manifest::Clear();
+}
+
+TEST_F(RootSettingsTest, ReloginAddsTheSwitchAccountFlowAndHearsItsReadyNotice) {
+    int ready = 0;
+    root().Relogin([&] { ++ready; });
+    EXPECT_NE(root().gameObject().GetComponent<ReLogin>(), nullptr);
+    ReLogin::onReady.Raise();
+    EXPECT_EQ(ready, 1);
+    Object::Destroy(root().gameObject());
+    Step();
+    ReLogin::onReady.Raise();
+    EXPECT_EQ(ready, 1);
 }
 
 TEST_F(RootSettingsTest, DisplayRatiosFollowTheScreen) {
