@@ -11,6 +11,7 @@ cyclegame_add_test_executable(server_login_tests
         ${CMAKE_CURRENT_LIST_DIR}/LoginDeviceStepTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LoginBluetoothTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ReLoginTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/LoginRoutesTest.cpp
     LIBS cyclegame_core standin_lib sim ui_test_support)
 # Stand-in templates of the account screens and the invitation pop-up, laid over assets/.
 target_compile_definitions(server_login_tests PRIVATE LOGIN_TEST_ASSETS_DIR="${CMAKE_CURRENT_LIST_DIR}/login-assets")
