@@ -18,6 +18,7 @@ struct AppOptions {
     std::string riderFile;
     double freeSpaceMb = -1; // Below 0: the data folder's real free space.
     std::string network = "wifi";
+    std::string snapshotDir;
 };
 
 inline Log::Level ParseLogLevel(const std::string& text) {

@@ -8,6 +8,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/Startup.h"
 #include "sim/SimulatedAndroid.h"
+#include "ui/ScreenSnapshot.h"
 
 #include <chrono>
 #include <cstdio>
@@ -40,6 +41,12 @@ int FrameLoop::Run() {
 
     Engine engine;
     sim::SimulatedAndroid android(std::move(script));
+    if (!options.snapshotDir.empty()) {
+        if (Result<void> enabled = ScreenSnapshot::Enable(options.snapshotDir); !enabled) {
+            std::fprintf(stderr, "cyclegame: %s\n", enabled.error().message.c_str());
+            return 2;
+        }
+    }
     Startup::RegisterScenes();
     (void)engine.Scenes().LoadScene("Main", LoadSceneMode::Single);
 

@@ -126,7 +126,7 @@ void Main::Start() {
 void Main::InitUI() {
     if (root)
         return;
-    UIViewRoot* made = gameObject().GetComponent<UIViewRoot>();
+    UIViewRoot* made = UIViewRoot::Instance();
     if (!made)
         made = &gameObject().AddComponent<UIViewRoot>();
     root = Ref<UIViewRoot>(made);

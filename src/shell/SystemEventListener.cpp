@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
+#include "ui/UIViewRoot.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ bool SystemEventListener::ReceiveMessage(const std::string& method, const std::s
     if (method != "onSystemEvent")
         return false;
     Log::Info("onSystemEvent: `{}`", text);
-    if (text == "RESTART")
+    if (text == "RESTART") {
         OnRestartRequested.Raise();
+        UIViewRoot::Restart(true);
+    }
     return true;
 }

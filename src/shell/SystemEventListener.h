@@ -12,7 +12,7 @@ public:
     static SystemEventListener& Initialize();
     static SystemEventListener* Instance();
 
-    // Raised for "RESTART"; the screen root restarts the application with a reload.
+    // Raised for "RESTART", just before the screen root restarts the application with a reload.
     static inline Event<> OnRestartRequested;
 
     bool ReceiveMessage(const std::string& method, const std::string& text) override;

@@ -1,0 +1,85 @@
+#include "support/ScreenTest.h"
+
+#include "shell/LaunchOptions.h"
+#include "shell/Main.h"
+#include "standin/StandinServer.h"
+#include "standin/VersionStore.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Start-up from the first task to the point where its server decides the road.
+class StartupDriverTest : public ScreenTest {
+protected:
+    StartupDriverTest() {
+        standin::StandinServer::Options options;
+        options.fixturesDir = STANDIN_FIXTURES_DIR;
+        options.roomPort = 9100;
+        auto started = standin::StandinServer::Start(options);
+        if (!started)
+            throw std::runtime_error("standin did not start: " + started.Error());
+        server = std::move(*started);
+    }
+    ~StartupDriverTest() override { LaunchOptions::Current() = LaunchOptions{}; }
+
+    void StartDriver(const std::string& versionServer) {
+        LaunchOptions::Current().versionServer = versionServer;
+        GameObject::Create("Main").AddComponent<Main>();
+    }
+
+    bool TracedContaining(const std::string& text) const {
+        return std::any_of(TraceLines().begin(), TraceLines().end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    std::unique_ptr<standin::StandinServer> server;
+};
+
+TEST_F(StartupDriverTest, AServerThatCannotBeUsedEndsStartUpInItsDialog) {
+    struct Case {
+        const char* what;
+        bool isRetired;
+        bool isUnreachable;
+        const char* message;
+    };
+    const Case CASES[] = {
+        {"version too old", true, false, "APP版本太低，请升级到最新版!"},
+        {"version server unreachable", false, true, "网络异常，请检查您的网络连接情况。"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        if (c.isRetired) {
+            ASSERT_TRUE(server->Versions().PutVersion({"Android", "3.2.2", std::nullopt}));
+        }
+        StartDriver(c.isUnreachable ? "http://127.0.0.1:1" : server->BaseUrl());
+        ASSERT_TRUE(StepUntil([&] { return TracedContaining(std::string("dialog: ") + c.message); },
+                              std::chrono::seconds(30)));
+        EXPECT_TRUE(TracedContaining(std::string("start-up stopped: ") + c.message));
+        EXPECT_FALSE(TracedContaining("start-up task ViewReady"));
+        EXPECT_NE(Screen("ConfirmUI"), nullptr);
+        EXPECT_TRUE(CanTap("ConfirmUI", "panel/btn_right")) << "the dialog offers to quit";
+        if (GameObject* driver = GameObject::Find("Main"))
+            Object::Destroy(*driver);
+        if (GameObject* dialog = Screen("ConfirmUI"))
+            Object::Destroy(*dialog);
+        Step();
+        ClearTrace();
+        ASSERT_TRUE(server->Versions().PutVersion({"Android", "3.2.2", std::string("Standin UAT")}));
+    }
+}
+
+TEST_F(StartupDriverTest, ASelectedServerLeadsOnToTheBundleCheckOneTaskAFrame) {
+    StartDriver(server->BaseUrl());
+    ASSERT_TRUE(StepUntil([&] { return TracedContaining("start-up task ViewReady"); }, std::chrono::seconds(30)));
+    std::vector<std::string> tasks;
+    for (const std::string& line : TraceLines())
+        if (line.rfind("start-up task ", 0) == 0)
+            tasks.push_back(line.substr(14));
+    EXPECT_EQ(tasks, (std::vector<std::string>{"UserGrant", "LoadServer", "SelectGame", "StartGame", "ViewReady"}));
+    EXPECT_TRUE(TracedContaining("server selected: Standin UAT"));
+    EXPECT_NE(Screen("LoadUI"), nullptr);
+}
+
+} // namespace
