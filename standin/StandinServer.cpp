@@ -111,6 +111,9 @@ Outcome<Done> StandinServer::OpenState() {
 
 Outcome<Done> StandinServer::StartHttp() {
     http = std::make_unique<httplib::Server>();
+    // One request a connection: a client that opens a second connection while the first idles
+    // in keep-alive would otherwise wait for the server's keep-alive time-out.
+    http->set_keep_alive_max_count(1);
     http->set_payload_max_length(MAX_BODY_BYTES);
     // The library's default also shares the port (SO_REUSEPORT), which would let a second
     // instance bind it; only a quick rebind after a stop is wanted.

@@ -2,10 +2,16 @@
 
 #include "shell/LaunchOptions.h"
 #include "shell/Main.h"
+#include "shell/Startup.h"
+#include "standin/ConfigRoutes.h"
+#include "standin/FaultInjector.h"
 #include "standin/StandinServer.h"
 #include "standin/VersionStore.h"
 
+#include "support/TempDir.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -14,8 +20,13 @@ namespace {
 class StartupDriverTest : public ScreenTest {
 protected:
     StartupDriverTest() {
+        // The resource server keeps this version's bundles below "<version><edition>/AssetBundles/Android".
+        std::filesystem::create_directories(resources.Path() / "3.2.2wexo" / "AssetBundles");
+        std::filesystem::copy(CYCLEGAME_BUNDLE_DIR, resources.Path() / "3.2.2wexo" / "AssetBundles" / "Android",
+                              std::filesystem::copy_options::recursive);
         standin::StandinServer::Options options;
         options.fixturesDir = STANDIN_FIXTURES_DIR;
+        options.resourcesDir = resources.Path();
         options.roomPort = 9100;
         auto started = standin::StandinServer::Start(options);
         if (!started)
@@ -34,6 +45,7 @@ protected:
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
+    TempDir resources;
     std::unique_ptr<standin::StandinServer> server;
 };
 
@@ -80,6 +92,24 @@ TEST_F(StartupDriverTest, ASelectedServerLeadsOnToTheBundleCheckOneTaskAFrame) {
     EXPECT_EQ(tasks, (std::vector<std::string>{"UserGrant", "LoadServer", "SelectGame", "StartGame", "ViewReady"}));
     EXPECT_TRUE(TracedContaining("server selected: Standin UAT"));
     EXPECT_NE(Screen("LoadUI"), nullptr);
+}
+
+TEST_F(StartupDriverTest, AFailedTableEndsInTheDataDialogWhoseRestartRunsStartUpAgain) {
+    ASSERT_TRUE(standin::ConfigRoutes::Register(*server, std::filesystem::path(STANDIN_FIXTURES_DIR) / "config"));
+    server->Faults().Set(standin::StandinServer::GamePath("/config/get/1"), standin::Fault::Status(500),
+                         standin::FaultRepeat::Always());
+    Startup::RegisterScenes();
+    StartDriver(server->BaseUrl());
+    const std::string message = "数据加载失败，请检查您的网络，并重启应用。";
+    ASSERT_TRUE(StepUntil([&] { return TracedContaining("dialog: " + message); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(TracedContaining("[重启]"));
+    EXPECT_TRUE(TracedContaining("[退出]"));
+    ClearTrace();
+
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_left"));
+    ASSERT_TRUE(StepUntil([&] { return TracedContaining("start-up task LoadServer"); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(TracedContaining("restart"));
+    EXPECT_TRUE(TracedContaining("start-up task UserGrant")) << "a fresh driver from the first task";
 }
 
 } // namespace
