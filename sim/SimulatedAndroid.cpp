@@ -100,6 +100,7 @@ void SimulatedAndroid::onFrame() {
     cadence.Advance();
     armband.Advance();
     host.Advance();
+    notifications.Advance();
 }
 
 } // namespace sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/BlePlugin.h"
+#include "sim/NotificationCentre.h"
 #include "sim/PartnerHost.h"
 #include "sim/RiderModel.h"
 #include "sim/SensorLibrary.h"
@@ -44,6 +45,7 @@ public:
     SensorLibrary& ArmbandLibrary() { return armband; }
     PartnerHost& Host() { return host; }
     SimActivity& Activity() { return activity; }
+    NotificationCentre& Notifications() { return notifications; }
     double Seconds() const { return clock.Seconds(); }
 
     // Fault switches by name, as the rider file's timed faults use them (sim/README.md).
@@ -62,6 +64,7 @@ private:
     SensorLibrary armband;
     PartnerHost host;
     SimActivity activity;
+    NotificationCentre notifications;
     std::size_t nextFault = 0;
     Subscription frameHook;
 };
