@@ -242,6 +242,18 @@ TEST_F(SceneFlowRideTest, ARideWhoseRouteSceneIsNotInTheBundlesGoesBackToTheScre
     EXPECT_EQ(root().uiState(), UIState::Home);
 }
 
+TEST_F(SceneFlowRideTest, ARouteSceneFileThatNamesAnUnknownClassIsRefusedAndTheRiderGoesBack) {
+    Route(101).scene = "Broken"; // tests/ui/sceneflow-assets/Scenes/Broken Low.kelda
+    EnterHome();
+    ASSERT_TRUE(root().StartGame(GameType::Course, 1001, 3001));
+    ASSERT_TRUE(StepUntil([&] { return Traced("ride not started: Course 1001"); }, 30s));
+    ASSERT_TRUE(StepUntilSettled());
+    EXPECT_FALSE(IsLoaded("Broken Low"));
+    EXPECT_EQ(GameObject::Find("Broken"), nullptr);
+    EXPECT_NE(Screen("UnitUI"), nullptr);
+    EXPECT_EQ(ActiveScene(), "Home");
+}
+
 TEST_F(SceneFlowRideTest, ARouteSceneNameFromTheConfigurationIsCheckedBeforeItNamesABundle) {
     EnterHome();
     DataHandler::Instance()->RefreshData();

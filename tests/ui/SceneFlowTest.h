@@ -7,7 +7,7 @@
 #include "ride/RoleResource.h"
 #include "screens/home/HomeTask.h"
 #include "server/ConfigManager.h"
-#include "server/ConfigTestSupport.h"
+#include "ride/ShippedConfiguration.h"
 #include "server/DataHandler.h"
 #include "shell/MessageManager.h"
 #include "support/ScreenTest.h"
@@ -30,9 +30,7 @@ protected:
         ScriptRegistry::Register<InvitePopupProbe>("InvitePopupProbe");
         root().SetQuality(UIViewRoot::LOW_QUALITY);
         HomeTask::Initialize();
-        ConfigManager& store = ConfigManager::Initialize();
-        store.SetAssets(std::make_unique<TestAssets>(std::make_shared<TestAssets::Shared>()));
-        StoreFixtureTables(store);
+        StoreShippedConfiguration();
         DataHandler::Initialize();
         RoleResource::Initialize();
         MessageManager::Initialize();
