@@ -41,7 +41,15 @@ protected:
         course.minSpeed = 0.5f;
         course.maxSpeed = 1.5f;
     }
-    ~GamePlayerTest() override { VideoController::movieLocator = nullptr; }
+    ~GamePlayerTest() override {
+        VideoController::movieLocator = nullptr;
+        // The engine outlives this fixture's fields; the player must not read them any more.
+        if (GamePlayer* alive = player.Get()) {
+            alive->ride.gameTime = [] { return decltype(gameTime){}; };
+            alive->ride.warmTime = [] { return decltype(warmTime){}; };
+            alive->ride.cadence = [] { return decltype(cadence){}; };
+        }
+    }
 
     Ref<VideoController> controller;
     Ref<GamePlayer> player;
