@@ -9,7 +9,10 @@
 #include "devices/WexoSDK.h"
 #include "devices/ZumiroSDK.h"
 #include "rooms/UDPClient.h"
+#include "ride/RoleResource.h"
+#include "screens/home/EquipmentUIData.h"
 #include "screens/home/HomeTask.h"
+#include "screens/ride/CourseGroupUIData.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
@@ -269,10 +272,20 @@ void Main::onResourceInstalled() {
 }
 
 void Main::onResourcePrepared() {
-    // The home views and scene assets are preloaded by the scene flow; until it is part of the
-    // run, the first phase is complete at once.
-    setProgress(0.4f);
-    preloadPhaseTwo();
+    UIViewRoot* view = root.Get();
+    if (!view) {
+        preloadPhaseTwo();
+        return;
+    }
+    Ref<Main> self(this);
+    view->PreLoad(GameType::Unknown, -1, [self](int all, int now) {
+        if (!self)
+            return;
+        if (all > 0)
+            self->setProgress(static_cast<float>(now) * 0.4f / static_cast<float>(all));
+        if (now == all)
+            self->preloadPhaseTwo();
+    });
 }
 
 void Main::preloadPhaseTwo() {
@@ -340,7 +353,10 @@ void Main::reportPreload() {
 }
 
 void Main::onGameReady() {
+    CourseGroupUIData::Initialize();
+    RoleResource::Initialize();
     MessageManager::Initialize();
+    EquipmentUIData::Initialize();
     float val = 0.8f;
     auto progress = std::make_shared<float>(val);
     SoundManager::Initialize().Play(GameType::Unknown, 0);
@@ -379,10 +395,12 @@ void Main::onGameReady() {
             Application::Quit(2);
     }).Detach();
 
-    Engine::Current().Scenes().LoadScene("Home", LoadSceneMode::Additive).OnCompleted([loading, progress](const Result<void>& loaded) {
+    Engine::Current().Scenes().LoadScene("Home", LoadSceneMode::Additive).OnCompleted([loading, screens, progress](const Result<void>& loaded) {
         SceneManager& scenes = Engine::Current().Scenes();
         if (Scene* home = loaded ? scenes.GetSceneByName("Home") : nullptr) {
             scenes.SetActiveScene(*home);
+            if (UIViewRoot* rootView = screens.Get())
+                rootView->AssignLightmap("V2/Home");
             Trace::Line("home scene loaded");
         } else {
             Log::Error("home scene not loaded: {}", loaded ? "missing" : loaded.error().message);
