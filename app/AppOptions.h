@@ -19,6 +19,7 @@ struct AppOptions {
     double freeSpaceMb = -1; // Below 0: the data folder's real free space.
     std::string network = "wifi";
     std::string snapshotDir;
+    bool isExitAfterHome = false;
 };
 
 inline Log::Level ParseLogLevel(const std::string& text) {

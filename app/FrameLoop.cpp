@@ -18,6 +18,7 @@ int FrameLoop::Run() {
     LaunchOptions::Current().versionServer = options.versionServer;
     LaunchOptions::Current().isDebug = options.isDebug;
     LaunchOptions::Current().quitWhenStartupStops = options.riderFile.empty();
+    LaunchOptions::Current().quitAfterStartup = options.isExitAfterHome;
     if (!options.manifestFile.empty()) {
         if (Result<void> loaded = android::Manifest::Load(options.manifestFile); !loaded) {
             std::fprintf(stderr, "cyclegame: %s\n", loaded.error().message.c_str());

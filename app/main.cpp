@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     cli.add_option("--free-space-mb", options.freeSpaceMb, "Free storage the device reports, in MiB");
     cli.add_option("--network", options.network, "The network the device reports: wifi, mobile or none")
         ->check(CLI::IsMember({"wifi", "mobile", "none"}));
+    cli.add_flag("--exit-after-home", options.isExitAfterHome, "End the run once start-up has opened the first screen");
     cli.add_option("--snapshot", options.snapshotDir, "Write an SVG of the screen stack here whenever a screen opens or closes");
     CLI11_PARSE(cli, argc, argv);
 

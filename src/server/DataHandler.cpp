@@ -1,6 +1,7 @@
 #include "server/DataHandler.h"
 
 #include "platform/core/Awaitables.h"
+#include "platform/log/Trace.h"
 #include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -70,6 +71,8 @@ Task DataHandler::loadTask(std::function<void()> callback, ErrorCallback onError
         Log::Info("DataHandler: the account was cleared during its load; the load ends unreported");
         co_return;
     }
+    Trace::Linef("rider data: {} of {} fetches answered, {} failed", state->count + state->errorCount, state->total,
+                 state->errorCount);
     if (state->errorCount == 0) {
         if (callback)
             callback();

@@ -9,6 +9,8 @@ struct LaunchOptions {
     bool isDebug = false;
     // Nobody is there to tap the dialog that ends start-up: the application quits with it.
     bool quitWhenStartupStops = false;
+    // The run ends once start-up has opened the first screen.
+    bool quitAfterStartup = false;
 
     static LaunchOptions& Current();
 };

@@ -429,6 +429,8 @@ void Main::openFirstScreen(Ref<LoadUI> loading, Ref<UIViewRoot> screens) {
         if (ResourcesLoader* loader = ResourcesLoader::Instance())
             loader->SetSpeed(1);
         Trace::Line("start-up finished: " + first.name);
+        if (LaunchOptions::Current().quitAfterStartup)
+            Application::Quit(0);
     }), 0);
 }
 
