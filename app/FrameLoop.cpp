@@ -71,5 +71,7 @@ int FrameLoop::Run() {
             std::this_thread::sleep_until(next);
         }
     }
+    if (options.isExitAfterHome)
+        std::fprintf(stderr, "cyclegame: %llu frames\n", static_cast<unsigned long long>(engine.FrameCount()));
     return Application::ExitCode();
 }
