@@ -15,7 +15,7 @@ namespace {
 // The first class name under the node that is not registered, with its node path.
 std::optional<std::string> UnknownClass(const ViewNode& node, const std::string& where) {
     const std::string path = where.empty() ? node.name : where + "/" + node.name;
-    for (const ViewComponentSpec& widget : node.widgets)
+    for (const ViewComponentEntry& widget : node.widgets)
         if (!ScriptRegistry::Contains(widget.type))
             return fmt::format("{}: unknown widget {}", path, widget.type);
     if (node.script && !ScriptRegistry::Contains(node.script->type))

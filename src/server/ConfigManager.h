@@ -9,7 +9,7 @@
 #include "server/EquipConfig.h"
 #include "server/FtpConfig.h"
 #include "server/GameConfigs.h"
-#include "server/GameType.h"
+#include "ride/GameType.h"
 #include "server/PathConfig.h"
 #include "server/SmallConfigs.h"
 #include "server/UnitConfig.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/ConfigJson.h"
-#include "server/GameType.h"
+#include "ride/GameType.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "server/ConfigAssets.h"
 #include "server/ConfigJson.h"
-#include "server/GameType.h"
+#include "ride/GameType.h"
 
 #include <cstdint>
 #include <functional>

@@ -17,7 +17,7 @@ namespace {
 struct Pending {
     Component* component;
     const ScriptRegistry::Entry* entry;
-    const ViewComponentSpec* spec;
+    const ViewComponentEntry* declared;
     GameObject* node;
     std::string place;
 };
@@ -27,15 +27,15 @@ struct Builder {
     std::vector<Pending> pending;
     std::vector<std::string> errors;
 
-    void AddComponent(GameObject& object, const ViewComponentSpec& spec, const std::string& path) {
-        const ScriptRegistry::Entry* entry = ScriptRegistry::Find(spec.type);
-        std::string place = fmt::format("{} ({})", path, spec.type);
+    void AddComponent(GameObject& object, const ViewComponentEntry& declared, const std::string& path) {
+        const ScriptRegistry::Entry* entry = ScriptRegistry::Find(declared.type);
+        std::string place = fmt::format("{} ({})", path, declared.type);
         if (!entry) {
-            errors.push_back(fmt::format("{}: class \"{}\" is not registered", path, spec.type));
+            errors.push_back(fmt::format("{}: class \"{}\" is not registered", path, declared.type));
             return;
         }
         Component& component = entry->create(object);
-        pending.push_back({&component, entry, &spec, &object, std::move(place)});
+        pending.push_back({&component, entry, &declared, &object, std::move(place)});
     }
 
     void Build(const ViewNode& node, GameObject& object, const std::string& path) {
@@ -51,7 +51,7 @@ struct Builder {
         } else {
             object.transform.localPosition = node.position;
         }
-        for (const ViewComponentSpec& widget : node.widgets)
+        for (const ViewComponentEntry& widget : node.widgets)
             AddComponent(object, widget, path);
         if (node.script)
             AddComponent(object, *node.script, path);
@@ -64,7 +64,7 @@ struct Builder {
 
     void BindAll() {
         for (Pending& item : pending) {
-            ViewBinder binder(item.spec->fields, *item.node, item.place, errors);
+            ViewBinder binder(item.declared->fields, *item.node, item.place, errors);
             item.entry->bind(*item.component, binder);
             binder.Finish();
         }

@@ -47,28 +47,28 @@ struct Parser {
     }
 
     std::optional<Error> ReadComponent(const Json& value, const std::string& where, bool isScript,
-                                       ViewComponentSpec& spec) const {
+                                       ViewComponentEntry& declared) const {
         if (!value.is_object())
             return Fail(where, isScript ? "\"script\" must be an object" : "a widget must be an object");
         if (isScript) {
             for (const auto& [key, item] : value.items()) {
                 if (key == "class" && item.is_string())
-                    spec.type = item.get<std::string>();
+                    declared.type = item.get<std::string>();
                 else if (key == "fields" && item.is_object())
-                    spec.fields = item;
+                    declared.fields = item;
                 else
                     return Fail(where, fmt::format("unknown or malformed script value \"{}\"", key));
             }
-            if (spec.type.empty())
+            if (declared.type.empty())
                 return Fail(where, "the script names no class");
             return std::nullopt;
         }
         auto type = value.find("type");
         if (type == value.end() || !type->is_string() || type->get<std::string>().empty())
             return Fail(where, "a widget without a \"type\"");
-        spec.type = type->get<std::string>();
-        spec.fields = value;
-        spec.fields.erase("type");
+        declared.type = type->get<std::string>();
+        declared.fields = value;
+        declared.fields.erase("type");
         return std::nullopt;
     }
 
@@ -105,16 +105,16 @@ struct Parser {
                 target = {triple[0], triple[1], triple[2]};
             } else if (key == "widgets" && item.is_array()) {
                 for (const Json& widget : item) {
-                    ViewComponentSpec spec;
-                    if (auto failure = ReadComponent(widget, path, false, spec))
+                    ViewComponentEntry declared;
+                    if (auto failure = ReadComponent(widget, path, false, declared))
                         return failure;
-                    node.widgets.push_back(std::move(spec));
+                    node.widgets.push_back(std::move(declared));
                 }
             } else if (key == "script") {
-                ViewComponentSpec spec;
-                if (auto failure = ReadComponent(item, path, true, spec))
+                ViewComponentEntry declared;
+                if (auto failure = ReadComponent(item, path, true, declared))
                     return failure;
-                node.script = std::move(spec);
+                node.script = std::move(declared);
             } else if (key == "children" && item.is_array()) {
                 for (const Json& child : item) {
                     ViewNode childNode;

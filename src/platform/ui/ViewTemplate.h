@@ -22,7 +22,7 @@ struct ViewRect {
 
 // One component a node carries: a widget or the node's script, by registered class name,
 // with the values and child paths its fields are bound to.
-struct ViewComponentSpec {
+struct ViewComponentEntry {
     std::string type;
     nlohmann::json fields = nlohmann::json::object();
 };
@@ -36,8 +36,8 @@ struct ViewNode {
     Vector3 position{0, 0, 0};      // Objects without a rectangle.
     Vector3 rotation{0, 0, 0};      // Euler degrees.
     Vector3 scale{1, 1, 1};
-    std::vector<ViewComponentSpec> widgets;
-    std::optional<ViewComponentSpec> script; // Added after the widgets.
+    std::vector<ViewComponentEntry> widgets;
+    std::optional<ViewComponentEntry> script; // Added after the widgets.
     std::vector<ViewNode> children;
 };
 
