@@ -4,10 +4,10 @@
 #include "platform/codec/Md5.h"
 #include "platform/core/Engine.h"
 #include "platform/store/DataFolder.h"
-#include "shell/BundleCheck.h"
-#include "shell/ResourceManager.h"
-#include "shell/ResourcesLoader.h"
-#include "shell/RestartNotice.h"
+#include "loading/BundleCheck.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
+#include "base/RestartNotice.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>

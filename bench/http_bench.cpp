@@ -2,8 +2,8 @@
 #include "platform/log/Log.h"
 #include "platform/net/WebTransfers.h"
 #include "platform/store/DataFolder.h"
-#include "server/HttpUtility.h"
-#include "shell/RestartNotice.h"
+#include "transport/HttpUtility.h"
+#include "base/RestartNotice.h"
 #include "standin/Envelopes.h"
 #include "standin/StandinServer.h"
 

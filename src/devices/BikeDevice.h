@@ -2,7 +2,7 @@
 
 #include "devices/BleType.h"
 #include "devices/DeviceData.h"
-#include "ride/GameType.h"
+#include "base/GameType.h"
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

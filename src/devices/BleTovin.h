@@ -3,7 +3,7 @@
 #include "devices/BleType.h"
 #include "devices/DeviceData.h"
 #include "devices/IOSBLESDK.h"
-#include "shell/SingletonBehaviour.h"
+#include "base/SingletonBehaviour.h"
 
 #include "platform/core/Event.h"
 #include "platform/core/Task.h"

@@ -4,12 +4,11 @@
 #include "devices/HardwareRecords.h"
 #include "devices/VirtualBike.h"
 #include "devices/WexoBike.h"
-#include "server/AccountManager.h"
-#include "server/ContentType.h"
-#include "server/FtpConfig.h"
-#include "server/HttpUtility.h"
-#include "server/ZumiroData.h"
-#include "server/ZumiroRequest.h"
+#include "transport/ContentType.h"
+#include "base/TextHelpers.h"
+#include "transport/HttpUtility.h"
+#include "transport/ZumiroData.h"
+#include "transport/ZumiroRequest.h"
 
 #include "platform/log/Log.h"
 
@@ -36,7 +35,6 @@ void FitnessDevice::Awake() {
 }
 
 void FitnessDevice::Start() {
-    subscriptions.Add(AccountManager::onRoleUpdate.Subscribe([this](const RoleInfo* role) { OnRoleUpdate(role); }));
     subscriptions.Add(BikeDevice::OnInit.Subscribe([this](bool isSuccess) { OnInit(isSuccess); }));
     subscriptions.Add(BikeDevice::OnStatus.Subscribe([this](const BikeDevice::Status& posted) { OnStatus(posted); }));
     InitDevice(BikeDevice::BikeType::Wexo);
@@ -73,24 +71,13 @@ void FitnessDevice::OnInit(bool isSuccess) {
 
 void FitnessDevice::OnStatus(const BikeDevice::Status& posted) { onCandence.Raise(posted.rpm); }
 
-void FitnessDevice::OnRoleUpdate(const RoleInfo* role) {
-    const int heightCm = LeadingNumber(role ? role->Height() : "0");
-    const int weightKg = LeadingNumber(role ? role->Weight() : "0");
+void FitnessDevice::OnRoleUpdate(const std::string& heightText, const std::string& weightText) {
+    const int heightCm = TextHelpers::FirstNumber(heightText).value_or(0);
+    const int weightKg = TextHelpers::FirstNumber(weightText).value_or(0);
     if (!api)
         return;
     api->SetHeight(heightCm);
     api->SetWeight(weightKg);
-}
-
-int FitnessDevice::LeadingNumber(const std::string& text) {
-    static const std::regex DIGITS(R"(\d+)");
-    std::smatch match;
-    if (!std::regex_search(text, match, DIGITS))
-        return 0;
-    int value = 0;
-    const std::string digits = match.str();
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
 }
 
 void FitnessDevice::Scan(BleType kind, long seconds) {
@@ -176,7 +163,7 @@ void FitnessDevice::LoadDeviceInfo(Completion completion) {
         return;
     }
     // The id comes from the host: encoded, it can only name one entry of the catalogue.
-    const std::string path = ZumiroRequest::urlWexoDevice + Configs::PercentEncode(unionId);
+    const std::string path = ZumiroRequest::urlWexoDevice + TextHelpers::PercentEncode(unionId);
     Ref<FitnessDevice> self(this);
     http->ZumiroGet<ZumiroData<Hardware>>(
         path, "", "", ContentType::FORM_DATA, {},

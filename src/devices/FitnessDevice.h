@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/BikeDevice.h"
-#include "shell/SingletonBehaviour.h"
+#include "base/SingletonBehaviour.h"
 
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-class RoleInfo;
 struct Hardware;
 template<typename T>
 struct ZumiroData;
@@ -68,11 +67,11 @@ public:
     // Adds a new bike of that kind and makes it the active one; the old one is not touched.
     void InitDevice(BikeDevice::BikeType kind);
 
+    // The rider's body from the profile texts; the account calls it before it raises its role update.
+    void OnRoleUpdate(const std::string& heightText, const std::string& weightText);
+
     // A bike kind built elsewhere (the partner smart bike) registers how it is made.
     static void RegisterBike(BikeDevice::BikeType kind, BikeMaker maker);
-
-    // The first run of decimal digits of a profile text, 0 without one.
-    static int LeadingNumber(const std::string& text);
 
 protected:
     void Awake() override;
@@ -80,7 +79,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnRoleUpdate(const RoleInfo* role);
     void OnInit(bool isSuccess);
     void OnStatus(const BikeDevice::Status& posted);
     void onHardware(const ZumiroData<Hardware>& reply);

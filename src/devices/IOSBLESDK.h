@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "server/ConfigJson.h"
+#include "base/ConfigJson.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/BikeDevice.h"
-#include "shell/SingletonBehaviour.h"
+#include "base/SingletonBehaviour.h"
 
 #include "platform/core/Event.h"
 

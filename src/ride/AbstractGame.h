@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "ride/GameType.h"
+#include "base/GameType.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "platform/assets/AssetType.h"
 #include "platform/log/Log.h"
 #include "ride/SceneDescription.h"
-#include "shell/LoadedAssets.h"
-#include "shell/ResourcesLoader.h"
+#include "loading/LoadedAssets.h"
+#include "loading/ResourcesLoader.h"
 
 #include <fmt/format.h>
 

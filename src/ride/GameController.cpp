@@ -7,7 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "ride/AbstractGame.h"
-#include "shell/ResourcesLoader.h"
+#include "loading/ResourcesLoader.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Timers.h"
-#include "ride/GameType.h"
-#include "shell/SingletonBehaviour.h"
+#include "base/GameType.h"
+#include "base/SingletonBehaviour.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "ride/RoleResource.h"
 
 #include "server/ConfigManager.h"
-#include "shell/ResourcesLoader.h"
+#include "loading/ResourcesLoader.h"
 
 #include <algorithm>
 

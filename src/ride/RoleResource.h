@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/ILoadTask.h"
-#include "shell/LoadedAssets.h"
-#include "shell/Singleton.h"
+#include "loading/ILoadTask.h"
+#include "loading/LoadedAssets.h"
+#include "base/Singleton.h"
 
 #include <functional>
 #include <map>

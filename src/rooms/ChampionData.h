@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ride/GameType.h"
-#include "rooms/GameStatus.h"
+#include "base/GameType.h"
+#include "base/GameStatus.h"
 #include "rooms/Messages.h"
 
 #include <nlohmann/json.hpp>

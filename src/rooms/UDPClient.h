@@ -2,7 +2,7 @@
 
 #include "platform/core/Event.h"
 #include "rooms/Messages.h"
-#include "shell/SingletonBehaviour.h"
+#include "base/SingletonBehaviour.h"
 
 #include <cstdint>
 #include <string>

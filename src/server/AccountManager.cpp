@@ -1,16 +1,16 @@
 #include "server/AccountManager.h"
 
 #include "devices/FitnessDevice.h"
-#include "devices/ZumiroSDK.h"
+#include "server/ZumiroSDK.h"
 #include "server/ConfigManager.h"
-#include "server/ContentType.h"
+#include "transport/ContentType.h"
 #include "server/CredentialVault.h"
-#include "server/HttpUtility.h"
-#include "server/MotionCode.h"
-#include "server/Request.h"
-#include "server/ZumiroData.h"
-#include "server/ZumiroRequest.h"
-#include "shell/SaveManager.h"
+#include "transport/HttpUtility.h"
+#include "transport/MotionCode.h"
+#include "transport/Request.h"
+#include "transport/ZumiroData.h"
+#include "transport/ZumiroRequest.h"
+#include "loading/SaveManager.h"
 
 #include "platform/core/Clocks.h"
 #include "platform/log/Log.h"
@@ -74,7 +74,13 @@ void AccountManager::OnDestroy() {
     SingletonBehaviour::OnDestroy();
 }
 
-void AccountManager::RaiseRoleUpdate() { onRoleUpdate.Raise(Current()); }
+void AccountManager::RaiseRoleUpdate() {
+    // The device facade sits below the account and learns the rider's body first.
+    const RoleInfo* role = Current();
+    if (FitnessDevice* device = FitnessDevice::Instance())
+        device->OnRoleUpdate(role ? role->Height() : "0", role ? role->Weight() : "0");
+    onRoleUpdate.Raise(role);
+}
 
 Result<RoleList> AccountManager::ReadSaveFile() {
     const std::filesystem::path file = SaveManager::FileOf(SAVE_NAME);

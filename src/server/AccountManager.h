@@ -2,7 +2,7 @@
 
 #include "server/RoleInfo.h"
 #include "server/RoleList.h"
-#include "shell/SingletonBehaviour.h"
+#include "base/SingletonBehaviour.h"
 
 #include "platform/core/Event.h"
 #include "platform/core/Result.h"

@@ -1,8 +1,8 @@
 #include "server/CharacterInfo.h"
 
 #include "server/ConfigManager.h"
-#include "server/HttpUtility.h"
-#include "shell/ResourcesLoader.h"
+#include "transport/HttpUtility.h"
+#include "loading/ResourcesLoader.h"
 
 #include "platform/log/Log.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/media/Sprite.h"
-#include "shell/LoadedAssets.h"
+#include "loading/LoadedAssets.h"
 
 #include <functional>
 #include <memory>

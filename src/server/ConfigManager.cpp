@@ -3,16 +3,16 @@
 #include "devices/HardwareRecords.h"
 #include "platform/core/Clocks.h"
 #include "platform/log/Log.h"
-#include "server/ConfigJson.h"
-#include "server/ConfigText.h"
-#include "server/ContentType.h"
+#include "base/ConfigJson.h"
+#include "base/ConfigText.h"
+#include "transport/ContentType.h"
 #include "server/DataHandler.h"
-#include "server/HttpUtility.h"
+#include "transport/HttpUtility.h"
 #include "server/MatchConfig.h"
 #include "server/MatchRecords.h"
-#include "server/Request.h"
-#include "server/ZumiroRequest.h"
-#include "shell/ResourceManager.h"
+#include "transport/Request.h"
+#include "transport/ZumiroRequest.h"
+#include "loading/ResourceManager.h"
 
 #include <fmt/format.h>
 

@@ -9,11 +9,11 @@
 #include "server/EquipConfig.h"
 #include "server/FtpConfig.h"
 #include "server/GameConfigs.h"
-#include "ride/GameType.h"
+#include "base/GameType.h"
 #include "server/PathConfig.h"
 #include "server/SmallConfigs.h"
 #include "server/UnitConfig.h"
-#include "shell/SingletonBehaviour.h"
+#include "base/SingletonBehaviour.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Random.h"
 #include "server/ConfigManager.h"
-#include "server/ConfigText.h"
+#include "base/ConfigText.h"
 #include "server/FtpConfig.h"
 
 #include <algorithm>

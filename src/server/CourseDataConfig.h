@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/ConfigJson.h"
+#include "base/ConfigJson.h"
 
 #include <cstdint>
 #include <optional>

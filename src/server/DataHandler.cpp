@@ -8,7 +8,7 @@
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
 #include "server/DateTicks.h"
-#include "server/Request.h"
+#include "transport/Request.h"
 
 struct DataHandler::LoadState {
     int total = 0;

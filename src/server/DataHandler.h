@@ -13,7 +13,7 @@
 #include "server/RideRecords.h"
 #include "server/UserStatistics.h"
 #include "server/VoiceAuthData.h"
-#include "shell/SingletonBehaviour.h"
+#include "base/SingletonBehaviour.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #include "server/DataHandler.h"
 
 #include "platform/log/Log.h"
-#include "server/Request.h"
-#include "shell/Message.h"
-#include "shell/MessageManager.h"
+#include "transport/Request.h"
+#include "base/Message.h"
+#include "base/MessageManager.h"
 
 #include <algorithm>
 

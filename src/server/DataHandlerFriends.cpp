@@ -1,6 +1,6 @@
 #include "server/DataHandler.h"
 
-#include "server/Request.h"
+#include "transport/Request.h"
 
 #include <algorithm>
 

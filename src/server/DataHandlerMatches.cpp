@@ -1,9 +1,9 @@
 #include "server/DataHandler.h"
 
 #include "server/ConfigManager.h"
-#include "server/ConfigText.h"
-#include "server/Request.h"
-#include "shell/Branch.h"
+#include "base/ConfigText.h"
+#include "transport/Request.h"
+#include "base/Branch.h"
 
 void DataHandler::RefresGradeMap(std::function<void(const ::GradeMatch*)> action, ErrorCallback onError) {
     send<::GradeMatch>(

@@ -2,8 +2,8 @@
 
 #include "platform/log/Log.h"
 #include "rooms/UDPClient.h"
-#include "screens/home/HomeTask.h"
-#include "server/Request.h"
+#include "base/HomeTask.h"
+#include "transport/Request.h"
 
 #include <algorithm>
 

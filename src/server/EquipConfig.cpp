@@ -1,7 +1,7 @@
 #include "server/EquipConfig.h"
 
 #include "server/ConfigManager.h"
-#include "server/ConfigText.h"
+#include "base/ConfigText.h"
 
 namespace Configs {
 

@@ -2,7 +2,7 @@
 
 #include "platform/store/Settings.h"
 #include "server/ConfigManager.h"
-#include "server/ConfigText.h"
+#include "base/ConfigText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,9 @@
 #include "server/FtpConfig.h"
 
+#include "base/TextHelpers.h"
+
 #include "platform/codec/Md5.h"
-#include "server/ConfigText.h"
+#include "base/ConfigText.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -187,20 +189,8 @@ std::string FtpFileName(std::string_view model) {
     return "FTP/" + safe + ".json";
 }
 
-std::string PercentEncode(std::string_view text) {
-    std::string encoded;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~')
-            encoded += c;
-        else
-            encoded += fmt::format("%{:02X}", byte);
-    }
-    return encoded;
-}
-
 std::string FtpUrl(std::string_view resourceRoot, std::string_view model) {
-    return fmt::format("{}/ftp/{}.json", resourceRoot, PercentEncode(model));
+    return fmt::format("{}/ftp/{}.json", resourceRoot, TextHelpers::PercentEncode(model));
 }
 
 } // namespace Configs

@@ -56,7 +56,4 @@ public:
 std::string FtpFileName(std::string_view model);
 // The table's address below the resource root: root + "/ftp/" + the model percent-encoded + ".json".
 std::string FtpUrl(std::string_view resourceRoot, std::string_view model);
-// RFC 3986 percent-encoding of every byte but the unreserved characters.
-std::string PercentEncode(std::string_view text);
-
 } // namespace Configs

@@ -1,7 +1,7 @@
 #include "server/GameConfigs.h"
 
 #include "server/ConfigManager.h"
-#include "server/ConfigText.h"
+#include "base/ConfigText.h"
 #include "server/CourseDataConfig.h"
 #include "server/PathConfig.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/ConfigJson.h"
-#include "ride/GameType.h"
+#include "base/ConfigJson.h"
+#include "base/GameType.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "server/ContentType.h"
-#include "server/HttpUtility.h"
+#include "transport/ContentType.h"
+#include "transport/HttpUtility.h"
 #include "server/HubReply.h"
-#include "server/ReplyWatch.h"
+#include "transport/ReplyWatch.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/ConfigJson.h"
+#include "base/ConfigJson.h"
 #include "server/GameConfigs.h"
 #include "server/PathConfig.h"
 #include "server/UnitConfig.h"

@@ -3,7 +3,7 @@
 #include "platform/core/Clocks.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
-#include "server/ConfigText.h"
+#include "base/ConfigText.h"
 
 Configs::GradeConfig* GradeMatch::Grade() const {
     ConfigManager* configs = ConfigManager::Instance();

@@ -1,8 +1,8 @@
 #include "server/ConfigAssets.h"
 
-#include "server/HttpUtility.h"
-#include "shell/ResourceManager.h"
-#include "shell/ResourcesLoader.h"
+#include "transport/HttpUtility.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
 
 namespace Configs {
 

@@ -1,12 +1,12 @@
 #include "server/RoleInfo.h"
 
-#include "devices/FitnessDevice.h"
-#include "server/HttpUtility.h"
+#include "base/TextHelpers.h"
+#include "transport/HttpUtility.h"
 
 float RoleInfo::FTP() const {
     if (ftp > 0)
         return ftp;
-    const float weightKg = static_cast<float>(FitnessDevice::LeadingNumber(weight));
+    const float weightKg = static_cast<float>(TextHelpers::FirstNumber(weight).value_or(0));
     return weightKg * (IsMale() ? 1.86f : 1.5f);
 }
 

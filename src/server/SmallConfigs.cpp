@@ -1,7 +1,7 @@
 #include "server/SmallConfigs.h"
 
 #include "server/ConfigManager.h"
-#include "server/ConfigText.h"
+#include "base/ConfigText.h"
 
 #include <array>
 #include <cctype>

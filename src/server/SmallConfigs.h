@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/ConfigAssets.h"
-#include "server/ConfigJson.h"
+#include "base/ConfigJson.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "server/UnitConfig.h"
 
 #include "server/ConfigManager.h"
-#include "server/ConfigText.h"
+#include "base/ConfigText.h"
 #include "server/DataHandler.h"
 #include "server/GameConfigs.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "server/ConfigAssets.h"
-#include "server/ConfigJson.h"
-#include "ride/GameType.h"
+#include "base/ConfigJson.h"
+#include "base/GameType.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "shell/ServerInfo.h"
-#include "shell/ILoadTask.h"
+#include "loading/ILoadTask.h"
 
 #include <functional>
 #include <utility>

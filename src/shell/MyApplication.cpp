@@ -1,5 +1,7 @@
 #include "shell/MyApplication.h"
 
+#include "base/TextHelpers.h"
+
 #include "platform/android/Activity.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -7,7 +9,7 @@
 #include "platform/core/SystemInfo.h"
 #include "platform/log/Log.h"
 #include "platform/store/Json.h"
-#include "shell/RestartNotice.h"
+#include "base/RestartNotice.h"
 
 #include <fmt/format.h>
 
@@ -18,21 +20,6 @@
 #include <regex>
 
 namespace {
-
-// The first run of digits in the text, when there is one that parses.
-std::optional<int> FirstNumber(const std::string& text) {
-    std::size_t start = text.find_first_of("0123456789");
-    if (start == std::string::npos)
-        return std::nullopt;
-    std::size_t end = text.find_first_not_of("0123456789", start);
-    if (end == std::string::npos)
-        end = text.size();
-    int value = 0;
-    auto [last, error] = std::from_chars(text.data() + start, text.data() + end, value);
-    if (error != std::errc() || last != text.data() + end)
-        return std::nullopt;
-    return value;
-}
 
 std::int32_t RoundHalfEven(float value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
 
@@ -45,11 +32,11 @@ std::int32_t MyApplication::ScoreDevice(int processorMhz, const std::string& gra
     static const std::regex MALI("^Mali-G\\D*\\d+.");
     static const std::regex ADRENO("^Adreno\\D*\\d+.");
     if (std::regex_search(graphicsDevice, MALI)) {
-        std::optional<int> model = FirstNumber(graphicsDevice);
+        std::optional<int> model = TextHelpers::FirstNumber(graphicsDevice);
         if (model && (*model < 77 || (*model > 100 && *model < 700)))
             score += RoundHalfEven(static_cast<float>(*model - 77) * 0.3f) - 2;
     } else if (std::regex_search(graphicsDevice, ADRENO)) {
-        std::optional<int> model = FirstNumber(graphicsDevice);
+        std::optional<int> model = TextHelpers::FirstNumber(graphicsDevice);
         if (model && *model < 630)
             score += RoundHalfEven(static_cast<float>(*model - 630) * 0.3f) - 2;
     }

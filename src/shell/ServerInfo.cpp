@@ -1,6 +1,6 @@
 #include "shell/ServerInfo.h"
 
-#include "server/EnvelopeJson.h"
+#include "transport/EnvelopeJson.h"
 
 void from_json(const nlohmann::json& json, ServerInfo& record) {
     if (!json.is_object())

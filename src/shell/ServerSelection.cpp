@@ -6,13 +6,13 @@
 #include "platform/net/WebRequest.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Json.h"
-#include "server/ContentType.h"
-#include "server/MotionCode.h"
-#include "server/MotionData.h"
-#include "server/Request.h"
-#include "server/RequestHeaders.h"
-#include "shell/MetaData.h"
-#include "shell/VersionInfo.h"
+#include "transport/ContentType.h"
+#include "transport/MotionCode.h"
+#include "transport/MotionData.h"
+#include "transport/Request.h"
+#include "transport/RequestHeaders.h"
+#include "base/MetaData.h"
+#include "base/VersionInfo.h"
 
 #include <fmt/format.h>
 

@@ -2,12 +2,38 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "loading/ResourceManager.h"
+#include "platform/ui/ScriptRegistry.h"
+#include "ride/RideScripts.h"
+#include "screens/home/HomeScripts.h"
+#include "screens/ride/RideScreenScripts.h"
 #include "shell/Main.h"
-#include "shell/ResourceManager.h"
+#include "shell/ReLogin.h"
+#include "shell/SceneFlow.h"
 
 namespace Startup {
 
+namespace {
+
+template<typename T>
+void RegisterPlain(const std::string& name) {
+    ScriptRegistry::Register(
+        name, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
+        [](Component&, ViewBinder&) {});
+}
+
+} // namespace
+
+void RegisterScripts() {
+    RideScripts::Register();
+    RideScreenScripts::Register();
+    HomeScripts::Register();
+    RegisterPlain<SceneFlow>(ISceneFlow::SCRIPT_NAME);
+    RegisterPlain<ReLogin>("ReLogin");
+}
+
 void RegisterScenes() {
+    RegisterScripts();
     SceneManager& scenes = Engine::Current().Scenes();
     scenes.RegisterBuilder("Main", [](Scene&) {
         GameObject::Create("Main").AddComponent<Main>();

@@ -4,6 +4,10 @@
 // scene "Restart" that a restart passes through.
 namespace Startup {
 
+// The component classes of every folder that are made by name: screen scripts, the scene flow
+// and the switch-account flow. Runs before the screen root is made.
+void RegisterScripts();
+// Also registers the scripts.
 void RegisterScenes();
 
 } // namespace Startup

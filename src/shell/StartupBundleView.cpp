@@ -1,6 +1,6 @@
 #include "shell/StartupBundleView.h"
 
-#include "server/ByteSize.h"
+#include "transport/ByteSize.h"
 #include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"
 #include "ui/UIViewRoot.h"

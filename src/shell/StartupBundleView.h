@@ -2,7 +2,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "shell/BundleCheckView.h"
+#include "loading/BundleCheckView.h"
 
 class LoadUI;
 

@@ -3,7 +3,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Color.h"
-#include "server/ByteSize.h"
+#include "transport/ByteSize.h"
 #include "ui/UIView.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "platform/log/Trace.h"
 #include "platform/ui/ViewBinder.h"
 #include "rooms/UDPClient.h"
-#include "shell/ResourcesLoader.h"
+#include "loading/ResourcesLoader.h"
 #include "ui/IInvitePopup.h"
 #include "ui/UIViewRoot.h"
 

@@ -4,7 +4,7 @@
 #include "platform/core/Event.h"
 #include "platform/media/Sprite.h"
 #include "rooms/Messages.h"
-#include "shell/ILoadTask.h"
+#include "loading/ILoadTask.h"
 #include "ui/UIMode.h"
 #include "ui/UIState.h"
 

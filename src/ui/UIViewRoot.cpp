@@ -1,5 +1,7 @@
 #include "ui/UIViewRoot.h"
 
+#include "base/TextHelpers.h"
+
 #include "devices/WexoSDK.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
@@ -15,14 +17,14 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "rooms/UDPClient.h"
-#include "server/HttpUtility.h"
-#include "server/MotionCode.h"
-#include "server/ReLogin.h"
-#include "shell/MetaData.h"
-#include "shell/ResourceManager.h"
-#include "shell/ResourcesLoader.h"
-#include "shell/SoundManager.h"
-#include "shell/VersionInfo.h"
+#include "transport/HttpUtility.h"
+#include "transport/MotionCode.h"
+#include "platform/ui/ScriptRegistry.h"
+#include "base/MetaData.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
+#include "playback/SoundManager.h"
+#include "base/VersionInfo.h"
 #include "ui/ConfirmUI.h"
 #include "ui/IInvitePopup.h"
 #include "ui/PromptWithIcon.h"
@@ -38,25 +40,17 @@ namespace {
 
 constexpr float VERSION_FONT_SIZE = 28;
 constexpr const char* HIDDEN_LEFT_TEXT = "取消";
-
-// The first run of digits in the name, when it parses.
-std::optional<int> FirstNumber(const std::string& name) {
-    std::smatch digits;
-    if (!std::regex_search(name, digits, std::regex("\\d+")))
-        return std::nullopt;
-    try {
-        return std::stoi(digits.str());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+constexpr const char* RELOGIN_SCRIPT = "ReLogin";
 
 } // namespace
 
 void UIViewRoot::Awake() {
     SingletonBehaviour<UIViewRoot>::Awake();
     UIScripts::Register();
-    prepareSceneFlow();
+    // The flow sits above the screens and the ride; start-up registers it by name.
+    if (const ScriptRegistry::Entry* flow = ScriptRegistry::Find(ISceneFlow::SCRIPT_NAME);
+        flow && !gameObject().GetComponent<ISceneFlow>())
+        flow->create(gameObject());
     RectTransform::Of(gameObject());
     if (!gameObject().GetComponent<Canvas>())
         gameObject().AddComponent<Canvas>();
@@ -357,13 +351,13 @@ std::string UIViewRoot::ChooseQuality() {
         return LOW_QUALITY;
     const std::string name = SystemInfo::GraphicsDeviceName();
     if (std::regex_search(name, std::regex("^Mali-G\\D*\\d+."))) {
-        std::optional<int> number = FirstNumber(name);
+        std::optional<int> number = TextHelpers::FirstNumber(name);
         return number && (*number > 700 || (*number >= 77 && *number <= 99)) ? "" : LOW_QUALITY;
     }
     if (std::regex_search(name, std::regex("^Immortalis-G\\D*\\d+.")))
         return "";
     if (std::regex_search(name, std::regex("^Adreno\\D*\\d+."))) {
-        std::optional<int> number = FirstNumber(name);
+        std::optional<int> number = TextHelpers::FirstNumber(name);
         return number && *number >= 630 ? "" : LOW_QUALITY;
     }
     return LOW_QUALITY;
@@ -399,8 +393,71 @@ Task UIViewRoot::watchKickOff() {
 
 void UIViewRoot::Relogin(std::function<void()> callback) {
     if (callback)
-        reloginWatch.Add(ReLogin::onReady.Subscribe(std::move(callback)));
-    gameObject().AddComponent<ReLogin>();
+        reloginWatch.Add(onReloginReady.Subscribe(std::move(callback)));
+    // The flow drives screens from above this layer; start-up registers it by name.
+    if (const ScriptRegistry::Entry* flow = ScriptRegistry::Find(RELOGIN_SCRIPT))
+        flow->create(gameObject());
+    else
+        Log::Error("Relogin: no \"{}\" script is registered", RELOGIN_SCRIPT);
+}
+
+void UIViewRoot::RearmKickOff() {
+    isKickedOff = false;
+    StartCoroutine(watchKickOff());
+}
+
+ISceneFlow* UIViewRoot::sceneFlow() const {
+    ISceneFlow* flow = gameObject().GetComponent<ISceneFlow>();
+    if (!flow)
+        Log::Error("the screen root has no scene flow");
+    return flow;
+}
+
+bool UIViewRoot::StartGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID) {
+    ISceneFlow* flow = sceneFlow();
+    return flow && flow->StartGame(gameType, gameID, pilotID);
+}
+
+bool UIViewRoot::EndGame(HomeTask::Task task) {
+    ISceneFlow* flow = sceneFlow();
+    return flow && flow->EndGame(task);
+}
+
+bool UIViewRoot::NextGame(GameType gameType, std::int64_t gameID) {
+    ISceneFlow* flow = sceneFlow();
+    return flow && flow->NextGame(gameType, gameID);
+}
+
+bool UIViewRoot::QuitGame() {
+    ISceneFlow* flow = sceneFlow();
+    return flow && flow->QuitGame();
+}
+
+void UIViewRoot::PreLoad(GameType gameType, std::int64_t gameID, PreloadCallback callback) {
+    if (ISceneFlow* flow = sceneFlow())
+        flow->PreLoad(gameType, gameID, std::move(callback));
+    else if (callback)
+        callback(0, 0);
+}
+
+void UIViewRoot::Unload() {
+    if (ISceneFlow* flow = sceneFlow())
+        flow->Unload();
+}
+
+std::size_t UIViewRoot::CachedTaskCount() const {
+    ISceneFlow* flow = sceneFlow();
+    return flow ? flow->CachedTaskCount() : 0;
+}
+
+void UIViewRoot::AssignLightmap(const std::string& scene) {
+    if (ISceneFlow* flow = sceneFlow())
+        flow->AssignLightmap(scene);
+}
+
+void UIViewRoot::ReOpen() {
+    if (ISceneFlow* flow = sceneFlow())
+        flow->ReOpen();
 }
 
 void UIViewRoot::onHeartBeat(const Messages::M0414_HeartbeatResp& resp) {

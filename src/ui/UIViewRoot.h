@@ -5,12 +5,12 @@
 #include "platform/core/Ref.h"
 #include "platform/media/Sprite.h"
 #include "platform/ui/ImmediateGui.h"
-#include "ride/GameType.h"
+#include "base/GameType.h"
 #include "rooms/Messages.h"
-#include "screens/home/HomeTask.h"
-#include "shell/ILoadTask.h"
-#include "shell/RestartNotice.h"
-#include "shell/SingletonBehaviour.h"
+#include "loading/ILoadTask.h"
+#include "base/RestartNotice.h"
+#include "base/SingletonBehaviour.h"
+#include "ui/ISceneFlow.h"
 #include "ui/UIState.h"
 
 #include <cstdint>
@@ -150,11 +150,14 @@ public:
     // Restart without reload, then the partner host closes the application.
     static void QuitApp();
 
-    // Scene flow between home and a ride (UIViewRootSceneFlow.cpp). Each change runs behind its
-    // own loading view as a task of the root; while one runs (loading) the others are refused.
+    // The switch-account flow's notice that its log-out half is done (ReLogin::onReady).
+    static inline Event<> onReloginReady;
+
+    // Scene flow between home and a ride, forwarded to the ISceneFlow on the root's object. Each
+    // change runs behind its own loading view; while one runs (loading) the others are refused.
     // Raised first by EndGame, NextGame and QuitGame: the ride's screens clean up.
-    static inline Event<> beforeEndGame;
-    using PreloadCallback = std::function<void(int total, int count)>;
+    static inline Event<>& beforeEndGame = ISceneFlow::beforeEndGame;
+    using PreloadCallback = ISceneFlow::PreloadCallback;
     // Home to ride. Refused (false) while a scene change runs, for a type that is no ride, and
     // for a game without configuration or with a route scene name that is no scene name.
     bool StartGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID);
@@ -170,12 +173,14 @@ public:
     void PreLoad(GameType gameType, std::int64_t gameID, PreloadCallback callback);
     // Gives back everything PreLoad holds.
     void Unload();
-    std::size_t CachedTaskCount() const { return cachedTask.size(); }
+    std::size_t CachedTaskCount() const;
     // Installs the baked lighting of a scene from what the preload holds ("V2/Home", or a route
     // scene without its quality suffix), then tells every lit object.
     void AssignLightmap(const std::string& scene);
     // Rebuilds the home from scratch and opens the account selection.
     void ReOpen();
+    // Watches for the next kick-off again, once a rebuilt home has taken the last one.
+    void RearmKickOff();
 
 protected:
     void Awake() override;
@@ -194,32 +199,7 @@ private:
     void showReplyDialog(const std::string& message, std::function<void()> action, bool isNetworkError);
     Task watchKickOff();
 
-    // Scene flow (UIViewRootSceneFlow.cpp).
-    struct StepShare;
-    void prepareSceneFlow();
-    bool refuseWhileLoading(const char* what) const;
-    void beginEndGame(HomeTask::Task task, GameType left);
-    void abandonRide(GameType gameType, std::int64_t gameID);
-    Task startGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID);
-    Task endGame(HomeTask::Task task, GameType left);
-    Task nextGame(GameType gameType, std::int64_t gameID);
-    Task quitGame();
-    Task reOpen();
-    Task openLoadingView();
-    Task closeHome(float rate);
-    Task openGame(GameType gameType, std::int64_t gameID, float rate, std::int64_t pilotID);
-    Task closeGame(float rate);
-    Task reloadResource(float rate);
-    Task openHome(GameType left, float rate, HomeTask::Task task);
-    Task unloadScene(std::string name);
-    void closeRideLoadingView();
-
-    std::vector<LoadTaskHandle> cachedTask; // held from PreLoad until Unload
-    Ref<LoadUI> flowView;                   // the loading view of the running change
-    Ref<LoadUI> rideView;                   // a ride's loading view, kept until warm-up
-    std::string rideScene;                  // the route scene of the open ride
-    bool isRideOpened = false;              // the last openGame reached the ride
-    SubscriptionSet rideViewHooks;
+    ISceneFlow* sceneFlow() const;
 
     Ref<CanvasScaler> rootScaler;
     Ref<Canvas> perspective;

@@ -2,7 +2,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/ui/ViewTemplate.h"
-#include "shell/LoadedAssets.h"
+#include "loading/LoadedAssets.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #include "support/TempDir.h"
 
 #include "devices/FitnessDevice.h"
-#include "shell/RestartNotice.h"
+#include "base/RestartNotice.h"
 #include "sim/SimulatedAndroid.h"
 
 #include "platform/android/Manifest.h"

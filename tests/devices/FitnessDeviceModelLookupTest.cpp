@@ -1,7 +1,7 @@
 #include "DeviceTest.h"
 
 #include "platform/net/NetEngineTest.h"
-#include "server/HttpUtility.h"
+#include "transport/HttpUtility.h"
 #include "standin/Envelopes.h"
 #include "standin/StandinServer.h"
 

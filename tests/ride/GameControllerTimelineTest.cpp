@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "ride/AbstractGame.h"
-#include "shell/RestartNotice.h"
+#include "base/RestartNotice.h"
 #include "support/EngineTest.h"
 
 #include <gtest/gtest.h>

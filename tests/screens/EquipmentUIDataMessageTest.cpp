@@ -2,8 +2,8 @@
 
 #include "server/ConfigManager.h"
 #include "ride/ShippedConfiguration.h"
-#include "shell/IMessageHandler.h"
-#include "shell/MessageManager.h"
+#include "base/IMessageHandler.h"
+#include "base/MessageManager.h"
 #include "support/EngineTest.h"
 
 #include <gtest/gtest.h>

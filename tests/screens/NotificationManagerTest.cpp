@@ -1,7 +1,7 @@
 #include "screens/home/NotificationManager.h"
 
 #include "platform/core/Clocks.h"
-#include "shell/RestartNotice.h"
+#include "base/RestartNotice.h"
 #include "sim/SimulatedAndroid.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"

@@ -1,9 +1,9 @@
 #include "server/AccountManager.h"
 
-#include "devices/ZumiroSDK.h"
+#include "server/ZumiroSDK.h"
 #include "server/CredentialVault.h"
-#include "shell/RestartNotice.h"
-#include "shell/SaveManager.h"
+#include "base/RestartNotice.h"
+#include "loading/SaveManager.h"
 #include "support/EngineTest.h"
 #include "support/EventRecorder.h"
 #include "support/LogCapture.h"

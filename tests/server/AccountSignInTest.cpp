@@ -1,8 +1,8 @@
 #include "server/AccountManager.h"
 
 #include "platform/net/NetEngineTest.h"
-#include "server/HttpUtility.h"
-#include "shell/RestartNotice.h"
+#include "transport/HttpUtility.h"
+#include "base/RestartNotice.h"
 #include "standin/Envelopes.h"
 #include "standin/StandinServer.h"
 #include "support/EventRecorder.h"

@@ -1,7 +1,7 @@
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
-#include "shell/LoaderTest.h"
-#include "shell/ResourceManager.h"
+#include "loading/LoaderTest.h"
+#include "loading/ResourceManager.h"
 
 #include <gtest/gtest.h>
 

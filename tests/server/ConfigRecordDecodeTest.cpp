@@ -1,5 +1,5 @@
 #include "devices/HardwareRecords.h"
-#include "server/ConfigJson.h"
+#include "base/ConfigJson.h"
 #include "server/ConfigTestSupport.h"
 #include "server/CourseDataConfig.h"
 #include "server/GameConfigs.h"

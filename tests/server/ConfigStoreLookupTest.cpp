@@ -1,7 +1,7 @@
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
 #include "server/DataHandler.h"
-#include "shell/RestartNotice.h"
+#include "base/RestartNotice.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
 

@@ -1,5 +1,5 @@
 #include "platform/core/Random.h"
-#include "server/ConfigJson.h"
+#include "base/ConfigJson.h"
 #include "server/CourseDataConfig.h"
 #include "server/FtpConfig.h"
 

@@ -1,12 +1,12 @@
 #include "server/DataHubTest.h"
 
 #include "rooms/UDPClient.h"
-#include "screens/home/HomeTask.h"
+#include "base/HomeTask.h"
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
-#include "shell/IMessageHandler.h"
-#include "shell/Message.h"
-#include "shell/MessageManager.h"
+#include "base/IMessageHandler.h"
+#include "base/Message.h"
+#include "base/MessageManager.h"
 #include "standin/Envelopes.h"
 #include "support/LogCapture.h"
 

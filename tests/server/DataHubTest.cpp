@@ -2,10 +2,10 @@
 
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
-#include "screens/home/HomeTask.h"
+#include "base/HomeTask.h"
 #include "server/AccountManager.h"
-#include "shell/MessageManager.h"
-#include "shell/RestartNotice.h"
+#include "base/MessageManager.h"
+#include "base/RestartNotice.h"
 #include "standin/DataRoutes.h"
 #include "standin/Envelopes.h"
 

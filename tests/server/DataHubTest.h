@@ -3,7 +3,7 @@
 #include "platform/net/NetEngineTest.h"
 
 #include "server/DataHandler.h"
-#include "server/HttpUtility.h"
+#include "transport/HttpUtility.h"
 #include "standin/ManualClock.h"
 #include "standin/StandinServer.h"
 #include "support/EventRecorder.h"

@@ -1,3 +1,4 @@
+#include "base/TextHelpers.h"
 #include "server/ConfigTestSupport.h"
 #include "server/FtpConfig.h"
 
@@ -134,7 +135,7 @@ TEST(FtpPowerTableTest, ModelNamesBecomeSafeFileNamesAndEncodedAddresses) {
     EXPECT_NE(FtpFileName("a/b"), FtpFileName("a_b")) << "reduced names never share a file";
     EXPECT_EQ(FtpUrl("http://res", "WX-S2 Pro"), "http://res/ftp/WX-S2%20Pro.json");
     EXPECT_EQ(FtpUrl("http://res", "a/b?c#d&e"), "http://res/ftp/a%2Fb%3Fc%23d%26e.json");
-    EXPECT_EQ(PercentEncode("动"), "%E5%8A%A8");
+    EXPECT_EQ(TextHelpers::PercentEncode("动"), "%E5%8A%A8");
 }
 
 TEST(FtpPowerTableTest, TheShippedTablesReadWhole) {

@@ -1,9 +1,9 @@
 #include "support/EngineTest.h"
 
 #include "platform/core/Application.h"
-#include "shell/AudioNotification.h"
+#include "playback/AudioNotification.h"
 #include "shell/MyApplication.h"
-#include "shell/RestartNotice.h"
+#include "base/RestartNotice.h"
 #include "shell/SystemEventListener.h"
 #include "support/EventRecorder.h"
 

@@ -4,7 +4,7 @@
 #include "platform/log/Trace.h"
 #include "platform/store/DataFolder.h"
 #include "shell/Main.h"
-#include "shell/RestartNotice.h"
+#include "base/RestartNotice.h"
 #include "shell/Startup.h"
 #include "support/TempDir.h"
 

@@ -6,9 +6,10 @@
 #include "platform/store/Settings.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
-#include "shell/ResourceManager.h"
-#include "shell/ResourcesLoader.h"
-#include "shell/RestartNotice.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
+#include "base/RestartNotice.h"
+#include "shell/Startup.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -55,6 +56,7 @@ ScreenTest::ScreenTest(const std::vector<std::filesystem::path>& extraAssets) {
     DataFolder::SetAssets(data / "assets");
     ResourceManager::Initialize().LoadBuiltInTemplates();
     ResourcesLoader::Initialize().InitManifest();
+    Startup::RegisterScripts();
     GameObject::Create("UIRoot").AddComponent<UIViewRoot>();
 }
 

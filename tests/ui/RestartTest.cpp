@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Camera.h"
-#include "shell/RestartNotice.h"
+#include "base/RestartNotice.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "TestScreens.h"
 
 #include "rooms/UDPClient.h"
-#include "server/HttpUtility.h"
+#include "transport/HttpUtility.h"
 #include "ui/ConfirmUI.h"
 
 #include <chrono>

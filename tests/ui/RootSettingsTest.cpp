@@ -5,7 +5,7 @@
 #include "platform/store/Settings.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/Screen.h"
-#include "server/ReLogin.h"
+#include "shell/ReLogin.h"
 #include "support/EventRecorder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/store/DataFolder.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "platform/ui/ViewTemplate.h"
-#include "shell/ResourceManager.h"
+#include "loading/ResourceManager.h"
 #include "support/LogCapture.h"
 #include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"

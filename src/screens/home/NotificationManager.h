@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SingletonBehaviour.h"
+#include "base/SingletonBehaviour.h"
 
 #include <cstdint>
 #include <string>

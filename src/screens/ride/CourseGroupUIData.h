@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Singleton.h"
+#include "base/Singleton.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
 #include "ride/GameController.h"
-#include "screens/home/HomeTask.h"
+#include "base/HomeTask.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
 

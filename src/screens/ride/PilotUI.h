@@ -3,7 +3,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Timers.h"
-#include "ride/GameType.h"
+#include "base/GameType.h"
 #include "ui/UIView.h"
 
 #include <cstdint>

@@ -1,0 +1,6 @@
+#include "base/RestartNotice.h"
+
+Event<>& RestartNotice() {
+    static Event<> notice;
+    return notice;
+}

@@ -1,0 +1,229 @@
+#include "loading/BundleCheck.h"
+
+#include "platform/core/Awaitables.h"
+#include "platform/core/Clocks.h"
+#include "platform/log/Log.h"
+#include "platform/store/DataFolder.h"
+#include "transport/ByteSize.h"
+#include "transport/HttpUtility.h"
+#include "loading/FileManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+
+BundleCheck::Decision BundleCheck::Decide(std::uint64_t freeSpace, std::uint64_t missingBytes, bool hasUpdates,
+                                          android::NetworkReachability reachability) {
+    const std::uint64_t left = freeSpace > missingBytes ? freeSpace - missingBytes : 0;
+    if (left <= MIN_FREE_SPACE)
+        return Decision::NoSpace;
+    if (!hasUpdates)
+        return Decision::Install;
+    if (reachability == android::NetworkReachability::ReachableViaCarrierDataNetwork)
+        return Decision::AskMobileData;
+    return Decision::Download;
+}
+
+void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView, std::function<void()> onInstalled) {
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!resources) {
+        Log::Error("bundle check: no resource facade");
+        Begin(std::move(checkView), std::nullopt, std::move(onInstalled));
+        return;
+    }
+    view = std::move(checkView);
+    onInstalledCallback = std::move(onInstalled);
+    resources->CheckResources([self = Ref<BundleCheck>(this)](std::optional<std::vector<ResourceManager::MD5Data>> list) {
+        if (self)
+            self->StartCoroutine(self->checkResources(std::move(list)));
+    });
+}
+
+void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView,
+                        std::optional<std::vector<ResourceManager::MD5Data>> list, std::function<void()> onInstalled) {
+    view = std::move(checkView);
+    onInstalledCallback = std::move(onInstalled);
+    StartCoroutine(checkResources(std::move(list)));
+}
+
+void BundleCheck::OnDestroy() {
+    hasher.reset();
+}
+
+std::vector<ResourceManager::MD5Data> BundleCheck::Updates() const {
+    std::vector<ResourceManager::MD5Data> entries;
+    for (const FileDownload& download : updates)
+        entries.push_back(download.entry);
+    return entries;
+}
+
+Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5Data>> list) {
+    total = 0;
+    count = 0;
+    freeSpace = FileManager::GetFreeSpace(DataFolder::Path());
+    view->KeepUntilFinished([this] { onViewFinished(); });
+    if (!list || list->empty()) {
+        Log::Warn("bundle check: no bundle list, going on with the bundles present");
+        installed();
+        co_return;
+    }
+    files = std::move(*list);
+    for (const ResourceManager::MD5Data& entry : files)
+        total += entry.size;
+
+    const auto started = Clocks::RealNow();
+    hasher = std::make_unique<BundleHasher>(files);
+    BundleHasher::Snapshot snapshot = hasher->Read();
+    while (!snapshot.isDone) {
+        count = snapshot.count;
+        showProgress(CHECK_FORMAT);
+        co_await NextFrame();
+        snapshot = hasher->Read();
+    }
+    hasher.reset();
+    const auto elapsedTicks = std::chrono::duration_cast<std::chrono::nanoseconds>(Clocks::RealNow() - started).count() / 100;
+    Log::Error("{}, {}", elapsedTicks, Clocks::TICKS_PER_SECOND);
+
+    count = snapshot.count;
+    for (std::size_t index : snapshot.updates)
+        updates.push_back({files[index], 0, false});
+    pending = updates.size();
+    isHashed = true;
+    showProgress(updates.empty() ? CHECK_FORMAT : DOWNLOAD_FORMAT);
+
+    const std::uint64_t missing = total - count;
+    // The dialog may outlive this check (a restart while it is open).
+    Ref<BundleCheck> self(this);
+    auto quitting = [self] {
+        if (self)
+            self->quit();
+    };
+    switch (Decide(static_cast<std::uint64_t>(freeSpace), missing, !updates.empty(),
+                   android::DeviceInfo::Reachability())) {
+    case Decision::Install:
+        // The view now shows 100 %; its finish reports the installation.
+        break;
+    case Decision::Download: downloadResource(); break;
+    case Decision::AskMobileData:
+        view->Confirm(fmt::format(fmt::runtime(MOBILE_DATA_MESSAGE), ByteSize(static_cast<double>(missing)).ToString()),
+                      "稍后再说", quitting, "直接下载", [self] {
+                          if (self)
+                              self->downloadResource();
+                      });
+        break;
+    case Decision::NoSpace: view->Confirm(NO_SPACE_MESSAGE, "", nullptr, "确定", quitting); break;
+    }
+}
+
+void BundleCheck::downloadResource() {
+    for (std::size_t i = 0; i < updates.size(); ++i)
+        downloadFile(i);
+    if (HttpUtility* http = HttpUtility::Instance())
+        http->AccelerateDownload();
+}
+
+void BundleCheck::downloadFile(std::size_t index) {
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!resources) {
+        onFileFailed(index);
+        return;
+    }
+    Ref<BundleCheck> self(this);
+    resources->DownloadResoure(
+        updates[index].entry,
+        [self, index](std::uint64_t size, float fraction) {
+            if (self)
+                self->onFileProgress(index, size, fraction);
+        },
+        [self, index] {
+            if (self)
+                self->onFileFailed(index);
+        });
+}
+
+void BundleCheck::onFileProgress(std::size_t index, std::uint64_t size, float fraction) {
+    FileDownload& download = updates[index];
+    // A file counts one byte short of its size until its digest is confirmed.
+    const auto adjusted = static_cast<std::int64_t>(fraction <= 1.5f && size != 0 ? size - 1 : size);
+    count = static_cast<std::uint64_t>(static_cast<std::int64_t>(count) + adjusted - download.byteSize);
+    download.byteSize = adjusted;
+    if (fraction >= ResourceManager::VERIFIED && !download.isVerified) {
+        download.isVerified = true;
+        pending -= 1;
+    }
+    showProgress(DOWNLOAD_FORMAT);
+    // A view that reported its end too early does not report it again.
+    if (isComplete() && isViewFinished)
+        finishInstall();
+}
+
+void BundleCheck::onFileFailed(std::size_t index) {
+    failed.push_back(index);
+    if (isAskingRetry)
+        return;
+    isAskingRetry = true;
+    Ref<BundleCheck> self(this);
+    view->Confirm(
+        NETWORK_MESSAGE, "取消",
+        [self] {
+            if (self)
+                self->quit();
+        },
+        "重试",
+        [self] {
+            if (self)
+                self->onRetry();
+        });
+}
+
+void BundleCheck::onRetry() {
+    isAskingRetry = false;
+    std::vector<std::size_t> again = std::move(failed);
+    failed.clear();
+    for (std::size_t index : again)
+        downloadFile(index);
+    if (HttpUtility* http = HttpUtility::Instance())
+        http->AccelerateDownload();
+}
+
+void BundleCheck::onViewFinished() {
+    isViewFinished = true;
+    if (isComplete())
+        finishInstall();
+}
+
+void BundleCheck::finishInstall() {
+    if (isInstalled)
+        return;
+    view->CanQuit(false);
+    installed();
+}
+
+void BundleCheck::installed() {
+    if (isInstalled)
+        return;
+    isInstalled = true;
+    if (onInstalledCallback)
+        onInstalledCallback();
+}
+
+void BundleCheck::quit() {
+    view->Quit();
+}
+
+bool BundleCheck::isComplete() const {
+    return isHashed && pending == 0;
+}
+
+void BundleCheck::showProgress(const char* format) {
+    if (isComplete()) {
+        view->ShowProgress(total == 0 ? 1 : total, total == 0 ? 1 : total, format);
+        return;
+    }
+    // Sizes of 0 in the list must not reach 100 % before their files are confirmed, and neither
+    // may a fraction so close to 1 that a float reads it as full.
+    const std::uint64_t shownTotal = count >= total ? count + 1 : total;
+    const std::uint64_t margin = shownTotal / (std::uint64_t{1} << 22) + 1;
+    view->ShowProgress(std::min(count, shownTotal - margin), shownTotal, format);
+}

@@ -1,0 +1,112 @@
+#include "ride/GamePlayer.h"
+
+#include "devices/FitnessDevice.h"
+#include "platform/core/Awaitables.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Task.h"
+#include "server/GameConfigs.h"
+#include "playback/VideoController.h"
+
+#include <algorithm>
+
+float GamePlayer::TargetRate(int cadence, std::int32_t lowCadence, std::int32_t highCadence, float lowSpeed,
+                             float highSpeed) {
+    float t = 0;
+    if (highCadence == lowCadence)
+        t = cadence > lowCadence ? 1.0f : 0.0f;
+    else
+        t = std::clamp(static_cast<float>(cadence - lowCadence) / static_cast<float>(highCadence - lowCadence), 0.0f,
+                       1.0f);
+    return lowSpeed + (highSpeed - lowSpeed) * t;
+}
+
+float GamePlayer::StepRate(float current, float target, float lowSpeed, float frameSeconds) {
+    if (current > target)
+        return std::max(current - frameSeconds, lowSpeed);
+    if (current < target)
+        return std::min(std::max(current + frameSeconds, lowSpeed), target);
+    return current;
+}
+
+int GamePlayer::Cadence() const {
+    if (ride.cadence)
+        return ride.cadence();
+    const FitnessDevice* device = FitnessDevice::Instance();
+    return device ? device->RPM() : 0;
+}
+
+float GamePlayer::VideoPosition() const {
+    const float gameTime = ride.gameTime ? ride.gameTime() : 0.0f;
+    const float warmTime = ride.warmTime ? ride.warmTime() : 0.0f;
+    return gameTime + warmTime + PREPARE_COUNT_DOWN;
+}
+
+void GamePlayer::onWarm(GameType type, const Configs::GameConfig& config) {
+    minCadence = config.MinCadence();
+    maxCadence = config.MaxCadence();
+    minSpeed = config.MinSpeed();
+    maxSpeed = config.MaxSpeed();
+    VideoController* controller = video.Get();
+    if (!controller)
+        return;
+    controller->SetUrl(config.Video());
+    const bool hasCourseSound = type == GameType::Course || type == GameType::DiyCourse;
+    controller->SetAudioOutputMode(hasCourseSound ? VideoPlayer::AudioOutputMode::Direct
+                                                  : VideoPlayer::AudioOutputMode::None);
+    controller->SetPlaybackSpeed(minSpeed);
+    controller->Play(0.0);
+    StopAllCoroutines();
+    StartCoroutine(checkDrift());
+}
+
+Task GamePlayer::checkDrift() {
+    co_await WaitForSeconds(FIRST_CHECK);
+    while (true) {
+        VideoController* controller = video.Get();
+        const float gameTime = ride.gameTime ? ride.gameTime() : 0.0f;
+        if (controller && controller->gameObject().activeInHierarchy() && gameTime > 0)
+            controller->CheckTime(VideoPosition());
+        co_await WaitForSeconds(CHECK_INTERVAL);
+    }
+}
+
+void GamePlayer::onPause(bool isPaused) {
+    VideoController* controller = video.Get();
+    if (!controller)
+        return;
+    if (isPaused)
+        controller->Pause();
+    else
+        controller->Play(VideoPosition());
+}
+
+void GamePlayer::onQuit() {
+    if (VideoController* controller = video.Get())
+        controller->Pause();
+}
+
+void GamePlayer::onFinish() {
+    if (VideoController* controller = video.Get())
+        finishHooks.Add(controller->loopPointReached.Subscribe([this] { onEnd(); }));
+}
+
+void GamePlayer::onEnd() {
+    if (VideoController* controller = video.Get())
+        controller->Pause();
+}
+
+void GamePlayer::Update() {
+    VideoController* controller = video.Get();
+    if (!controller)
+        return;
+    const float target = TargetRate(Cadence(), minCadence, maxCadence, minSpeed, maxSpeed);
+    const float current = controller->playbackSpeed();
+    const float next = StepRate(current, target, minSpeed, Time::deltaTime());
+    if (next != current)
+        controller->SetPlaybackSpeed(next);
+}
+
+void GamePlayer::OnDestroy() {
+    finishHooks.Clear();
+}

@@ -1,0 +1,264 @@
+#include "shell/Login.h"
+
+#include "devices/BikeDevice.h"
+#include "devices/BleStatus.h"
+#include "devices/BleTovin.h"
+#include "devices/FitnessDevice.h"
+#include "server/AccountManager.h"
+#include "server/ConfigManager.h"
+#include "server/DataHandler.h"
+#include "ui/ConfirmUI.h"
+#include "ui/UIPath.h"
+#include "ui/UIViewRoot.h"
+
+#include "platform/core/Awaitables.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/log/Log.h"
+#include "platform/store/Settings.h"
+
+#include <optional>
+
+namespace {
+
+constexpr const char* SENSOR_NAME_KEY = "BluetoothName";
+constexpr const char* SENSOR_MAC_KEY = "CandenceMac";
+
+const char* KindName(BleType kind) {
+    switch (kind) {
+    case BleType::None: return "None";
+    case BleType::Cadence: return "Cadence";
+    case BleType::Armband: return "Armband";
+    case BleType::Bike: return "Bike";
+    }
+    return "Unknown";
+}
+
+// Device addresses identify a rider's hardware, so the log only says whether there was one.
+const char* Masked(const std::string& mac) { return mac.empty() ? "" : "***"; }
+
+bool IsFinalStatus(const std::string& status) {
+    return status == BleStatus::BLUETOOTH_STATUS_CONNECTED || status == BleStatus::BLUETOOTH_STATUS_DISCONNECTED ||
+           status == BleStatus::BLUETOOTH_STATUS_TURNOFF;
+}
+
+} // namespace
+
+void Login::Start() {
+    connectStatusHook = BikeDevice::OnConnectStatus.Subscribe(
+        [this](const std::string& name, const std::string& mac, const std::string& status) {
+            onConnectStatus(name, mac, status);
+        });
+    bleErrorHook = BikeDevice::OnBleError.Subscribe([this](const std::string& text) { onBleError(text); });
+    bleScanHook = BikeDevice::OnBleScan.Subscribe([this](const DeviceData& found) { onBleScan(found); });
+    scanFinishedHook = BikeDevice::OnBleScanFinished.Subscribe([this](BleType kind) { onBleScanFinished(kind); });
+    FitnessDevice::Initialize();
+    Run();
+}
+
+void Login::OnDestroy() {
+    onFinish.Clear();
+    onFail.Clear();
+    releaseConnectionHandlers();
+    bleScanHook.Release();
+    scanFinishedHook.Release();
+}
+
+void Login::OnFinish() {
+    if (isEnded || step != DeviceStep::Idle)
+        return;
+    scanCadence();
+}
+
+void Login::OnFail(const std::string& message) {
+    if (isEnded)
+        return;
+    isEnded = true;
+    cancelWait();
+    Log::Warn("{}: sign-in failed: {}", Path(), message);
+    onFail.Raise(message);
+}
+
+void Login::LoadAccountData() {
+    if (ConfigManager* config = ConfigManager::Instance()) {
+        config->Filtrate();
+        config->ApplyChannel();
+    }
+    DataHandler* hub = DataHandler::Instance();
+    if (!hub) {
+        OnFail("DataHandler is not running");
+        return;
+    }
+    Ref<Login> self(this);
+    hub->LoadData(
+        [self] {
+            if (self)
+                self->OnFinish();
+        },
+        [self](const std::string& error) {
+            if (self)
+                self->OnFail(error);
+        });
+}
+
+void Login::scanCadence() {
+    step = DeviceStep::Scanning;
+    FitnessDevice* device = FitnessDevice::Instance();
+    if (!device) {
+        Log::Info("蓝牙: Connect Skip");
+        deviceReady();
+        return;
+    }
+    // Set before the scan: a bike without sensors reports the scan finished inside the call.
+    restartWait(SCAN_WAIT_SECONDS, "the cadence scan did not finish");
+    device->Scan(BleType::Cadence, CADENCE_SCAN_SECONDS);
+}
+
+void Login::onBleScan(const DeviceData&) {}
+
+void Login::onBleScanFinished(BleType kind) {
+    Log::Info("蓝牙: OnBleScanFinished {}", KindName(kind));
+    if (kind != BleType::Cadence || step != DeviceStep::Scanning)
+        return;
+    cancelWait();
+    const std::string name = Settings::GetString(SENSOR_NAME_KEY);
+    const std::string mac = Settings::GetString(SENSOR_MAC_KEY);
+    const BleTovin* scanner = BleTovin::Instance();
+    std::optional<DeviceData> chosen = scanner ? scanner->GetDevice(name, mac) : std::nullopt;
+    FitnessDevice* device = FitnessDevice::Instance();
+    if (!chosen || !device) {
+        Log::Info("蓝牙: Connect Skip");
+        deviceReady();
+        return;
+    }
+    Log::Info("蓝牙: Connect {}, {}", chosen->deviceName, Masked(chosen->macAddress));
+    step = DeviceStep::Connecting;
+    restartWait(CONNECT_WAIT_SECONDS, "the cadence sensor reported no final status");
+    device->Connect(chosen->deviceName, chosen->macAddress, BleType::Cadence);
+}
+
+void Login::onConnectStatus(const std::string& name, const std::string& mac, const std::string& status) {
+    if (step != DeviceStep::Connecting)
+        return;
+    Log::Info("蓝牙: OnConnectStatus {}, {}, {}", name, Masked(mac), status);
+    // Whichever device it names: connecting first reports the previous sensor as disconnected.
+    if (!IsFinalStatus(status))
+        return;
+    releaseConnectionHandlers();
+    deviceReady();
+}
+
+void Login::onBleError(const std::string&) {
+    // Only a running device step asks; before it nothing may scan, after it the rider is through.
+    if (step != DeviceStep::Scanning && step != DeviceStep::Connecting)
+        return;
+    cancelWait(); // The rider answers in their own time.
+    UIViewRoot* root = UIViewRoot::Instance();
+    if (!root) {
+        Log::Warn("蓝牙: Bluetooth is off and there is no screen to ask; going on without a sensor");
+        onBluetoothAnswer(false);
+        return;
+    }
+    Ref<Login> self(this);
+    root->LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name, [self](ConfirmUI* dialog) {
+        if (!dialog) {
+            Log::Warn("蓝牙: the Bluetooth question could not be shown; going on without a sensor");
+            if (self)
+                self->onBluetoothAnswer(false);
+            return;
+        }
+        dialog->SetMessage(BLUETOOTH_OFF_MESSAGE)
+            .SetRight(
+                true,
+                [self] {
+                    if (self)
+                        self->onBluetoothAnswer(true);
+                },
+                BLUETOOTH_AGREE)
+            .SetLeft(
+                true,
+                [self] {
+                    if (self)
+                        self->onBluetoothAnswer(false);
+                },
+                BLUETOOTH_REFUSE);
+    });
+}
+
+void Login::onBluetoothAnswer(bool isAgreed) {
+    if (step != DeviceStep::Scanning && step != DeviceStep::Connecting)
+        return;
+    if (!isAgreed) {
+        Log::Info("蓝牙：Bluetooth Enable: Refuse");
+        deviceReady();
+        return;
+    }
+    Log::Info("蓝牙：Bluetooth Enable: Agree");
+    BleTovin::EnableBle(true);
+    if (bluetoothTask)
+        StopCoroutine(bluetoothTask);
+    bluetoothTask = StartCoroutine(enableBluetooth());
+}
+
+Task Login::enableBluetooth() {
+    for (int check = 1; check <= BLUETOOTH_CHECKS; ++check) {
+        if (BleTovin::BleEnable()) {
+            scanCadence();
+            co_return;
+        }
+        co_await WaitForSeconds(1);
+    }
+    // Still off after the last check: one more try, whose error asks the rider again.
+    scanCadence();
+}
+
+void Login::deviceReady() {
+    cancelWait();
+    if (bluetoothTask) {
+        StopCoroutine(bluetoothTask);
+        bluetoothTask = {};
+    }
+    step = DeviceStep::Loading;
+    FitnessDevice* device = FitnessDevice::Instance();
+    if (!device) {
+        onDeviceInfo();
+        return;
+    }
+    Ref<Login> self(this);
+    device->LoadDeviceInfo([self] {
+        if (self)
+            self->onDeviceInfo();
+    });
+}
+
+void Login::onDeviceInfo() {
+    if (step != DeviceStep::Loading || isEnded)
+        return;
+    step = DeviceStep::Done;
+    if (AccountManager* accounts = AccountManager::Instance())
+        accounts->CalcBodyObstacle();
+    isEnded = true;
+    onFinish.Raise();
+}
+
+void Login::restartWait(float seconds, const char* what) {
+    cancelWait();
+    waitTimer = Engine::Current().GetTimers().Once(*this, seconds, [this, seconds, what] {
+        waitTimer = {};
+        Log::Warn("蓝牙: {} within {} s; going on without a sensor", what, seconds);
+        releaseConnectionHandlers();
+        deviceReady();
+    });
+}
+
+void Login::cancelWait() {
+    if (!waitTimer)
+        return;
+    Engine::Current().GetTimers().Cancel(waitTimer);
+    waitTimer = {};
+}
+
+void Login::releaseConnectionHandlers() {
+    connectStatusHook.Release();
+    bleErrorHook.Release();
+}

@@ -1,0 +1,87 @@
+#include "shell/ReLogin.h"
+
+#include "devices/WexoSDK.h"
+#include "rooms/UDPClient.h"
+#include "server/AccountManager.h"
+#include "server/DataHandler.h"
+#include "loading/ResourcesLoader.h"
+#include "ui/IInvitePopup.h"
+#include "ui/UIPath.h"
+#include "ui/UITool.h"
+#include "ui/UIView.h"
+#include "ui/UIViewRoot.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/log/Log.h"
+
+void ReLogin::Start() {
+    UIViewRoot* root = UIViewRoot::Instance();
+    if (!root) {
+        Log::Error("ReLogin: no screen root; the account stays signed in");
+        Object::Destroy(*this);
+        return;
+    }
+    Ref<ReLogin> self(this);
+    root->LoadView(
+        UIPath::CreateUI.branch, UIPath::CreateUI.name,
+        [self](GameObject* screen) {
+            if (self)
+                self->onCreateScreen(screen);
+        },
+        0);
+}
+
+void ReLogin::OnDestroy() {
+    onReady.Clear();
+}
+
+void ReLogin::onCreateScreen(GameObject* screen) {
+    if (!screen) {
+        // Without a screen to sign in again on, signing out would strand the rider.
+        Log::Error("ReLogin: the role screen could not be opened; the account stays signed in");
+        Object::Destroy(*this);
+        return;
+    }
+    if (UIViewRoot* root = UIViewRoot::Instance())
+        root->CloseAllViewInclude<IInvitePopup>();
+    if (AccountManager* accounts = AccountManager::Instance())
+        accounts->Clear();
+    if (DataHandler* hub = DataHandler::Instance()) {
+        hub->StopRefresh();
+        hub->Clear();
+    }
+    if (UDPClient* rooms = UDPClient::Instance())
+        rooms->CloseSocket();
+    isLoggedOut = true;
+    onReady.Raise();
+}
+
+void ReLogin::onRoleDataReady(UIView* view) {
+    if (!isLoggedOut || isLoggingIn)
+        return;
+    UIViewRoot* root = UIViewRoot::Instance();
+    if (!root)
+        return;
+    isLoggingIn = true;
+    UITool::OnReceiveHTTP();
+    const UIViewPath& first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
+    Ref<ReLogin> self(this);
+    root->LoadView(
+        first.branch, first.name,
+        [self](GameObject* screen) {
+            if (self)
+                self->onFirstScreen(screen);
+        },
+        0);
+    if (view)
+        view->Close();
+}
+
+void ReLogin::onFirstScreen(GameObject* screen) {
+    if (!screen)
+        Log::Error("ReLogin: the first screen after signing in could not be opened");
+    else if (ResourcesLoader* loader = ResourcesLoader::Instance())
+        loader->SetSpeed(1);
+    Object::Destroy(*this);
+}

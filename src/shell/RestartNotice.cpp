@@ -1,6 +1,0 @@
-#include "shell/RestartNotice.h"
-
-Event<>& RestartNotice() {
-    static Event<> notice;
-    return notice;
-}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "loading/ILoadTask.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "ui/ISceneFlow.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class LoadUI;
+class Task;
+class UIViewRoot;
+
+// The scene flow between home and a ride: starting a ride from a screen, ending it and going
+// home with a pending home task, the next ride, quitting from a ride, the preload that holds
+// what the next scene needs, and the lighting of the scene shown. Lives on the screen root's
+// object, which forwards its scene-flow calls here; each change runs as a task of this flow.
+class SceneFlow final : public ISceneFlow {
+public:
+    bool StartGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID) override;
+    bool EndGame(HomeTask::Task task) override;
+    bool NextGame(GameType gameType, std::int64_t gameID) override;
+    bool QuitGame() override;
+    void PreLoad(GameType gameType, std::int64_t gameID, PreloadCallback callback) override;
+    void Unload() override;
+    std::size_t CachedTaskCount() const override { return cachedTask.size(); }
+    void AssignLightmap(const std::string& scene) override;
+    void ReOpen() override;
+
+protected:
+    void Awake() override;
+
+private:
+    struct StepShare;
+    UIViewRoot& root() const;
+    bool refuseWhileLoading(const char* what) const;
+    void beginEndGame(HomeTask::Task task, GameType left);
+    void abandonRide(GameType gameType, std::int64_t gameID);
+    Task startGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID);
+    Task endGame(HomeTask::Task task, GameType left);
+    Task nextGame(GameType gameType, std::int64_t gameID);
+    Task quitGame();
+    Task reOpen();
+    Task openLoadingView();
+    Task closeHome(float rate);
+    Task openGame(GameType gameType, std::int64_t gameID, float rate, std::int64_t pilotID);
+    Task closeGame(float rate);
+    Task reloadResource(float rate);
+    Task openHome(GameType left, float rate, HomeTask::Task task);
+    Task unloadScene(std::string name);
+    void closeRideLoadingView();
+
+    std::vector<LoadTaskHandle> cachedTask; // held from PreLoad until Unload
+    Ref<LoadUI> flowView;                   // the loading view of the running change
+    Ref<LoadUI> rideView;                   // a ride's loading view, kept until warm-up
+    std::string rideScene;                  // the route scene of the open ride
+    bool isRideOpened = false;              // the last openGame reached the ride
+    SubscriptionSet rideViewHooks;
+};
