@@ -22,7 +22,7 @@ float TargetVolume() {
 }
 
 std::string MusicKind(GameType type) {
-    return type == GameType::Unknown ? "home" : SoundManager::TypeText(type);
+    return type == GameType::Unknown ? "home" : ToString(type);
 }
 
 } // namespace

@@ -174,30 +174,6 @@ void SoundManager::playOnce(std::shared_ptr<const AudioClip> clip, SoundHandle h
         .Play(std::move(clip), std::move(handle));
 }
 
-std::string SoundManager::TypeText(GameType type) {
-    switch (type) {
-    case GameType::FTP:
-        return "FTP";
-    case GameType::Unknown:
-        return "Unknown";
-    case GameType::Course:
-        return "Course";
-    case GameType::Training:
-        return "Training";
-    case GameType::Grade:
-        return "Grade";
-    case GameType::DiyCourse:
-        return "DiyCourse";
-    case GameType::Champion:
-        return "Champion";
-    case GameType::FriendPK:
-        return "FriendPK";
-    case GameType::TeamPK:
-        return "TeamPK";
-    }
-    return std::to_string(static_cast<std::int32_t>(type));
-}
-
 std::string SoundManager::MusicGroup(GameType type) {
     switch (type) {
     case GameType::FTP:
@@ -222,9 +198,9 @@ void SoundManager::Play(GameType type, float delay) {
 }
 
 void SoundManager::playMusic(GameType type, float delay, bool isAnnounced) {
-    Log::Info("Music Player Play {}, {}", TypeText(type), delay);
+    Log::Info("Music Player Play {}, {}", ToString(type), delay);
     const std::string group = MusicGroup(type);
-    Log::Info("Music Player Play {}, {}, {}", TypeText(type), delay, group);
+    Log::Info("Music Player Play {}, {}, {}", ToString(type), delay, group);
     auto found = bgmDict.find(group);
     if (found == bgmDict.end() || found->second.empty())
         return;

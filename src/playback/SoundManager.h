@@ -65,8 +65,6 @@ public:
 
     // The group whose tracks play for a game type.
     static std::string MusicGroup(GameType type);
-    // The enumerator's name, or the number for a value outside the enumeration.
-    static std::string TypeText(GameType type);
     // Lines "group/file" or "group\file"; see LoadData.
     static MusicTable ParseMusicTable(const std::string& text);
 

@@ -75,23 +75,6 @@ struct StepSpeed {
     }
 };
 
-const char* TypeName(GameType type) {
-    switch (type) {
-    case GameType::FTP: return "FTP";
-    case GameType::Unknown: return "Unknown";
-    case GameType::Course: return "Course";
-    case GameType::Training: return "Training";
-    case GameType::Grade: return "Grade";
-    case GameType::DiyCourse: return "DiyCourse";
-    case GameType::Champion: return "Champion";
-    case GameType::FriendPK: return "FriendPK";
-    case GameType::TeamPK: return "TeamPK";
-    }
-    return "Unknown";
-}
-
-bool IsRide(GameType type) { return type >= GameType::FTP && type <= GameType::TeamPK && type != GameType::Unknown; }
-
 // The screen that follows a ride when no home task is pending.
 const UIViewPath& FirstScreen(GameType left) {
     switch (left) {
@@ -210,11 +193,11 @@ bool SceneFlow::StartGame(GameType gameType, std::int64_t gameID, std::int64_t p
     }
     const Configs::GameConfig* game = FindGame(gameType, gameID);
     if (!game) {
-        Log::Error("StartGame refused: no configuration for {} {}", TypeName(gameType), gameID);
+        Log::Error("StartGame refused: no configuration for {} {}", ToString(gameType), gameID);
         return false;
     }
     if (Result<RideScene> ride = RideScene::Of(*game, root().Quality()); !ride) {
-        Log::Error("StartGame refused: {} {}: {}", TypeName(gameType), gameID, ride.error().message);
+        Log::Error("StartGame refused: {} {}: {}", ToString(gameType), gameID, ride.error().message);
         return false;
     }
     if (DataHandler* hub = DataHandler::Instance())
@@ -242,7 +225,7 @@ void SceneFlow::beginEndGame(HomeTask::Task task, GameType left) {
 void SceneFlow::abandonRide(GameType gameType, std::int64_t gameID) {
     // The ride could not be opened (its scenes are not there): back to where the rider started
     // it, as the end of that ride would go.
-    Trace::Linef("ride not started: {} {}", TypeName(gameType), gameID);
+    Trace::Linef("ride not started: {} {}", ToString(gameType), gameID);
     closeRideLoadingView();
     if (LoadUI* view = flowView.Get())
         view->Close();
@@ -254,7 +237,7 @@ bool SceneFlow::NextGame(GameType gameType, std::int64_t gameID) {
         return false;
     const Configs::GameConfig* game = IsRide(gameType) ? FindGame(gameType, gameID) : nullptr;
     if (!game || !RideScene::Of(*game, root().Quality())) {
-        Log::Error("NextGame refused: {} {} cannot be ridden", TypeName(gameType), gameID);
+        Log::Error("NextGame refused: {} {} cannot be ridden", ToString(gameType), gameID);
         return false;
     }
     beforeEndGame.Raise();
@@ -364,8 +347,8 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
     auto share = std::make_shared<StepShare>(flowView, rate);
     root().SetUIState(UIState::Game);
     SetLoadLevelZero();
-    Log::Info("<color=yellow>开始比赛</color>, {}, {}", TypeName(gameType), gameID);
-    Trace::Linef("ride opening: {} {}", TypeName(gameType), gameID);
+    Log::Info("<color=yellow>开始比赛</color>, {}, {}", ToString(gameType), gameID);
+    Trace::Linef("ride opening: {} {}", ToString(gameType), gameID);
 
     // The recorded riders of the route are fetched with the ride modes; the step's share is done.
     share->max += 5;
@@ -385,7 +368,7 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
         pilotID = 0;
     Result<RideScene> ride = game ? RideScene::Of(*game, root().Quality()) : Result<RideScene>(Error::NotFound("no game"));
     if (!ride) {
-        Log::Error("ride {} {} has no usable scene: {}", TypeName(gameType), gameID, ride.error().message);
+        Log::Error("ride {} {} has no usable scene: {}", ToString(gameType), gameID, ride.error().message);
         co_return;
     }
 
@@ -455,7 +438,7 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
     Result<void> routeLoaded = co_await routeLoad;
     Result<void> gameLoaded = co_await gameLoad;
     if (!routeLoaded || !gameLoaded) {
-        Log::Error("ride {} {} cannot open: {}", TypeName(gameType), gameID,
+        Log::Error("ride {} {} cannot open: {}", ToString(gameType), gameID,
                    (!routeLoaded ? routeLoaded : gameLoaded).error().message);
         rideViewHooks.Clear();
         co_return;
@@ -488,8 +471,8 @@ Task SceneFlow::closeGame(float rate) {
     const GameType gameType = controller ? controller->gameType() : GameType::Unknown;
     const std::int64_t gameID = controller ? controller->gameID() : 0;
     StopMusic();
-    Log::Info("<color=yellow>结束比赛</color>, {}, {}", TypeName(gameType), gameID);
-    Trace::Linef("ride closing: {} {}", TypeName(gameType), gameID);
+    Log::Info("<color=yellow>结束比赛</color>, {}, {}", ToString(gameType), gameID);
+    Trace::Linef("ride closing: {} {}", ToString(gameType), gameID);
 
     co_await unloadScene(RideScene::GAME_SCENE);
     share->max += 25;
@@ -671,7 +654,7 @@ void SceneFlow::PreLoad(GameType gameType, std::int64_t gameID, PreloadCallback 
         Result<RideScene> ride = game ? RideScene::Of(*game, root().Quality()) : Result<RideScene>(Error::NotFound("no game"));
         if (!ride) {
             // Nothing is made of a scene name that did not pass the check.
-            Log::Error("PreLoad {} {}: no ride scenes: {}", TypeName(gameType), gameID, ride.error().message);
+            Log::Error("PreLoad {} {}: no ride scenes: {}", ToString(gameType), gameID, ride.error().message);
         } else {
             if (!ride->isVideo)
                 items.push_back({Item::Kind::Record, RideScene::PROFILE_BUNDLE, ride->ProfilePath()});

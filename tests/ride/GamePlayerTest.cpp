@@ -100,7 +100,7 @@ TEST_F(GamePlayerTest, TheWarmUpStartsTheCourseVideoFromTheStartWithSoundOnlyFor
                           {GameType::Training, VideoPlayer::AudioOutputMode::None},
                           {GameType::Grade, VideoPlayer::AudioOutputMode::None}};
     for (const Case& c : CASES) {
-        SCOPED_TRACE(SoundManager::TypeText(c.type));
+        SCOPED_TRACE(ToString(c.type));
         player->onWarm(c.type, course);
         EXPECT_EQ(controller->audioOutputMode(), c.mode);
         EXPECT_EQ(controller->Url(), (folder / "KC01001.mp4").string());
