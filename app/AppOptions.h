@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/log/Log.h"
-
 #include <string>
+
+#include "platform/log/Log.h"
 
 // What the command line asked of this run.
 struct AppOptions {

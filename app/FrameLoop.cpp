@@ -1,5 +1,9 @@
 #include "FrameLoop.h"
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 #include "platform/android/DeviceInfo.h"
 #include "platform/android/Manifest.h"
 #include "platform/core/Application.h"
@@ -9,10 +13,6 @@
 #include "shell/Startup.h"
 #include "sim/SimulatedAndroid.h"
 #include "ui/ScreenSnapshot.h"
-
-#include <chrono>
-#include <cstdio>
-#include <thread>
 
 int FrameLoop::Run() {
     LaunchOptions::Current().versionServer = options.versionServer;
@@ -27,9 +27,10 @@ int FrameLoop::Run() {
     }
     if (options.freeSpaceMb >= 0)
         android::DeviceInfo::SetFreeStorageOverride(static_cast<std::uint64_t>(options.freeSpaceMb * 1024 * 1024));
-    android::DeviceInfo::SetReachability(options.network == "mobile" ? android::NetworkReachability::ReachableViaCarrierDataNetwork
-                                         : options.network == "none" ? android::NetworkReachability::NotReachable
-                                                                     : android::NetworkReachability::ReachableViaLocalAreaNetwork);
+    android::DeviceInfo::SetReachability(
+        options.network == "mobile" ? android::NetworkReachability::ReachableViaCarrierDataNetwork
+        : options.network == "none" ? android::NetworkReachability::NotReachable
+                                    : android::NetworkReachability::ReachableViaLocalAreaNetwork);
     sim::RiderScript script;
     if (!options.riderFile.empty()) {
         Result<sim::RiderScript> loaded = sim::RiderScript::Load(options.riderFile);

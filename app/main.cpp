@@ -1,21 +1,22 @@
+#include <CLI/CLI.hpp>
+
 #include "AppOptions.h"
 #include "FrameLoop.h"
-
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/store/DataFolder.h"
-
-#include <CLI/CLI.hpp>
 
 int main(int argc, char** argv) {
     AppOptions options;
     CLI::App cli{"cyclegame: the indoor-cycling game and trainer"};
     cli.add_option("--data-dir", options.dataDir, "Private data folder (default: $XDG_DATA_HOME/cyclegame)");
-    cli.add_option("--assets-dir", options.assetsDir, "Read-only assets folder with the file \"server\" (default: the source tree's assets)")
+    cli.add_option("--assets-dir", options.assetsDir,
+                   "Read-only assets folder with the file \"server\" (default: the source tree's assets)")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--fast", options.isFast, "Run frames as fast as possible instead of in real time");
     cli.add_flag("--trace", options.isTrace, "Print what a rider would see, one line each");
-    cli.add_option("--max-seconds", options.maxSeconds, "End the run after this many seconds of real time (default 900)")
+    cli.add_option("--max-seconds", options.maxSeconds,
+                   "End the run after this many seconds of real time (default 900)")
         ->check(CLI::PositiveNumber);
     cli.add_option("--log-level", options.logLevel, "debug, info, warn, error or off (default warn)")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     cli.add_option("--network", options.network, "The network the device reports: wifi, mobile or none")
         ->check(CLI::IsMember({"wifi", "mobile", "none"}));
     cli.add_flag("--exit-after-home", options.isExitAfterHome, "End the run once start-up has opened the first screen");
-    cli.add_option("--snapshot", options.snapshotDir, "Write an SVG of the screen stack here whenever a screen opens or closes");
+    cli.add_option("--snapshot", options.snapshotDir,
+                   "Write an SVG of the screen stack here whenever a screen opens or closes");
     CLI11_PARSE(cli, argc, argv);
 
     Log::Configure(ParseLogLevel(options.logLevel));

@@ -1,23 +1,23 @@
-#include "platform/assets/AssetFile.h"
-#include "platform/assets/BundleManifest.h"
-#include "platform/assets/BundleWriter.h"
-#include "platform/codec/Md5.h"
-#include "platform/core/Engine.h"
-#include "platform/store/DataFolder.h"
-#include "loading/BundleCheck.h"
-#include "loading/ResourceManager.h"
-#include "loading/ResourcesLoader.h"
-#include "base/RestartNotice.h"
-#include "support/TempDir.h"
-
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "base/RestartNotice.h"
+#include "loading/BundleCheck.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/BundleManifest.h"
+#include "platform/assets/BundleWriter.h"
+#include "platform/codec/Md5.h"
+#include "platform/core/Engine.h"
+#include "platform/store/DataFolder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -187,7 +187,8 @@ void LoaderFrameWithAThousandTasks(benchmark::State& state) {
             ++next;
             ++inFlight;
             loader.LoadAsset<TextAsset>(
-                "bench/loader" + std::to_string(b), "Assets/Loader/" + std::to_string(b) + "/" + std::to_string(a) + ".txt",
+                "bench/loader" + std::to_string(b),
+                "Assets/Loader/" + std::to_string(b) + "/" + std::to_string(a) + ".txt",
                 [&](std::shared_ptr<const TextAsset> asset, LoadTaskHandle) {
                     benchmark::DoNotOptimize(asset);
                     --inFlight;

@@ -1,8 +1,8 @@
+#include <benchmark/benchmark.h>
+
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -1,11 +1,3 @@
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "server/ConfigAssets.h"
-#include "server/ConfigManager.h"
-
-#include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +5,14 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "server/ConfigAssets.h"
+#include "server/ConfigManager.h"
 
 namespace {
 

@@ -1,14 +1,3 @@
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
-#include "platform/net/WebTransfers.h"
-#include "platform/store/DataFolder.h"
-#include "transport/HttpUtility.h"
-#include "base/RestartNotice.h"
-#include "standin/Envelopes.h"
-#include "standin/StandinServer.h"
-
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +6,17 @@
 #include <stdexcept>
 #include <string>
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include "base/RestartNotice.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/net/WebTransfers.h"
+#include "platform/store/DataFolder.h"
+#include "standin/Envelopes.h"
+#include "standin/StandinServer.h"
+#include "transport/HttpUtility.h"
 
 namespace {
 
@@ -38,9 +37,7 @@ struct Rig {
         folder = fs::temp_directory_path() / ("http_bench_" + std::to_string(::getpid()));
         fs::create_directories(folder / "resources" / "video");
         fs::create_directories(folder / "data");
-        {
-            std::ofstream(folder / "resources" / "video" / "big.mp4").put('v');
-        }
+        { std::ofstream(folder / "resources" / "video" / "big.mp4").put('v'); }
         fs::resize_file(folder / "resources" / "video" / "big.mp4", DOWNLOAD_BYTES);
         standin::StandinServer::Options options;
         options.resourcesDir = folder / "resources";
@@ -66,8 +63,7 @@ struct Rig {
         client.Select(server->GameApiUrl(), server->AccountApiUrl());
         return client;
     }
-    template<typename Predicate>
-    void StepUntil(Predicate done) {
+    template<typename Predicate> void StepUntil(Predicate done) {
         while (!done()) {
             WebTransfers::Instance().WaitForActivity(std::chrono::milliseconds(5));
             engine->Step(1.0 / 30.0);

@@ -1,3 +1,9 @@
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -9,12 +15,6 @@
 #include "platform/ui/ViewInstantiator.h"
 #include "platform/ui/ViewTemplate.h"
 
-#include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
-
-#include <memory>
-#include <string>
-
 namespace {
 
 // A screen of rows (image, label, button, icon) in a vertical layout, with nodes in all.
@@ -22,7 +22,8 @@ std::shared_ptr<const ViewTemplate> MakeScreen(int nodes) {
     using Json = nlohmann::json;
     Json list = {{"name", "list"},
                  {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
-                 {"widgets", Json::array({{{"type", "VerticalLayoutGroup"}, {"spacing", 4}, {"childForceExpandHeight", false}}})},
+                 {"widgets",
+                  Json::array({{{"type", "VerticalLayoutGroup"}, {"spacing", 4}, {"childForceExpandHeight", false}}})},
                  {"children", Json::array()}};
     int made = 2;
     for (int row = 0; made < nodes; ++row) {

@@ -1,9 +1,8 @@
 #include "sim/BlePlugin.h"
 
-#include "sim/JavaMethods.h"
-
 #include "platform/android/SendMessage.h"
 #include "platform/log/Log.h"
+#include "sim/JavaMethods.h"
 
 namespace sim {
 

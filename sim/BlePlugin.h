@@ -1,12 +1,11 @@
 #pragma once
 
-#include "sim/SimClock.h"
-#include "sim/SimWorld.h"
-
-#include "platform/core/Event.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/core/Event.h"
+#include "sim/SimClock.h"
+#include "sim/SimWorld.h"
 
 namespace sim {
 

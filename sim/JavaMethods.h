@@ -1,10 +1,5 @@
 #pragma once
 
-#include "platform/android/JavaClass.h"
-#include "platform/android/JavaObject.h"
-
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +10,11 @@
 #include <type_traits>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "platform/android/JavaClass.h"
+#include "platform/android/JavaObject.h"
+
 namespace sim {
 
 using android::JavaValue;
@@ -23,13 +23,11 @@ namespace detail {
 
 // The alternative of JavaValue that carries a parameter of type T.
 template<typename T>
-using JavaSlot = std::conditional_t<
-    std::is_same_v<T, bool>, bool,
-    std::conditional_t<std::is_integral_v<T> && sizeof(T) <= 4, std::int32_t,
-                       std::conditional_t<std::is_integral_v<T>, std::int64_t, T>>>;
+using JavaSlot = std::conditional_t<std::is_same_v<T, bool>, bool,
+                                    std::conditional_t<std::is_integral_v<T> && sizeof(T) <= 4, std::int32_t,
+                                                       std::conditional_t<std::is_integral_v<T>, std::int64_t, T>>>;
 
-template<typename T>
-bool Fits(const JavaValue& value) {
+template<typename T> bool Fits(const JavaValue& value) {
     using Slot = JavaSlot<T>;
     if constexpr (std::is_same_v<Slot, std::string> || std::is_same_v<Slot, android::JavaObject>)
         if (std::holds_alternative<std::monostate>(value))
@@ -37,20 +35,17 @@ bool Fits(const JavaValue& value) {
     return std::holds_alternative<Slot>(value);
 }
 
-template<typename T>
-T Take(const JavaValue& value) {
+template<typename T> T Take(const JavaValue& value) {
     using Slot = JavaSlot<T>;
     if (const Slot* held = std::get_if<Slot>(&value))
         return static_cast<T>(*held);
     return T{};
 }
 
-template<typename T>
-struct Answer {
+template<typename T> struct Answer {
     static Result<JavaValue> From(T value) { return android::ToJava(value); }
 };
-template<typename T>
-struct Answer<Result<T>> {
+template<typename T> struct Answer<Result<T>> {
     static Result<JavaValue> From(Result<T> value) {
         if (!value)
             return value.error();
@@ -60,8 +55,7 @@ struct Answer<Result<T>> {
             return android::ToJava(*value);
     }
 };
-template<>
-struct Answer<Result<void>> {
+template<> struct Answer<Result<void>> {
     static Result<JavaValue> From(Result<void> value) {
         if (!value)
             return value.error();
@@ -78,8 +72,7 @@ class MethodTable {
 public:
     explicit MethodTable(std::string owner) : ownerName(std::move(owner)) {}
 
-    template<typename F>
-    void Add(const std::string& name, F function) {
+    template<typename F> void Add(const std::string& name, F function) {
         AddTyped(name, std::function(std::move(function)));
     }
 
@@ -91,8 +84,7 @@ public:
     }
 
 private:
-    template<typename R, typename... Args>
-    void AddTyped(const std::string& name, std::function<R(Args...)> function) {
+    template<typename R, typename... Args> void AddTyped(const std::string& name, std::function<R(Args...)> function) {
         std::string qualified = ownerName + "." + name;
         methods[name] = [qualified, function = std::move(function)](std::span<const JavaValue> args) {
             return Call<R, std::decay_t<Args>...>(qualified, function, args, std::index_sequence_for<Args...>{});

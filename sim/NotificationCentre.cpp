@@ -1,11 +1,10 @@
 #include "sim/NotificationCentre.h"
 
-#include "sim/JavaMethods.h"
+#include <nlohmann/json.hpp>
 
 #include "platform/android/SendMessage.h"
 #include "platform/core/Clocks.h"
-
-#include <nlohmann/json.hpp>
+#include "sim/JavaMethods.h"
 
 namespace sim {
 

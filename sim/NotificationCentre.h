@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/core/Event.h"
-#include "platform/core/Result.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/Result.h"
 
 namespace sim {
 

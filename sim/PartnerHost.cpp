@@ -1,11 +1,10 @@
 #include "sim/PartnerHost.h"
 
-#include "sim/JavaMethods.h"
-
-#include "platform/android/SendMessage.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/android/SendMessage.h"
+#include "sim/JavaMethods.h"
 
 namespace sim {
 

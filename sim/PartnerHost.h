@@ -1,15 +1,14 @@
 #pragma once
 
-#include "sim/RiderModel.h"
-#include "sim/SimClock.h"
-#include "sim/SimWorld.h"
-
-#include "platform/core/Event.h"
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/core/Event.h"
+#include "sim/RiderModel.h"
+#include "sim/SimClock.h"
+#include "sim/SimWorld.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
 #include "sim/RiderModel.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
+
+#include <fmt/format.h>
 
 namespace sim {
 
@@ -96,8 +96,7 @@ Result<Profile> Profile::FromJson(const nlohmann::json& value) {
 
 double Profile::ValueAt(double seconds) const {
     switch (kind) {
-    case Kind::Constant:
-        return from;
+    case Kind::Constant: return from;
     case Kind::Ramp:
         if (seconds <= 0)
             return from;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Result.h"
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include <string>
-#include <vector>
+#include "platform/core/Result.h"
 
 namespace sim {
 

@@ -1,10 +1,9 @@
 #include "sim/SensorLibrary.h"
 
-#include "sim/JavaMethods.h"
+#include <cmath>
 
 #include "platform/android/SendMessage.h"
-
-#include <cmath>
+#include "sim/JavaMethods.h"
 
 namespace sim {
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "platform/core/Event.h"
 #include "sim/RiderModel.h"
 #include "sim/SimClock.h"
 #include "sim/SimWorld.h"
-
-#include "platform/core/Event.h"
-
-#include <memory>
-#include <string>
 
 namespace sim {
 

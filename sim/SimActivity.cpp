@@ -1,13 +1,12 @@
 #include "sim/SimActivity.h"
 
-#include "sim/JavaMethods.h"
-
-#include "platform/android/Activity.h"
-#include "platform/android/SendMessage.h"
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#include <sstream>
+#include "platform/android/Activity.h"
+#include "platform/android/SendMessage.h"
+#include "sim/JavaMethods.h"
 
 namespace sim {
 
@@ -17,7 +16,8 @@ constexpr const char* APPLICATION_OBJECT = "Application";
 
 } // namespace
 
-SimActivity::SimActivity(SimClock& simClock) : clock(simClock), activity(std::make_shared<SimObject>("android.app.Activity")) {
+SimActivity::SimActivity(SimClock& simClock)
+    : clock(simClock), activity(std::make_shared<SimObject>("android.app.Activity")) {
     activity->methods.Add("RequestPermission",
                           [this](std::string names, int requestCode) { RequestPermission(names, requestCode); });
     activity->methods.Add("CheckPermission", [this](std::string name) { return !denied.contains(name); });
@@ -50,9 +50,8 @@ void SimActivity::Ping(const std::string&, int timeoutMilliseconds) {
         clock.After(timeout, [] { android::SendMessage(APPLICATION_OBJECT, "onPingTime", "timeout"); });
         return;
     }
-    clock.After(pingSeconds, [text = std::to_string(pingSeconds)] {
-        android::SendMessage(APPLICATION_OBJECT, "onPingTime", text);
-    });
+    clock.After(pingSeconds,
+                [text = std::to_string(pingSeconds)] { android::SendMessage(APPLICATION_OBJECT, "onPingTime", text); });
 }
 
 void SimActivity::SendSystemEvent(const std::string& name) {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "sim/SimClock.h"
-
-#include "platform/core/Event.h"
-
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/core/Event.h"
+#include "sim/SimClock.h"
 
 namespace sim {
 

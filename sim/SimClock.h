@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Engine.h"
-
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "platform/core/Engine.h"
 
 namespace sim {
 
@@ -19,7 +19,9 @@ public:
     }
 
     // Runs the action at the first frame at or after that many seconds from now.
-    void After(double seconds, std::function<void()> action) { agenda.push_back({Seconds() + seconds, std::move(action)}); }
+    void After(double seconds, std::function<void()> action) {
+        agenda.push_back({Seconds() + seconds, std::move(action)});
+    }
 
     // Runs what is due, in the order it was planned; actions may plan more.
     void RunDue() {

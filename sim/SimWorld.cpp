@@ -1,8 +1,8 @@
 #include "sim/SimWorld.h"
 
-#include <fmt/format.h>
-
 #include <cctype>
+
+#include <fmt/format.h>
 
 namespace sim {
 
@@ -18,8 +18,7 @@ VirtualSensor Sensor(SensorKind kind, std::string name, std::string address, con
     return sensor;
 }
 
-template<typename T>
-Result<void> Read(const nlohmann::json& object, const char* key, T& target) {
+template<typename T> Result<void> Read(const nlohmann::json& object, const char* key, T& target) {
     auto found = object.find(key);
     if (found == object.end())
         return Ok{};
@@ -116,7 +115,8 @@ Result<SimWorld> SimWorld::FromJson(const nlohmann::json& value) {
     bool hasSensorLists = value.contains("cadenceSensors") || value.contains("armBands");
     if (hasSensorLists)
         world.sensors.clear();
-    for (auto [key, kind] : {std::pair{"cadenceSensors", SensorKind::Cadence}, std::pair{"armBands", SensorKind::Armband}}) {
+    for (auto [key, kind] :
+         {std::pair{"cadenceSensors", SensorKind::Cadence}, std::pair{"armBands", SensorKind::Armband}}) {
         auto list = value.find(key);
         if (list == value.end())
             continue;
@@ -139,8 +139,8 @@ Result<SimWorld> SimWorld::FromJson(const nlohmann::json& value) {
             TimedFault fault;
             if (!item.is_object())
                 return Error::BadData("a fault must be a JSON object");
-            for (Result<void> read :
-                 {Read(item, "at", fault.atSeconds), Read(item, "kind", fault.kind), Read(item, "address", fault.address)})
+            for (Result<void> read : {Read(item, "at", fault.atSeconds), Read(item, "kind", fault.kind),
+                                      Read(item, "address", fault.address)})
                 if (!read)
                     return read.error();
             if (fault.kind.empty())

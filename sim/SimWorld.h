@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Result.h"
 
 namespace sim {
 
@@ -52,7 +52,7 @@ struct SimWorld {
     std::vector<VirtualSensor> sensors;
     HostSettings host;
     std::vector<TimedFault> faults;
-    double connectSeconds = 0.5;    // From connect to "BleConnected".
+    double connectSeconds = 0.5;     // From connect to "BleConnected".
     double connectGiveUpSeconds = 3; // From connect to "BleDisconnected" for a device out of reach.
 
     // Two cadence sensors (one with a mark in its advert, one known only by its name), one

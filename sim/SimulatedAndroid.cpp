@@ -1,10 +1,10 @@
 #include "sim/SimulatedAndroid.h"
 
+#include <algorithm>
+
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Json.h"
-
-#include <algorithm>
 
 namespace sim {
 

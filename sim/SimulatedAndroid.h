@@ -1,5 +1,11 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Event.h"
+#include "platform/core/Result.h"
 #include "sim/BlePlugin.h"
 #include "sim/NotificationCentre.h"
 #include "sim/PartnerHost.h"
@@ -8,13 +14,6 @@
 #include "sim/SimActivity.h"
 #include "sim/SimClock.h"
 #include "sim/SimWorld.h"
-
-#include "platform/core/Event.h"
-#include "platform/core/Result.h"
-
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace sim {
 

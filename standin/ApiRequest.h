@@ -1,13 +1,13 @@
 #pragma once
 
-#include "standin/Outcome.h"
-
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/Outcome.h"
 
 namespace standin {
 

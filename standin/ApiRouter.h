@@ -1,10 +1,5 @@
 #pragma once
 
-#include "standin/ApiRequest.h"
-#include "standin/HttpReply.h"
-
-#include <spdlog/spdlog.h>
-
 #include <exception>
 #include <functional>
 #include <map>
@@ -14,13 +9,18 @@
 #include <utility>
 #include <variant>
 
+#include <spdlog/spdlog.h>
+
+#include "standin/ApiRequest.h"
+#include "standin/HttpReply.h"
+
 namespace standin {
 
 // The handler table of one HTTP API whose replies are wrapped in the envelope `Envelope`
 // (MotionData or ZumiroData). Paths are registered by the family files of the API; a path
 // ending in "/" also serves that path followed by one id segment, handed over as pathId.
 // Routes may be added while the server runs: the table is read by the handler threads.
-template <typename Envelope> class ApiRouter {
+template<typename Envelope> class ApiRouter {
 public:
     using Handler = std::function<Envelope(const ApiRequest&)>;
     // For the few paths whose reply is not the envelope (a plain text, say).

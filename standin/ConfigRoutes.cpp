@@ -1,14 +1,14 @@
 #include "standin/ConfigRoutes.h"
 
-#include "standin/StandinServer.h"
-
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/StandinServer.h"
 
 namespace standin {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "standin/Outcome.h"
-
 #include <filesystem>
+
+#include "standin/Outcome.h"
 
 namespace standin {
 

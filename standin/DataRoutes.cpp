@@ -1,12 +1,5 @@
 #include "standin/DataRoutes.h"
 
-#include "standin/Database.h"
-#include "standin/LoginRoutes.h"
-#include "standin/StandinServer.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -16,6 +9,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "standin/Database.h"
+#include "standin/LoginRoutes.h"
+#include "standin/StandinServer.h"
 
 namespace standin {
 
@@ -30,18 +30,10 @@ struct RoleKind {
     json (*fallback)();
 };
 
-json Null() {
-    return nullptr;
-}
-json EmptyList() {
-    return json::array();
-}
-json False() {
-    return false;
-}
-json NoRoom() {
-    return {{"roomId", ""}, {"gameType", 0}};
-}
+json Null() { return nullptr; }
+json EmptyList() { return json::array(); }
+json False() { return false; }
+json NoRoom() { return {{"roomId", ""}, {"gameType", 0}}; }
 
 constexpr std::array<RoleKind, 11> ROLE_KINDS = {{{"equipment", Null},
                                                   {"statistics", Null},
@@ -166,9 +158,7 @@ private:
     Database& database;
 };
 
-MotionData Refused(const std::string& why) {
-    return MotionData::Fail(MotionCode::REQUEST_ERROR, why);
-}
+MotionData Refused(const std::string& why) { return MotionData::Fail(MotionCode::REQUEST_ERROR, why); }
 
 // The role of the request's token, checked against a role id the path or the body names.
 Outcome<std::int64_t> Caller(DataStore& store, const ApiRequest& request, const std::optional<std::string>& named) {
@@ -309,10 +299,10 @@ Outcome<Done> DataRoutes::Register(StandinServer& server, const std::filesystem:
     });
     api.Add("POST", "/game/getWinMap", [store](const ApiRequest& request) { return WinMap(*store, request); });
     api.Add("GET", "/config/getDate", [](const ApiRequest&) { return MotionData::Ok(LocalDateText()); });
-    api.Add("POST", "/voiceChat/getAuthInfo", [store](const ApiRequest& request) {
-        return VoiceChatAuth(*store, request);
-    });
-    api.Add("GET", "/voiceChat/getVoiceToken", [store](const ApiRequest& request) { return SpeechAuth(*store, request); });
+    api.Add("POST", "/voiceChat/getAuthInfo",
+            [store](const ApiRequest& request) { return VoiceChatAuth(*store, request); });
+    api.Add("GET", "/voiceChat/getVoiceToken",
+            [store](const ApiRequest& request) { return SpeechAuth(*store, request); });
     return Done{};
 }
 

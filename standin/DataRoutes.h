@@ -1,10 +1,10 @@
 #pragma once
 
-#include "standin/Outcome.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "standin/Outcome.h"
 
 namespace standin {
 

@@ -25,12 +25,9 @@ int Bind(sqlite3_stmt* statement, int index, const Database::Value& value) {
 
 Database::Value Column(sqlite3_stmt* statement, int index) {
     switch (sqlite3_column_type(statement, index)) {
-    case SQLITE_INTEGER:
-        return static_cast<std::int64_t>(sqlite3_column_int64(statement, index));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, index);
-    case SQLITE_NULL:
-        return nullptr;
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(statement, index));
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, index);
+    case SQLITE_NULL: return nullptr;
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
         return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
@@ -57,13 +54,9 @@ Outcome<std::unique_ptr<Database>> Database::Open(const std::string& path) {
 
 Database::Database(Key, sqlite3* openConnection) : connection(openConnection) {}
 
-Database::~Database() {
-    sqlite3_close(connection);
-}
+Database::~Database() { sqlite3_close(connection); }
 
-std::string Database::LastError() const {
-    return sqlite3_errmsg(connection);
-}
+std::string Database::LastError() const { return sqlite3_errmsg(connection); }
 
 Outcome<Done> Database::Script(const std::string& sql) {
     std::lock_guard lock(mutex);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "standin/Outcome.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +8,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "standin/Outcome.h"
 
 struct sqlite3;
 

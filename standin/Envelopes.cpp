@@ -37,9 +37,7 @@ nlohmann::ordered_json MotionData::ToJson() const {
     return {{"success", success}, {"message", message}, {"msg", msg}, {"code", code}, {"data", data}};
 }
 
-HttpReply MotionData::ToHttp() const {
-    return JsonReply(200, ToJson());
-}
+HttpReply MotionData::ToHttp() const { return JsonReply(200, ToJson()); }
 
 HttpReply MotionData::ForUnknownPath(const std::string& path) {
     return JsonReply(HTTP_NOT_FOUND, Fail(MotionCode::REQUEST_ERROR, "no such path: " + path).ToJson());
@@ -49,21 +47,13 @@ HttpReply MotionData::ForHandlerFailure(const std::string& what) {
     return Fail(MotionCode::EXEC_ERROR, "processing failed: " + what).ToHttp();
 }
 
-ZumiroData ZumiroData::Ok(nlohmann::ordered_json payload) {
-    return {SUCCESS, std::move(payload)};
-}
+ZumiroData ZumiroData::Ok(nlohmann::ordered_json payload) { return {SUCCESS, std::move(payload)}; }
 
-ZumiroData ZumiroData::Fail(nlohmann::ordered_json payload) {
-    return {FAILURE, std::move(payload)};
-}
+ZumiroData ZumiroData::Fail(nlohmann::ordered_json payload) { return {FAILURE, std::move(payload)}; }
 
-nlohmann::ordered_json ZumiroData::ToJson() const {
-    return {{"status", status}, {"data", data}};
-}
+nlohmann::ordered_json ZumiroData::ToJson() const { return {{"status", status}, {"data", data}}; }
 
-HttpReply ZumiroData::ToHttp() const {
-    return JsonReply(200, ToJson());
-}
+HttpReply ZumiroData::ToHttp() const { return JsonReply(200, ToJson()); }
 
 HttpReply ZumiroData::ForUnknownPath(const std::string& path) {
     return JsonReply(HTTP_NOT_FOUND, Fail("no such path: " + path).ToJson());

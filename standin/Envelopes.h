@@ -1,11 +1,11 @@
 #pragma once
 
-#include "standin/HttpReply.h"
+#include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
-#include <string>
+#include "standin/HttpReply.h"
 
 namespace standin {
 

@@ -1,8 +1,8 @@
 #include "standin/FaultInjector.h"
 
-#include "standin/Clock.h"
-
 #include <algorithm>
+
+#include "standin/Clock.h"
 
 namespace standin {
 

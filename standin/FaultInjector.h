@@ -1,13 +1,13 @@
 #pragma once
 
-#include "standin/Fault.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "standin/Fault.h"
 
 namespace standin {
 

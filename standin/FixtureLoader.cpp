@@ -1,13 +1,13 @@
 #include "standin/FixtureLoader.h"
 
-#include "standin/VersionStore.h"
-
-#include <fmt/format.h>
-
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <system_error>
+
+#include <fmt/format.h>
+
+#include "standin/VersionStore.h"
 
 namespace standin {
 
@@ -21,7 +21,7 @@ class EntryReader {
 public:
     explicit EntryReader(const json& object) : entry(object) {}
 
-    template <typename T> std::optional<T> Get(const char* key) {
+    template<typename T> std::optional<T> Get(const char* key) {
         auto found = entry.find(key);
         if (found == entry.end() || found->is_null())
             return std::nullopt;

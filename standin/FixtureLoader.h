@@ -1,11 +1,11 @@
 #pragma once
 
-#include "standin/Outcome.h"
+#include <filesystem>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <string>
+#include "standin/Outcome.h"
 
 namespace standin {
 
@@ -26,7 +26,7 @@ private:
     Outcome<nlohmann::json> ReadArray(const std::string& fileName) const;
 
     // Parses every entry of the file and stores it; stops at the first bad one.
-    template <typename Parse, typename Put>
+    template<typename Parse, typename Put>
     Outcome<Done> SeedFile(const std::string& fileName, Parse parse, Put put) const {
         Outcome<nlohmann::json> entries = ReadArray(fileName);
         if (!entries)

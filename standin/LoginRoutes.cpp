@@ -1,18 +1,17 @@
 #include "standin/LoginRoutes.h"
 
-#include "standin/Database.h"
-#include "standin/Envelopes.h"
-#include "standin/StandinServer.h"
-
-#include <nlohmann/json.hpp>
-
-#include <fmt/format.h>
-
 #include <fstream>
 #include <mutex>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "standin/Database.h"
+#include "standin/Envelopes.h"
+#include "standin/StandinServer.h"
 
 namespace standin {
 
@@ -37,8 +36,8 @@ CREATE TABLE IF NOT EXISTS game_accounts (
 )sql";
 
 // The members of the partner account record; every one is a text on the wire.
-constexpr const char* PARTNER_KEYS[] = {"id",  "uuid", "nickname", "portrait", "cityName", "height",  "weight",
-                                        "sex", "mobile", "ftp",    "deviceNum", "otherKey", "uid"};
+constexpr const char* PARTNER_KEYS[] = {"id",  "uuid",   "nickname", "portrait",  "cityName", "height", "weight",
+                                        "sex", "mobile", "ftp",      "deviceNum", "otherKey", "uid"};
 
 // Tokens and uuids: 32 hexadecimal digits from one generator shared by the handler threads.
 std::string RandomHex() {
@@ -120,7 +119,8 @@ ZumiroData PartnerAccount(Database& database, const ApiRequest& request) {
     const std::optional<std::string> id = request.Header("uuid");
     if (!id || id->empty())
         return ZumiroData::Fail();
-    Outcome<std::vector<Database::Row>> rows = database.Query("SELECT record FROM partner_accounts WHERE id = ?", {*id});
+    Outcome<std::vector<Database::Row>> rows =
+        database.Query("SELECT record FROM partner_accounts WHERE id = ?", {*id});
     if (!rows)
         throw std::runtime_error(rows.Error());
     if (rows->empty())
@@ -139,8 +139,7 @@ std::optional<std::string> TextMember(const nlohmann::json& body, const char* ke
 }
 
 // POST "/role/quenLoLogin": the partner record, completed by the client, becomes a session.
-MotionData PartnerLogin(Database& database, const LoginRoutes::SessionListener& onSession,
-                        const ApiRequest& request) {
+MotionData PartnerLogin(Database& database, const LoginRoutes::SessionListener& onSession, const ApiRequest& request) {
     Outcome<nlohmann::json> body = request.Json();
     if (!body || !body->is_object())
         return MotionData::Fail(MotionCode::REQUEST_ERROR, "the body is not a JSON object");
@@ -149,9 +148,10 @@ MotionData PartnerLogin(Database& database, const LoginRoutes::SessionListener& 
             return MotionData::Fail(MotionCode::REQUEST_ERROR, fmt::format("\"{}\" is not a text", key));
     }
     const std::string uid = *TextMember(*body, "uid");
-    Outcome<std::vector<Database::Row>> rows = database.Query(
-        "SELECT p.refusal, g.uuid, g.role_id FROM partner_accounts p JOIN game_accounts g ON g.partner_id = p.id WHERE p.id = ?",
-        {uid});
+    Outcome<std::vector<Database::Row>> rows =
+        database.Query("SELECT p.refusal, g.uuid, g.role_id FROM partner_accounts p JOIN game_accounts g ON "
+                       "g.partner_id = p.id WHERE p.id = ?",
+                       {uid});
     if (!rows)
         throw std::runtime_error(rows.Error());
     if (uid.empty() || rows->empty())
@@ -166,7 +166,8 @@ MotionData PartnerLogin(Database& database, const LoginRoutes::SessionListener& 
         return MotionData::Fail(MotionCode::REQUEST_ERROR, *refusal);
 
     const std::string token = RandomHex();
-    if (Outcome<Done> stored = database.Execute("UPDATE game_accounts SET token = ? WHERE partner_id = ?", {token, uid});
+    if (Outcome<Done> stored =
+            database.Execute("UPDATE game_accounts SET token = ? WHERE partner_id = ?", {token, uid});
         !stored)
         throw std::runtime_error(stored.Error());
     if (std::optional<std::int64_t> roleId = Database::Integer(rows->front()[2]); roleId && onSession)
@@ -209,8 +210,7 @@ Outcome<Done> LoginRoutes::Register(StandinServer& server, const std::filesystem
     Outcome<Done> seeded = database.Transaction([&]() -> Outcome<Done> {
         for (std::size_t i = 0; i < entries->size(); ++i) {
             if (Outcome<Done> entry = SeedEntry(database, (*entries)[i]); !entry)
-                return Outcome<Done>::Failure(
-                    fmt::format("fixture {}, entry {}: {}", file.string(), i, entry.Error()));
+                return Outcome<Done>::Failure(fmt::format("fixture {}, entry {}: {}", file.string(), i, entry.Error()));
         }
         return Done{};
     });
@@ -218,9 +218,8 @@ Outcome<Done> LoginRoutes::Register(StandinServer& server, const std::filesystem
         return seeded;
 
     Database* state = &database;
-    server.AccountApi().Add("GET", "/quenlo", [state](const ApiRequest& request) {
-        return PartnerAccount(*state, request);
-    });
+    server.AccountApi().Add("GET", "/quenlo",
+                            [state](const ApiRequest& request) { return PartnerAccount(*state, request); });
     server.GameApi().Add("POST", "/role/quenLoLogin", [state, onSession](const ApiRequest& request) {
         return PartnerLogin(*state, onSession, request);
     });

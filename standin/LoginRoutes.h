@@ -1,12 +1,12 @@
 #pragma once
 
-#include "standin/Outcome.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "standin/Outcome.h"
 
 namespace standin {
 

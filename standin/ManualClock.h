@@ -1,9 +1,9 @@
 #pragma once
 
-#include "standin/Clock.h"
-
 #include <atomic>
 #include <chrono>
+
+#include "standin/Clock.h"
 
 namespace standin {
 

@@ -9,7 +9,7 @@ namespace standin {
 
 // A value or the text of what went wrong. The stand-in servers share no code with the client,
 // so they keep this small result type of their own.
-template <typename T> class [[nodiscard]] Outcome {
+template<typename T> class [[nodiscard]] Outcome {
 public:
     Outcome(T value) : state(std::in_place_index<0>, std::move(value)) {}
 
@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    template <std::size_t I, typename U>
+    template<std::size_t I, typename U>
     Outcome(std::in_place_index_t<I> index, U&& payload) : state(index, std::forward<U>(payload)) {}
 
     std::variant<T, std::string> state;

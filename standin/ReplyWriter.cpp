@@ -1,13 +1,13 @@
 #include "standin/ReplyWriter.h"
 
-#include "standin/HttpReply.h"
-
-#include <httplib.h>
-
 #include <algorithm>
 #include <fstream>
 #include <memory>
 #include <vector>
+
+#include <httplib.h>
+
+#include "standin/HttpReply.h"
 
 namespace standin {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "standin/HttpReply.h"
-#include "standin/Outcome.h"
-
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "standin/HttpReply.h"
+#include "standin/Outcome.h"
 
 namespace standin {
 

@@ -1,5 +1,12 @@
 #include "standin/StandinServer.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include <httplib.h>
+#include <spdlog/spdlog.h>
+
 #include "standin/ConnectionDropper.h"
 #include "standin/Database.h"
 #include "standin/FixtureLoader.h"
@@ -8,13 +15,6 @@
 #include "standin/SteadyClock.h"
 #include "standin/VersionService.h"
 #include "standin/VersionStore.h"
-
-#include <httplib.h>
-#include <spdlog/spdlog.h>
-
-#include <algorithm>
-#include <cctype>
-#include <chrono>
 
 namespace standin {
 
@@ -75,9 +75,7 @@ StandinServer::StandinServer(Key, Options startOptions)
     : options(std::move(startOptions)), realClock(options.clock ? nullptr : std::make_unique<SteadyClock>()),
       clock(options.clock ? options.clock : realClock.get()), faults(*clock) {}
 
-StandinServer::~StandinServer() {
-    Stop();
-}
+StandinServer::~StandinServer() { Stop(); }
 
 Outcome<Done> StandinServer::Open() {
     if (Outcome<Done> state = OpenState(); !state)
@@ -162,21 +160,13 @@ void StandinServer::Stop() {
         listener.join();
 }
 
-std::string StandinServer::BaseUrl() const {
-    return "http://" + options.host + ":" + std::to_string(port);
-}
+std::string StandinServer::BaseUrl() const { return "http://" + options.host + ":" + std::to_string(port); }
 
-std::string StandinServer::GameApiUrl() const {
-    return BaseUrl() + GAME_PREFIX;
-}
+std::string StandinServer::GameApiUrl() const { return BaseUrl() + GAME_PREFIX; }
 
-std::string StandinServer::AccountApiUrl() const {
-    return BaseUrl() + ACCOUNT_PREFIX;
-}
+std::string StandinServer::AccountApiUrl() const { return BaseUrl() + ACCOUNT_PREFIX; }
 
-std::string StandinServer::ResourceRoot() const {
-    return BaseUrl();
-}
+std::string StandinServer::ResourceRoot() const { return BaseUrl(); }
 
 std::string StandinServer::GamePath(std::string_view apiPath) {
     return std::string(GAME_PREFIX) + std::string(apiPath);

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "standin/ApiRouter.h"
-#include "standin/Envelopes.h"
-#include "standin/FaultInjector.h"
-#include "standin/Outcome.h"
-#include "standin/RequestJournal.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "standin/ApiRouter.h"
+#include "standin/Envelopes.h"
+#include "standin/FaultInjector.h"
+#include "standin/Outcome.h"
+#include "standin/RequestJournal.h"
 
 namespace httplib {
 class Server;

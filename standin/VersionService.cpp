@@ -1,8 +1,8 @@
 #include "standin/VersionService.h"
 
-#include "standin/VersionStore.h"
-
 #include <spdlog/spdlog.h>
+
+#include "standin/VersionStore.h"
 
 namespace standin {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <mutex>
+
 #include "standin/ApiRouter.h"
 #include "standin/Envelopes.h"
 #include "standin/VersionRecords.h"
-
-#include <mutex>
 
 namespace standin {
 

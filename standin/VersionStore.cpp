@@ -35,9 +35,7 @@ Database::Value Nullable(const std::optional<std::string>& text) {
 
 VersionStore::VersionStore(Database& store) : database(store) {}
 
-Outcome<Done> VersionStore::CreateSchema() {
-    return database.Script(SCHEMA);
-}
+Outcome<Done> VersionStore::CreateSchema() { return database.Script(SCHEMA); }
 
 Outcome<Done> VersionStore::PutServer(const ServerRecord& record) {
     Database::Value port = nullptr;

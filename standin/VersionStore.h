@@ -1,10 +1,10 @@
 #pragma once
 
-#include "standin/Outcome.h"
-#include "standin/VersionRecords.h"
-
 #include <optional>
 #include <string>
+
+#include "standin/Outcome.h"
+#include "standin/VersionRecords.h"
 
 namespace standin {
 

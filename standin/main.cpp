@@ -1,15 +1,15 @@
-#include "standin/StandinServer.h"
-#include "standin/ConfigRoutes.h"
-#include "standin/DataRoutes.h"
-#include "standin/LoginRoutes.h"
+#include <csignal>
+#include <cstdio>
+#include <iostream>
 
 #include <CLI/CLI.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include <csignal>
-#include <cstdio>
-#include <iostream>
+#include "standin/ConfigRoutes.h"
+#include "standin/DataRoutes.h"
+#include "standin/LoginRoutes.h"
+#include "standin/StandinServer.h"
 
 // Runs the stand-in servers until SIGINT or SIGTERM. The first line on stdout names the HTTP
 // address, so that a script that asked for port 0 learns the port.
@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
     standin::StandinServer* served = server->get();
     for (auto registered : {standin::ConfigRoutes::Register(*served, fixtures / "config"),
                             standin::DataRoutes::Register(*served, fixtures / "data"),
-                            standin::LoginRoutes::Register(*served, fixtures / "login",
-                                                           [served](const std::string& token, std::int64_t roleId) {
-                                                               (void)standin::DataRoutes::AddSession(*served, token, roleId);
-                                                           })}) {
+                            standin::LoginRoutes::Register(
+                                *served, fixtures / "login", [served](const std::string&token, std::int64_t roleId) {
+                                    (void)standin::DataRoutes::AddSession(*served, token, roleId);
+                                })}) {
         if (!registered) {
             spdlog::error("standin: {}", registered.Error());
             return 1;

@@ -1,10 +1,10 @@
 #include "base/ConfigJson.h"
 
-#include "platform/log/Log.h"
+#include <utility>
 
 #include <fmt/format.h>
 
-#include <utility>
+#include "platform/log/Log.h"
 
 namespace Configs {
 
@@ -32,17 +32,11 @@ std::string Name(std::string_view record, std::string_view member) {
 DecodeScope::DecodeScope(std::string table)
     : previous(std::exchange(currentTable, std::move(table))), problemsBefore(problemCount) {}
 
-DecodeScope::~DecodeScope() {
-    currentTable = std::move(previous);
-}
+DecodeScope::~DecodeScope() { currentTable = std::move(previous); }
 
-const std::string& DecodeScope::Table() {
-    return currentTable;
-}
+const std::string& DecodeScope::Table() { return currentTable; }
 
-int DecodeScope::Problems() const {
-    return problemCount - problemsBefore;
-}
+int DecodeScope::Problems() const { return problemCount - problemsBefore; }
 
 namespace detail {
 

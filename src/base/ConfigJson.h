@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Result.h"
 
 // Reading configuration records from the server's JSON. A member that is absent or null keeps
 // its default; a member of the wrong type (a text where a number belongs, a number too large for
@@ -36,7 +36,7 @@ private:
     int problemsBefore = 0;
 };
 
-template <typename T> void ReadRecord(const nlohmann::json& object, T& record);
+template<typename T> void ReadRecord(const nlohmann::json& object, T& record);
 
 namespace detail {
 
@@ -45,14 +45,14 @@ void ReportBadMember(std::string_view record, std::string_view member, const nlo
 void ReportBadEntry(std::string_view record, std::string_view member, std::size_t index, const nlohmann::json& value,
                     std::string_view expected);
 
-template <typename T> struct IsVector : std::false_type {};
-template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template<typename T> struct IsVector : std::false_type {};
+template<typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
 
 // Records carry CONFIG_FIELDS, which marks them with this alias.
-template <typename T, typename = void> struct IsRecord : std::false_type {};
-template <typename T> struct IsRecord<T, std::void_t<typename T::ConfigRecordTag>> : std::true_type {};
+template<typename T, typename = void> struct IsRecord : std::false_type {};
+template<typename T> struct IsRecord<T, std::void_t<typename T::ConfigRecordTag>> : std::true_type {};
 
-template <typename T> constexpr std::string_view ExpectedName() {
+template<typename T> constexpr std::string_view ExpectedName() {
     if constexpr (std::is_same_v<T, bool>)
         return "a truth value";
     else if constexpr (std::is_integral_v<T>)
@@ -68,10 +68,10 @@ template <typename T> constexpr std::string_view ExpectedName() {
 }
 
 // Reads one value into field when it has the field's type; false (field untouched) otherwise.
-template <typename T>
+template<typename T>
 bool ReadValue(const nlohmann::json& value, T& field, std::string_view record, std::string_view member);
 
-template <typename Integer> bool ReadInteger(const nlohmann::json& value, Integer& field) {
+template<typename Integer> bool ReadInteger(const nlohmann::json& value, Integer& field) {
     if (value.is_number_unsigned()) {
         const std::uint64_t number = value.get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<Integer>::max()))
@@ -100,7 +100,7 @@ template <typename Integer> bool ReadInteger(const nlohmann::json& value, Intege
     return false;
 }
 
-template <typename T>
+template<typename T>
 bool ReadValue(const nlohmann::json& value, T& field, std::string_view record, std::string_view member) {
     if constexpr (std::is_same_v<T, bool>) {
         if (!value.is_boolean())
@@ -145,8 +145,7 @@ bool ReadValue(const nlohmann::json& value, T& field, std::string_view record, s
     }
 }
 
-template <typename T>
-void ReadMember(const nlohmann::json& object, const char* key, T& field, std::string_view record) {
+template<typename T> void ReadMember(const nlohmann::json& object, const char* key, T& field, std::string_view record) {
     auto found = object.find(key);
     if (found == object.end() || found->is_null())
         return;
@@ -158,7 +157,7 @@ void ReadMember(const nlohmann::json& object, const char* key, T& field, std::st
 
 // Fills a record from a JSON object member by member; a value that is no object leaves every
 // default and is reported.
-template <typename T> void ReadRecord(const nlohmann::json& object, T& record) {
+template<typename T> void ReadRecord(const nlohmann::json& object, T& record) {
     static_assert(detail::IsRecord<T>::value, "ReadRecord needs a record with CONFIG_FIELDS");
     if (!object.is_object()) {
         detail::ReportBadMember(T::CONFIG_RECORD_NAME, "", object, "an object");
@@ -169,7 +168,7 @@ template <typename T> void ReadRecord(const nlohmann::json& object, T& record) {
 
 // A list of records from a JSON array (entries that are no objects are left out and reported).
 // A value that is absent, null or no array gives an empty list; only the last is reported.
-template <typename T> std::vector<T> ReadList(const nlohmann::json& value, std::string_view what) {
+template<typename T> std::vector<T> ReadList(const nlohmann::json& value, std::string_view what) {
     std::vector<T> entries;
     if (value.is_null())
         return entries;
@@ -179,7 +178,7 @@ template <typename T> std::vector<T> ReadList(const nlohmann::json& value, std::
 }
 
 // Decodes a whole text; a text that is no JSON is an error, anything else decodes leniently.
-template <typename T> Result<T> DecodeRecord(std::string_view text) {
+template<typename T> Result<T> DecodeRecord(std::string_view text) {
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded())
         return Error::BadData("undecodable JSON");
@@ -202,9 +201,7 @@ public:                                                                         
     void ReadConfigFields(const nlohmann::json& object) {                                                              \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CONFIG_JSON_READ_MEMBER, __VA_ARGS__))                                \
     }                                                                                                                  \
-    friend void from_json(const nlohmann::json& object, Type& record) {                                                \
-        ::Configs::ReadRecord(object, record);                                                                         \
-    }                                                                                                                  \
+    friend void from_json(const nlohmann::json& object, Type& record) { ::Configs::ReadRecord(object, record); }       \
     friend void to_json(nlohmann::json& json, const Type& record) {                                                    \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CONFIG_JSON_WRITE_MEMBER, __VA_ARGS__))                               \
     }

@@ -1,8 +1,8 @@
 #include "base/ConfigText.h"
 
-#include "platform/log/Log.h"
-
 #include <charconv>
+
+#include "platform/log/Log.h"
 
 namespace Configs {
 
@@ -34,7 +34,7 @@ std::vector<std::string> SplitPieces(std::string_view text, std::initializer_lis
 
 namespace {
 
-template <typename Integer> std::optional<Integer> ParseWhole(std::string_view text) {
+template<typename Integer> std::optional<Integer> ParseWhole(std::string_view text) {
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     Integer value{};
@@ -47,13 +47,9 @@ template <typename Integer> std::optional<Integer> ParseWhole(std::string_view t
 
 } // namespace
 
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    return ParseWhole<std::int32_t>(text);
-}
+std::optional<std::int32_t> ParseInt32(std::string_view text) { return ParseWhole<std::int32_t>(text); }
 
-std::optional<std::int64_t> ParseInt64(std::string_view text) {
-    return ParseWhole<std::int64_t>(text);
-}
+std::optional<std::int64_t> ParseInt64(std::string_view text) { return ParseWhole<std::int64_t>(text); }
 
 std::vector<std::int32_t> ParseIdList(std::string_view text, std::initializer_list<std::string_view> separators,
                                       std::string_view what) {

@@ -22,7 +22,9 @@ inline bool IsRoomRace(GameType type) {
 }
 
 // Every kind but Unknown is ridden.
-inline bool IsRide(GameType type) { return type >= GameType::FTP && type <= GameType::TeamPK && type != GameType::Unknown; }
+inline bool IsRide(GameType type) {
+    return type >= GameType::FTP && type <= GameType::TeamPK && type != GameType::Unknown;
+}
 
 // The enumerator's name ("Course"); a value outside the enum as its number.
 inline std::string ToString(GameType type) {

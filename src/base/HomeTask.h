@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/SingletonBehaviour.h"
-
 #include <vector>
+
+#include "base/SingletonBehaviour.h"
 
 // The home screen's pending tasks, kept sorted ascending. Kept across scene loads; start-up
 // makes it, a restart destroys it.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/IMessageHandler.h"
-#include "base/Message.h"
-#include "base/Singleton.h"
-
 #include <any>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "base/IMessageHandler.h"
+#include "base/Message.h"
+#include "base/Singleton.h"
 
 // The in-process bus from a string key to an ordered list of handlers. Handlers register when
 // they are created and unregister when they are destroyed, so the list never names a dead one.

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "base/RestartNotice.h"
-
 #include <memory>
 
+#include "base/RestartNotice.h"
+
 // Base of the plain single-instance stores, made on first use and forgotten on restart.
-template<typename T>
-class Singleton {
+template<typename T> class Singleton {
 public:
     virtual ~Singleton() = default;
 

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "base/RestartNotice.h"
-
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>
 
+#include <cxxabi.h>
+
+#include "base/RestartNotice.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
 // The plain class name of T, without namespaces ("HttpUtility").
-template<typename T>
-std::string PlainClassName() {
+template<typename T> std::string PlainClassName() {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
                                                      std::free);
@@ -25,8 +24,7 @@ std::string PlainClassName() {
 
 // Base of the single-instance services that are components on a scene object. The service is
 // reached through its class; a restart destroys its object, and start-up makes it again.
-template<typename T>
-class SingletonBehaviour : public Component {
+template<typename T> class SingletonBehaviour : public Component {
 public:
     // The live instance, or a new object named after the class carrying a new T.
     static T& Initialize() {

@@ -1,10 +1,10 @@
 #include "base/TextHelpers.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+
+#include <fmt/format.h>
 
 namespace TextHelpers {
 

@@ -6,7 +6,7 @@
 // version check, and at the start of the resource folder name.
 struct VersionInfo {
     static constexpr const char* CODE = "3.2.2";
-    static constexpr const char* BUILD = "52"; // shown only in the version text
+    static constexpr const char* BUILD = "52";              // shown only in the version text
     static constexpr const char* PACKAGE_VERSION = "3.2.2"; // the application package's own version
 
     static std::string Version();

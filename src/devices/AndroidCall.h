@@ -1,15 +1,14 @@
 #pragma once
 
-#include "platform/core/Result.h"
-#include "platform/log/Log.h"
-
 #include <string_view>
 #include <utility>
 
+#include "platform/core/Result.h"
+#include "platform/log/Log.h"
+
 // The guard around every call of a bridge into the Android side: a failure (missing class or
 // method, an exception over there) is logged with what was being done and the fallback answers.
-template<typename T>
-T Guarded(Result<T> outcome, std::string_view what, T fallback) {
+template<typename T> T Guarded(Result<T> outcome, std::string_view what, T fallback) {
     if (!outcome) {
         Log::Error("{} failed: {}", what, outcome.error().message);
         return fallback;

@@ -1,10 +1,9 @@
 #include "devices/BikeDevice.h"
 
-#include "devices/BleTovin.h"
-
-#include "platform/log/Log.h"
-
 #include <cmath>
+
+#include "devices/BleTovin.h"
+#include "platform/log/Log.h"
 
 void BikeDevice::Awake() {
     Log::Info("{} created", ClassName());

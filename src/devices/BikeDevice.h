@@ -1,16 +1,15 @@
 #pragma once
 
-#include "devices/BleType.h"
-#include "devices/DeviceData.h"
-#include "base/GameType.h"
-
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
-#include <string>
+#include "base/GameType.h"
+#include "devices/BleType.h"
+#include "devices/DeviceData.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 // One kind of exercise bike, a component on the device facade's object. The facade owns the
 // active one and forwards every operation to it; the kinds derive from this class.
@@ -26,7 +25,7 @@ public:
         int stepCount = 0;
         int rpm = 0;
         int obstacle = 0;
-        float speed = 0;  // m/s
+        float speed = 0;   // m/s
         int heartRate = 0; // bpm
         float calorie = 0; // kcal
         float watt = 0;
@@ -54,7 +53,8 @@ public:
     static inline Event<const std::string&> OnScan;
     static inline Event<const DeviceData&> OnBleScan;
     static inline Event<BleType> OnBleScanFinished;
-    static inline Event<const std::string&, const std::string&, const std::string&> OnConnectStatus; // name, mac, status
+    static inline Event<const std::string&, const std::string&, const std::string&>
+        OnConnectStatus; // name, mac, status
     static inline Event<const std::string&> OnBleError;
     static inline Event<bool> OnInit;
     static inline Event<const Status&> OnStatus;

@@ -1,16 +1,15 @@
 #include "devices/BleDevice.h"
 
+#include <cctype>
+#include <charconv>
+
 #include "devices/AndroidCall.h"
 #include "devices/BleStatus.h"
-
 #include "platform/android/JavaClass.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/store/Settings.h"
-
-#include <cctype>
-#include <charconv>
 
 BleDevice::BleDevice(const Traits& sensorTraits) : keldaClass(sensorTraits.className), traits(sensorTraits) {}
 
@@ -51,7 +50,8 @@ void BleDevice::ConnectDevice(const std::string& name, const std::string& mac) {
     Log::Info("{}", traits.connectLog);
     const int mine = ++attempt;
     Engine::Current().GetTimers().Cancel(connectTimer);
-    connectTimer = Engine::Current().GetTimers().Once(*this, CONNECT_TIMEOUT_SECONDS, [this, mine] { onConnectTimeout(mine); });
+    connectTimer =
+        Engine::Current().GetTimers().Once(*this, CONNECT_TIMEOUT_SECONDS, [this, mine] { onConnectTimeout(mine); });
     if (keldaObject.IsNull()) {
         Log::Warn("{}: the sensor library is not there", traits.connectLog);
         return;

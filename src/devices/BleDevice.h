@@ -1,14 +1,13 @@
 #pragma once
 
-#include "devices/DeviceData.h"
+#include <optional>
+#include <string>
 
+#include "devices/DeviceData.h"
 #include "platform/android/JavaObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Timers.h"
-
-#include <optional>
-#include <string>
 
 // One Bluetooth LE sensor reached through its Android library: connects one device, turns the
 // library's callbacks into a connection status and a value. Made and destroyed by the virtual

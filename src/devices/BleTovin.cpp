@@ -1,20 +1,19 @@
 #include "devices/BleTovin.h"
 
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <span>
+
 #include "devices/AndroidCall.h"
 #include "devices/BikeDevice.h"
 #include "devices/BleMark.h"
 #include "devices/FitnessDevice.h"
-
 #include "platform/android/JavaClass.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/Json.h"
-
-#include <algorithm>
-#include <cctype>
-#include <regex>
-#include <span>
 
 namespace {
 
@@ -60,9 +59,7 @@ void BleTovin::OnDestroy() {
     SingletonBehaviour::OnDestroy();
 }
 
-std::int64_t BleTovin::Now() {
-    return Engine::Current().UnscaledTicks() * TICKS_PER_SECOND / Engine::TICKS_PER_SECOND;
-}
+std::int64_t BleTovin::Now() { return Engine::Current().UnscaledTicks() * TICKS_PER_SECOND / Engine::TICKS_PER_SECOND; }
 
 void BleTovin::StartScan(BleType kind, long seconds) {
     Log::Info("蓝牙: StartScan");
@@ -192,9 +189,8 @@ void BleTovin::BicycleBleScanResult(const IOSBLESDKCallBackData& found) {
             return;
     std::string advert = found.data;
     std::transform(advert.begin(), advert.end(), advert.begin(), [](unsigned char c) { return std::toupper(c); });
-    const bool isMarked =
-        (scanType == BleType::Cadence && ContainsAnyMark(advert, BleMark::MARKS_CADENCE)) ||
-        (scanType == BleType::Armband && ContainsAnyMark(advert, BleMark::MARKS_ARMBAND));
+    const bool isMarked = (scanType == BleType::Cadence && ContainsAnyMark(advert, BleMark::MARKS_CADENCE)) ||
+                          (scanType == BleType::Armband && ContainsAnyMark(advert, BleMark::MARKS_ARMBAND));
     DeviceData added;
     added.deviceName = found.name;
     added.macAddress = found.identifier;

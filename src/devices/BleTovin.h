@@ -1,17 +1,16 @@
 #pragma once
 
-#include "devices/BleType.h"
-#include "devices/DeviceData.h"
-#include "devices/IOSBLESDK.h"
-#include "base/SingletonBehaviour.h"
-
-#include "platform/core/Event.h"
-#include "platform/core/Task.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/SingletonBehaviour.h"
+#include "devices/BleType.h"
+#include "devices/DeviceData.h"
+#include "devices/IOSBLESDK.h"
+#include "platform/core/Event.h"
+#include "platform/core/Task.h"
 
 // The Bluetooth LE scanner: runs time-limited scans through the application's BLE plugin,
 // filters what they find and keeps the list of found devices. A single instance on its own

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 // A found or connected Bluetooth device; also the JSON of the BLE plugin's scan result.
 // With deviceName, macAddress identifies a device.

@@ -1,19 +1,18 @@
 #include "devices/FitnessDevice.h"
 
+#include <charconv>
+#include <regex>
+
+#include "base/TextHelpers.h"
 #include "devices/BleTovin.h"
 #include "devices/HardwareRecords.h"
 #include "devices/VirtualBike.h"
 #include "devices/WexoBike.h"
+#include "platform/log/Log.h"
 #include "transport/ContentType.h"
-#include "base/TextHelpers.h"
 #include "transport/HttpUtility.h"
 #include "transport/ZumiroData.h"
 #include "transport/ZumiroRequest.h"
-
-#include "platform/log/Log.h"
-
-#include <charconv>
-#include <regex>
 
 namespace {
 

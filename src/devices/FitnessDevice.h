@@ -1,19 +1,17 @@
 #pragma once
 
-#include "devices/BikeDevice.h"
-#include "base/SingletonBehaviour.h"
-
-#include "platform/core/Event.h"
-#include "platform/core/Ref.h"
-
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "base/SingletonBehaviour.h"
+#include "devices/BikeDevice.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+
 struct Hardware;
-template<typename T>
-struct ZumiroData;
+template<typename T> struct ZumiroData;
 
 // The device facade: the one object the ride, the HUD and the screens read for cadence, speed,
 // power, calories, heart rate and the load level, and drive for play, pause, slope and load. It

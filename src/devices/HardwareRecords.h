@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/ConfigJson.h"
-
 #include <string>
 #include <vector>
+
+#include "base/ConfigJson.h"
 
 // One entry of the maker's hardware catalogue. All members are texts.
 struct Hardware {

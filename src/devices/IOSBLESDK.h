@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "base/ConfigJson.h"
-
 #include <cstdint>
 #include <string>
+
+#include "base/ConfigJson.h"
+#include "platform/core/Component.h"
 
 // A Bluetooth callback record of the other mobile platform. This build carries it for the
 // scanner's second scan-result form; nothing here creates or delivers one.

@@ -1,29 +1,24 @@
 #include "devices/VirtualBike.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "devices/ArmbandDevice.h"
 #include "devices/BleMessage.h"
 #include "devices/BleTovin.h"
 #include "devices/CadenceDevice.h"
-
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
 const char* KindName(BleType kind) {
     switch (kind) {
-    case BleType::Cadence:
-        return "Cadence";
-    case BleType::Armband:
-        return "Armband";
-    case BleType::Bike:
-        return "Bike";
-    default:
-        return "None";
+    case BleType::Cadence: return "Cadence";
+    case BleType::Armband: return "Armband";
+    case BleType::Bike: return "Bike";
+    default: return "None";
     }
 }
 
@@ -38,17 +33,15 @@ void VirtualBike::Awake() {
     CadenceDevice& cadenceSensor = gameObject().AddComponent<CadenceDevice>();
     cadence = Ref<CadenceDevice>(&cadenceSensor);
     cadenceEvents.Add(cadenceSensor.onValue.Subscribe([this](int rpm) { onCadence(rpm); }));
-    cadenceEvents.Add(cadenceSensor.onDeviceStatus.Subscribe(
-        [this](const std::string& name, const std::string& mac, const std::string& text) {
-            onCadenceStatus(name, mac, text);
-        }));
+    cadenceEvents.Add(
+        cadenceSensor.onDeviceStatus.Subscribe([this](const std::string& name, const std::string& mac,
+                                                      const std::string& text) { onCadenceStatus(name, mac, text); }));
     ArmbandDevice& armbandSensor = gameObject().AddComponent<ArmbandDevice>();
     armband = Ref<ArmbandDevice>(&armbandSensor);
     armbandEvents.Add(armbandSensor.onValue.Subscribe([this](int heartRate) { onArmband(heartRate); }));
-    armbandEvents.Add(armbandSensor.onDeviceStatus.Subscribe(
-        [this](const std::string& name, const std::string& mac, const std::string& text) {
-            onArmbandStatus(name, mac, text);
-        }));
+    armbandEvents.Add(
+        armbandSensor.onDeviceStatus.Subscribe([this](const std::string& name, const std::string& mac,
+                                                      const std::string& text) { onArmbandStatus(name, mac, text); }));
 }
 
 void VirtualBike::OnDestroy() {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "devices/BikeDevice.h"
+#include <cstdint>
 
+#include "devices/BikeDevice.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Timers.h"
-
-#include <cstdint>
 
 class ArmbandDevice;
 class CadenceDevice;

@@ -1,11 +1,10 @@
 #include "devices/WexoBike.h"
 
+#include <cmath>
+
 #include "devices/BleStatus.h"
 #include "devices/WexoSDK.h"
-
 #include "platform/log/Log.h"
-
-#include <cmath>
 
 BikeDevice::Status WexoBike::FirstStatus() {
     Status first;

@@ -1,7 +1,6 @@
 #include "devices/WexoSDK.h"
 
 #include "devices/AndroidCall.h"
-
 #include "platform/android/JavaClass.h"
 #include "platform/android/Manifest.h"
 #include "platform/log/Log.h"

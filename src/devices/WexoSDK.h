@@ -1,11 +1,10 @@
 #pragma once
 
-#include "devices/BikeDevice.h"
-#include "base/SingletonBehaviour.h"
-
-#include "platform/core/Event.h"
-
 #include <string>
+
+#include "base/SingletonBehaviour.h"
+#include "devices/BikeDevice.h"
+#include "platform/core/Event.h"
 
 // The bridge to the partner host application, which owns the rider's account and the smart
 // bike. A single instance on its own kept object "WexoSDK", made by the partner host bike; its

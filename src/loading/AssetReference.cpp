@@ -1,13 +1,12 @@
 #include "loading/AssetReference.h"
 
-#include "base/TextHelpers.h"
-
-#include "platform/assets/BundleName.h"
-#include "loading/LoadTask.h"
-
 #include <algorithm>
 #include <cctype>
 #include <system_error>
+
+#include "base/TextHelpers.h"
+#include "loading/LoadTask.h"
+#include "platform/assets/BundleName.h"
 
 void AssetReference::DoLoad(const std::filesystem::path& folder) {
     if (count <= 0 || bundle)

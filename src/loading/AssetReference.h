@@ -1,10 +1,5 @@
 #pragma once
 
-#include "platform/assets/BundleReader.h"
-#include "platform/log/Log.h"
-#include "loading/ILoadTask.h"
-#include "loading/LoadedAssets.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -15,6 +10,11 @@
 #include <typeindex>
 #include <utility>
 #include <vector>
+
+#include "loading/ILoadTask.h"
+#include "loading/LoadedAssets.h"
+#include "platform/assets/BundleReader.h"
+#include "platform/log/Log.h"
 
 // One bundle as the loader holds it: the opened file, the assets already taken from it, and
 // how many load tasks use it. Owned by the loader's bundle tables; tasks that hold a use keep
@@ -40,8 +40,7 @@ public:
 
     // The asset of type T at the path, taken from the bundle once and served from the cache
     // afterwards (a miss is cached too). Null when the bundle is not open or holds scenes.
-    template<LoadableAsset T>
-    std::shared_ptr<const T> LoadAsset(const std::string& path) {
+    template<LoadableAsset T> std::shared_ptr<const T> LoadAsset(const std::string& path) {
         if (!bundle)
             return nullptr;
         AssetKey key{path, std::type_index(typeid(T))};
@@ -56,15 +55,13 @@ public:
     }
 
     // Only what LoadAsset already took; never reads the bundle.
-    template<LoadableAsset T>
-    std::shared_ptr<const T> FindAsset(const std::string& path) const {
+    template<LoadableAsset T> std::shared_ptr<const T> FindAsset(const std::string& path) const {
         auto cached = loadedAssets.find(AssetKey{path, std::type_index(typeid(T))});
         return cached == loadedAssets.end() ? nullptr : std::static_pointer_cast<const T>(cached->second);
     }
 
     // Every asset stored as T's type, in table order; none when the bundle is not open.
-    template<LoadableAsset T>
-    std::optional<std::vector<std::shared_ptr<const T>>> LoadAllAssets() {
+    template<LoadableAsset T> std::optional<std::vector<std::shared_ptr<const T>>> LoadAllAssets() {
         if (!bundle)
             return std::nullopt;
         std::vector<std::shared_ptr<const T>> assets;
@@ -88,8 +85,7 @@ public:
 private:
     using AssetKey = std::pair<std::string, std::type_index>;
 
-    template<LoadableAsset T>
-    std::shared_ptr<const T> decode(const std::string& path) const {
+    template<LoadableAsset T> std::shared_ptr<const T> decode(const std::string& path) const {
         Result<std::span<const std::byte>> bytes = bundle->View(path, AssetTraits<T>::TYPE);
         if (!bytes) {
             Log::Debug("{} {} is not in bundle {}", AssetTypeName(AssetTraits<T>::TYPE), path, assetBundleName);

@@ -1,17 +1,17 @@
 #include "loading/BundleCheck.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "loading/FileManager.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Clocks.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "transport/ByteSize.h"
 #include "transport/HttpUtility.h"
-#include "loading/FileManager.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <chrono>
 
 BundleCheck::Decision BundleCheck::Decide(std::uint64_t freeSpace, std::uint64_t missingBytes, bool hasUpdates,
                                           android::NetworkReachability reachability) {
@@ -34,10 +34,11 @@ void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView, std::functio
     }
     view = std::move(checkView);
     onInstalledCallback = std::move(onInstalled);
-    resources->CheckResources([self = Ref<BundleCheck>(this)](std::optional<std::vector<ResourceManager::MD5Data>> list) {
-        if (self)
-            self->StartCoroutine(self->checkResources(std::move(list)));
-    });
+    resources->CheckResources(
+        [self = Ref<BundleCheck>(this)](std::optional<std::vector<ResourceManager::MD5Data>> list) {
+            if (self)
+                self->StartCoroutine(self->checkResources(std::move(list)));
+        });
 }
 
 void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView,
@@ -47,9 +48,7 @@ void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView,
     StartCoroutine(checkResources(std::move(list)));
 }
 
-void BundleCheck::OnDestroy() {
-    hasher.reset();
-}
+void BundleCheck::OnDestroy() { hasher.reset(); }
 
 std::vector<ResourceManager::MD5Data> BundleCheck::Updates() const {
     std::vector<ResourceManager::MD5Data> entries;
@@ -82,7 +81,8 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
         snapshot = hasher->Read();
     }
     hasher.reset();
-    const auto elapsedTicks = std::chrono::duration_cast<std::chrono::nanoseconds>(Clocks::RealNow() - started).count() / 100;
+    const auto elapsedTicks =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clocks::RealNow() - started).count() / 100;
     Log::Error("{}, {}", elapsedTicks, Clocks::TICKS_PER_SECOND);
 
     count = snapshot.count;
@@ -99,8 +99,8 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
         if (self)
             self->quit();
     };
-    switch (Decide(static_cast<std::uint64_t>(freeSpace), missing, !updates.empty(),
-                   android::DeviceInfo::Reachability())) {
+    switch (
+        Decide(static_cast<std::uint64_t>(freeSpace), missing, !updates.empty(), android::DeviceInfo::Reachability())) {
     case Decision::Install:
         // The view now shows 100 %; its finish reports the installation.
         break;
@@ -208,13 +208,9 @@ void BundleCheck::installed() {
         onInstalledCallback();
 }
 
-void BundleCheck::quit() {
-    view->Quit();
-}
+void BundleCheck::quit() { view->Quit(); }
 
-bool BundleCheck::isComplete() const {
-    return isHashed && pending == 0;
-}
+bool BundleCheck::isComplete() const { return isHashed && pending == 0; }
 
 void BundleCheck::showProgress(const char* format) {
     if (isComplete()) {

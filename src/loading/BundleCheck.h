@@ -1,12 +1,5 @@
 #pragma once
 
-#include "platform/android/DeviceInfo.h"
-#include "platform/core/Component.h"
-#include "platform/core/Task.h"
-#include "loading/BundleCheckView.h"
-#include "loading/BundleHasher.h"
-#include "loading/ResourceManager.h"
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +8,13 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "loading/BundleCheckView.h"
+#include "loading/BundleHasher.h"
+#include "loading/ResourceManager.h"
+#include "platform/android/DeviceInfo.h"
+#include "platform/core/Component.h"
+#include "platform/core/Task.h"
 
 // The start-up check of the local bundles against the server's digest list: hashes the local
 // copies off the main thread, applies the free-space guard, asks before downloading over

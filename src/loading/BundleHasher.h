@@ -1,15 +1,15 @@
 #pragma once
 
-#include "loading/ResourceManager.h"
-
-#include <cstddef>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 #include <vector>
+
+#include "loading/ResourceManager.h"
 
 // Checks the local copies of the listed bundles against their digests on a worker thread, so
 // that the loading view keeps moving meanwhile. Made and read by the start-up bundle check on
@@ -41,6 +41,6 @@ private:
 
     mutable std::mutex mutex;
     mutable std::condition_variable doneSignal;
-    Snapshot published; // filled by the hashing worker under mutex, read by the main thread
+    Snapshot published;  // filled by the hashing worker under mutex, read by the main thread
     std::jthread worker; // last, so it starts once the fields above exist
 };

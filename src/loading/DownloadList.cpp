@@ -1,9 +1,9 @@
 #include "loading/DownloadList.h"
 
+#include "loading/ResourceManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "transport/HttpUtility.h"
-#include "loading/ResourceManager.h"
 
 void DownloadList::Awake() {
     SingletonBehaviour<DownloadList>::Awake();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Event.h"
-#include "base/SingletonBehaviour.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
+
+#include "base/SingletonBehaviour.h"
+#include "platform/core/Event.h"
 
 // The download manager of course videos: each video downloads at most once at a time, and its
 // progress goes to whichever list or screen listens. Made by start-up in the service order,

@@ -19,5 +19,4 @@ protected:
 using LoadTaskHandle = std::shared_ptr<ILoadTask>;
 
 // LoadTask<> is the base of every task kind; LoadTask<T> loads one asset of type T.
-template<typename T = void>
-class LoadTask;
+template<typename T = void> class LoadTask;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "loading/LoadTask.h"
-
 #include <optional>
 
+#include "loading/LoadTask.h"
+
 // Loads every asset of type T in one bundle.
-template<typename T>
-class LoadAllAssetsTask final : public LoadTask<> {
+template<typename T> class LoadAllAssetsTask final : public LoadTask<> {
 public:
     using Assets = std::optional<std::vector<std::shared_ptr<const T>>>; // none: the bundle is not there
     using Callback = std::function<void(Assets, LoadTaskHandle)>;

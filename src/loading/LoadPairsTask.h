@@ -1,13 +1,12 @@
 #pragma once
 
-#include "loading/LoadTask.h"
-
 #include <type_traits>
+
+#include "loading/LoadTask.h"
 
 // What the tasks over (bundle, asset path) pairs share: one answer per pair, in pair order,
 // and a callback that always gets the handle. Element is the asset, or (path, asset).
-template<typename T, typename Element>
-class LoadPairsTask : public LoadTask<> {
+template<typename T, typename Element> class LoadPairsTask : public LoadTask<> {
 public:
     using Assets = std::vector<Element>;
     using Callback = std::function<void(Assets, LoadTaskHandle)>;

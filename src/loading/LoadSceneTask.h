@@ -1,8 +1,8 @@
 #pragma once
 
-#include "loading/LoadTask.h"
-
 #include <optional>
+
+#include "loading/LoadTask.h"
 
 // Finds the name of a scene in a scene bundle; the caller loads the scene through the engine.
 class LoadSceneTask final : public LoadTask<> {

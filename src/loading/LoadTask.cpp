@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-void LoadTask<>::Execute() {
-    Log::Error("Not Impl Function of Type {}", KindName());
-}
+void LoadTask<>::Execute() { Log::Error("Not Impl Function of Type {}", KindName()); }
 
 void LoadTask<>::OnBundleLoaded(const std::string& name, const std::shared_ptr<AssetReference>& entry) {
     std::erase(loadingBundles, name);
@@ -17,9 +15,7 @@ void LoadTask<>::OnBundleLoaded(const std::string& name, const std::shared_ptr<A
         onTaskReady.Raise(*this);
 }
 
-void LoadTask<>::Await(const std::shared_ptr<AssetReference>& entry) {
-    awaited.push_back(entry);
-}
+void LoadTask<>::Await(const std::shared_ptr<AssetReference>& entry) { awaited.push_back(entry); }
 
 void LoadTask<>::Unload(bool force) {
     if (!autoUnload && !force)

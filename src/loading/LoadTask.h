@@ -1,10 +1,5 @@
 #pragma once
 
-#include "platform/core/Event.h"
-#include "platform/log/Log.h"
-#include "loading/AssetReference.h"
-#include "loading/ILoadTask.h"
-
 #include <exception>
 #include <functional>
 #include <list>
@@ -14,11 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "loading/AssetReference.h"
+#include "loading/ILoadTask.h"
+#include "platform/core/Event.h"
+#include "platform/log/Log.h"
+
 // The base of every load task: the bundles it still waits for, the bundles it holds one use
 // of each, and its step. Created by ResourcesLoader, kept in its task lists until the step ran
 // and by the holder until it is given back. Main thread only.
-template<>
-class LoadTask<void> : public ILoadTask, public std::enable_shared_from_this<LoadTask<void>> {
+template<> class LoadTask<void> : public ILoadTask, public std::enable_shared_from_this<LoadTask<void>> {
 public:
     ~LoadTask() override = default;
 
@@ -50,15 +49,13 @@ protected:
     // The bundle entry received under this name, or null.
     AssetReference* InHand(std::string_view name) const;
     // The asset at the path of a bundle received; null when either is missing.
-    template<LoadableAsset T>
-    std::shared_ptr<const T> AssetOf(std::string_view bundle, const std::string& path) const {
+    template<LoadableAsset T> std::shared_ptr<const T> AssetOf(std::string_view bundle, const std::string& path) const {
         AssetReference* entry = InHand(bundle);
         return entry && !path.empty() ? entry->template LoadAsset<T>(path) : nullptr;
     }
     // Calls the callback once (it is dropped first, with what it holds), then returns the uses
     // when the task returns them by itself.
-    template<typename Callback, typename... Args>
-    void Answer(Callback& callback, Args&&... args) {
+    template<typename Callback, typename... Args> void Answer(Callback& callback, Args&&... args) {
         Callback call = std::move(callback);
         callback = nullptr;
         Invoke([&] { call(std::forward<Args>(args)...); });
@@ -67,8 +64,7 @@ protected:
     // What callbacks receive as the handle: none when the task returns its uses by itself.
     LoadTaskHandle CallbackHandle();
     // A failing callback is logged and does not stop the frame.
-    template<typename F>
-    void Invoke(F&& call) {
+    template<typename F> void Invoke(F&& call) {
         try {
             std::forward<F>(call)();
         } catch (const std::exception& e) {
@@ -86,12 +82,11 @@ private:
     bool isReleased = false;
     Place place = Place::None;
     std::list<std::shared_ptr<LoadTask<>>>::iterator position; // valid while place is not None
-    Subscription listHook;                                      // the task lists' onTaskReady handler
+    Subscription listHook;                                     // the task lists' onTaskReady handler
 };
 
 // Loads one asset of type T from one bundle.
-template<typename T>
-class LoadTask final : public LoadTask<> {
+template<typename T> class LoadTask final : public LoadTask<> {
 public:
     using Callback = std::function<void(std::shared_ptr<const T>, LoadTaskHandle)>;
 

@@ -1,8 +1,8 @@
 #include "loading/LoadedAssets.h"
 
-#include "platform/media/ImageDecoder.h"
-
 #include <fmt/format.h>
+
+#include "platform/media/ImageDecoder.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "platform/assets/AssetType.h"
-#include "platform/core/Result.h"
-#include "platform/media/Sprite.h"
-#include "platform/media/Texture.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetType.h"
+#include "platform/core/Result.h"
+#include "platform/media/Sprite.h"
+#include "platform/media/Texture.h"
 
 // What the bundle loader makes of an asset's bytes. A type T can be loaded when AssetTraits<T>
 // names the asset type it is stored as and decodes it; other subsystems may add traits for
@@ -38,8 +38,7 @@ struct ViewTemplateAsset {
 
 // An asset whose meaning belongs to the code that reads it (motion clips, materials, shaders,
 // data records): its bytes as stored.
-template<AssetType KIND>
-struct RawAsset {
+template<AssetType KIND> struct RawAsset {
     std::string path;
     std::string name;
     std::vector<std::byte> bytes;
@@ -54,8 +53,7 @@ using RecordAsset = RawAsset<AssetType::Record>;
 
 // Specialised per loadable type: `static constexpr AssetType TYPE` and
 // `static Result<std::shared_ptr<const T>> Decode(const std::string& path, std::span<const std::byte> bytes)`.
-template<typename T>
-struct AssetTraits;
+template<typename T> struct AssetTraits;
 
 template<typename T>
 concept LoadableAsset = requires(const std::string& path, std::span<const std::byte> bytes) {
@@ -63,34 +61,29 @@ concept LoadableAsset = requires(const std::string& path, std::span<const std::b
     { AssetTraits<T>::Decode(path, bytes) } -> std::same_as<Result<std::shared_ptr<const T>>>;
 };
 
-template<>
-struct AssetTraits<Sprite> {
+template<> struct AssetTraits<Sprite> {
     static constexpr AssetType TYPE = AssetType::Sprite;
     // The whole picture, pivot in the centre, 100 pixels a unit.
     static Result<std::shared_ptr<const Sprite>> Decode(const std::string& path, std::span<const std::byte> bytes);
 };
 
-template<>
-struct AssetTraits<Texture> {
+template<> struct AssetTraits<Texture> {
     static constexpr AssetType TYPE = AssetType::Texture;
     static Result<std::shared_ptr<const Texture>> Decode(const std::string& path, std::span<const std::byte> bytes);
 };
 
-template<>
-struct AssetTraits<TextAsset> {
+template<> struct AssetTraits<TextAsset> {
     static constexpr AssetType TYPE = AssetType::TextAsset;
     static Result<std::shared_ptr<const TextAsset>> Decode(const std::string& path, std::span<const std::byte> bytes);
 };
 
-template<>
-struct AssetTraits<ViewTemplateAsset> {
+template<> struct AssetTraits<ViewTemplateAsset> {
     static constexpr AssetType TYPE = AssetType::ViewTemplate;
     static Result<std::shared_ptr<const ViewTemplateAsset>> Decode(const std::string& path,
                                                                    std::span<const std::byte> bytes);
 };
 
-template<AssetType KIND>
-struct AssetTraits<RawAsset<KIND>> {
+template<AssetType KIND> struct AssetTraits<RawAsset<KIND>> {
     static constexpr AssetType TYPE = KIND;
     static Result<std::shared_ptr<const RawAsset<KIND>>> Decode(const std::string& path,
                                                                 std::span<const std::byte> bytes) {

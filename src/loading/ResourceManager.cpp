@@ -1,7 +1,17 @@
 #include "loading/ResourceManager.h"
 
-#include "base/TextHelpers.h"
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <set>
+#include <system_error>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "base/Branch.h"
+#include "base/TextHelpers.h"
 #include "platform/assets/BundleFormat.h"
 #include "platform/assets/BundleName.h"
 #include "platform/codec/Md5.h"
@@ -11,26 +21,14 @@
 #include "platform/store/DataFolder.h"
 #include "transport/ByteSize.h"
 #include "transport/HttpUtility.h"
-#include "base/Branch.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <chrono>
-#include <set>
-#include <system_error>
 
 namespace {
 
 constexpr std::array BUILT_IN_NAMES = {"GrantUI", "LoadUI", "LoadPanel", "ConfirmUI"};
 
 bool IsLowerHexDigest(const std::string& text) {
-    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string PrefabPath(const std::string& branchName, const std::string& name) {
@@ -60,8 +58,8 @@ Result<ResourceManager::MD5Data> ParseEntry(const nlohmann::json& item) {
         out = found->get<std::uint64_t>();
         return Ok{};
     };
-    for (Result<void> field : {text("file", entry.file), text("md5", entry.md5), count("size", entry.size),
-                               count("bytes", entry.bytes)}) {
+    for (Result<void> field :
+         {text("file", entry.file), text("md5", entry.md5), count("size", entry.size), count("bytes", entry.bytes)}) {
         if (!field)
             return field.error();
     }
@@ -83,33 +81,21 @@ void ResourceManager::Select(const std::string& resourceRoot, const std::string&
     branch = version + Branch::Current().Name();
 }
 
-std::string ResourceManager::resourceAddr() const {
-    return root + "/" + branch;
-}
+std::string ResourceManager::resourceAddr() const { return root + "/" + branch; }
 
-std::string ResourceManager::AssetURL() const {
-    return resourceAddr() + "/AssetBundles" + "/Android";
-}
+std::string ResourceManager::AssetURL() const { return resourceAddr() + "/AssetBundles" + "/Android"; }
 
 std::string ResourceManager::DigestListURL() const {
     return AssetURL() + "/" + std::string(BundleFormat::DIGEST_LIST_NAME);
 }
 
-std::string ResourceManager::RemoteBundleURL(const MD5Data& entry) const {
-    return AssetURL() + entry.file;
-}
+std::string ResourceManager::RemoteBundleURL(const MD5Data& entry) const { return AssetURL() + entry.file; }
 
-std::string ResourceManager::MovieURL(const std::string& fileName) const {
-    return root + "/video/" + fileName;
-}
+std::string ResourceManager::MovieURL(const std::string& fileName) const { return root + "/video/" + fileName; }
 
-std::filesystem::path ResourceManager::AssetPath() {
-    return DataFolder::Path() / BUNDLE_FOLDER;
-}
+std::filesystem::path ResourceManager::AssetPath() { return DataFolder::Path() / BUNDLE_FOLDER; }
 
-std::string ResourceManager::BundleCacheName(const MD5Data& entry) {
-    return std::string(BUNDLE_FOLDER) + entry.file;
-}
+std::string ResourceManager::BundleCacheName(const MD5Data& entry) { return std::string(BUNDLE_FOLDER) + entry.file; }
 
 Result<std::filesystem::path> ResourceManager::LocalBundlePath(const MD5Data& entry) {
     if (entry.file.size() < 2 || entry.file.front() != '/')
@@ -263,12 +249,12 @@ void ResourceManager::PreLoad(std::function<void(bool)> callback) {
         callback(ready == 0);
     // The handles are kept for the run, so "Prefabs/LobbyUI" stays loaded.
     for (const char* name : {"LoadPanel", "ConfirmUI"}) {
-        load<ViewTemplateAsset>("Prefabs/" + std::string(BUILT_IN_BRANCH), PrefabPath(BUILT_IN_BRANCH, name),
-                                [self = Ref<ResourceManager>(this), name = std::string(name),
-                                 callback](Template asset, LoadTaskHandle) {
-                                    if (self)
-                                        self->onPreLoaded(name, std::move(asset), callback);
-                                });
+        load<ViewTemplateAsset>(
+            "Prefabs/" + std::string(BUILT_IN_BRANCH), PrefabPath(BUILT_IN_BRANCH, name),
+            [self = Ref<ResourceManager>(this), name = std::string(name), callback](Template asset, LoadTaskHandle) {
+                if (self)
+                    self->onPreLoaded(name, std::move(asset), callback);
+            });
     }
 }
 
@@ -330,7 +316,8 @@ LoadTaskHandle ResourceManager::LoadPathTracker(const std::string& name, Templat
 }
 
 LoadTaskHandle ResourceManager::LoadIcon(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/Icons", "Assets/Textures/Configs/Icons/" + name + ".png", std::move(callback));
+    return load<Sprite>("Textures/Configs/Icons", "Assets/Textures/Configs/Icons/" + name + ".png",
+                        std::move(callback));
 }
 
 std::shared_ptr<const Sprite> ResourceManager::FindIcon(const std::string& name) const {
@@ -338,11 +325,13 @@ std::shared_ptr<const Sprite> ResourceManager::FindIcon(const std::string& name)
 }
 
 LoadTaskHandle ResourceManager::LoadTitle(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/Title", "Assets/Textures/Configs/Title/" + name + ".png", std::move(callback));
+    return load<Sprite>("Textures/Configs/Title", "Assets/Textures/Configs/Title/" + name + ".png",
+                        std::move(callback));
 }
 
 LoadTaskHandle ResourceManager::LoadEquip(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/Equip", "Assets/Textures/Configs/Equip/" + name + ".png", std::move(callback));
+    return load<Sprite>("Textures/Configs/Equip", "Assets/Textures/Configs/Equip/" + name + ".png",
+                        std::move(callback));
 }
 
 LoadTaskHandle ResourceManager::LoadCity(const std::string& name, SpriteCallback callback) {
@@ -387,8 +376,7 @@ void ResourceManager::DownloadResoure(const MD5Data& entry, ProgressCallback pro
     downloadRound(entry, std::move(progress), std::move(failed), 0);
 }
 
-void ResourceManager::downloadRound(MD5Data entry, ProgressCallback progress, std::function<void()> failed,
-                                    int round) {
+void ResourceManager::downloadRound(MD5Data entry, ProgressCallback progress, std::function<void()> failed, int round) {
     if (CheckResource(entry)) {
         progress(entry.size, VERIFIED);
         return;
@@ -446,8 +434,7 @@ void ResourceManager::MovieInfo(const std::string& fileName, std::function<void(
         callback(ByteSize(0));
         return;
     }
-    http->FileInfo(MovieURL(fileName), true, "",
-                   [callback = std::move(callback)](std::int64_t, const std::string&, ByteSize size, bool) {
-                       callback(size);
-                   });
+    http->FileInfo(
+        MovieURL(fileName), true, "",
+        [callback = std::move(callback)](std::int64_t, const std::string&, ByteSize size, bool) { callback(size); });
 }

@@ -1,11 +1,5 @@
 #pragma once
 
-#include "platform/core/Result.h"
-#include "loading/ILoadTask.h"
-#include "loading/LoadedAssets.h"
-#include "loading/ResourcesLoader.h"
-#include "base/SingletonBehaviour.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +8,12 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/SingletonBehaviour.h"
+#include "loading/ILoadTask.h"
+#include "loading/LoadedAssets.h"
+#include "loading/ResourcesLoader.h"
+#include "platform/core/Result.h"
 
 class ByteSize;
 
@@ -52,9 +52,9 @@ public:
     void Select(const std::string& resourceRoot, const std::string& version);
     const std::string& ResourceRoot() const { return root; }
     const std::string& ResourceBranch() const { return branch; }
-    std::string resourceAddr() const;                      // root "/" branch
-    std::string AssetURL() const;                          // the remote bundle folder
-    std::string DigestListURL() const;                     // AssetURL "/md5.json"
+    std::string resourceAddr() const;  // root "/" branch
+    std::string AssetURL() const;      // the remote bundle folder
+    std::string DigestListURL() const; // AssetURL "/md5.json"
     std::string RemoteBundleURL(const MD5Data& entry) const;
     std::string MovieURL(const std::string& fileName) const;
     static std::filesystem::path AssetPath(); // the local bundle folder, the same for every version
@@ -132,7 +132,8 @@ protected:
 private:
     template<LoadableAsset T>
     LoadTaskHandle load(const std::string& bundle, const std::string& path,
-                        std::function<void(std::shared_ptr<const T>, LoadTaskHandle)> callback, bool autoDestroy = false) {
+                        std::function<void(std::shared_ptr<const T>, LoadTaskHandle)> callback,
+                        bool autoDestroy = false) {
         ResourcesLoader* loader = ResourcesLoader::Instance();
         if (!loader) {
             // Before the bundles are installed nothing is in service: the same answer as without a manifest.
@@ -142,8 +143,7 @@ private:
         }
         return loader->LoadAsset<T>(bundle, path, std::move(callback), autoDestroy);
     }
-    template<LoadableAsset T>
-    static std::shared_ptr<const T> find(const std::string& bundle, const std::string& path) {
+    template<LoadableAsset T> static std::shared_ptr<const T> find(const std::string& bundle, const std::string& path) {
         ResourcesLoader* loader = ResourcesLoader::Instance();
         return loader ? loader->FindAsset<T>(bundle, path) : nullptr;
     }

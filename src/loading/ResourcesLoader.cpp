@@ -1,12 +1,12 @@
 #include "loading/ResourcesLoader.h"
 
-#include "platform/core/GameObject.h"
-#include "transport/UrlObjectStore.h"
-#include "loading/ResourceManager.h"
-
 #include <algorithm>
 #include <system_error>
 #include <unordered_set>
+
+#include "loading/ResourceManager.h"
+#include "platform/core/GameObject.h"
+#include "transport/UrlObjectStore.h"
 
 void ResourcesLoader::Awake() {
     SingletonBehaviour<ResourcesLoader>::Awake();
@@ -23,13 +23,9 @@ void ResourcesLoader::OnDestroy() {
     SingletonBehaviour<ResourcesLoader>::OnDestroy();
 }
 
-void ResourcesLoader::Update() {
-    Step();
-}
+void ResourcesLoader::Update() { Step(); }
 
-std::filesystem::path ResourcesLoader::AssetBundlePath() {
-    return ResourceManager::AssetPath();
-}
+std::filesystem::path ResourcesLoader::AssetBundlePath() { return ResourceManager::AssetPath(); }
 
 void ResourcesLoader::InitManifest() {
     if (manifest)

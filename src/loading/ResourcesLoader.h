@@ -1,20 +1,5 @@
 #pragma once
 
-#include "platform/assets/BundleManifest.h"
-#include "platform/assets/BundleName.h"
-#include "platform/assets/BundleReader.h"
-#include "platform/log/Log.h"
-#include "loading/LoadAllAssetsTask.h"
-#include "loading/LoadArrayTask.h"
-#include "loading/LoadDictTask.h"
-#include "loading/LoadSceneTask.h"
-#include "loading/LoadTask.h"
-#include "loading/LoadedAssets.h"
-#include "transport/ObjectReference.h"
-#include "loading/ResourcesReference.h"
-#include "base/SingletonBehaviour.h"
-#include "loading/TaskReference.h"
-
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +9,21 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "base/SingletonBehaviour.h"
+#include "loading/LoadAllAssetsTask.h"
+#include "loading/LoadArrayTask.h"
+#include "loading/LoadDictTask.h"
+#include "loading/LoadSceneTask.h"
+#include "loading/LoadTask.h"
+#include "loading/LoadedAssets.h"
+#include "loading/ResourcesReference.h"
+#include "loading/TaskReference.h"
+#include "platform/assets/BundleManifest.h"
+#include "platform/assets/BundleName.h"
+#include "platform/assets/BundleReader.h"
+#include "platform/log/Log.h"
+#include "transport/ObjectReference.h"
 
 // The one service that opens asset bundles, follows their dependencies through the manifest
 // bundle "Android", counts their uses and hands assets out through load tasks that run in a
@@ -45,8 +45,8 @@ public:
     // autoDestroy the task returns its uses right after the callback, which then gets no handle.
     // Without a manifest the callback runs at once with (null, null) and null is returned.
     template<LoadableAsset T>
-    LoadTaskHandle LoadAsset(const std::string& bundle, const std::string& path, typename LoadTask<T>::Callback callback,
-                             bool autoDestroy) {
+    LoadTaskHandle LoadAsset(const std::string& bundle, const std::string& path,
+                             typename LoadTask<T>::Callback callback, bool autoDestroy) {
         auto task = std::make_shared<LoadTask<T>>();
         task->assetBundleName = BundleName::Normalise(bundle);
         task->assetPath = path;
@@ -56,8 +56,7 @@ public:
     // One asset per pair, as an array in pair order (null where missing); the callback always
     // gets the handle.
     template<LoadableAsset T>
-    LoadTaskHandle LoadAsset(const BundlePaths& pairs, typename LoadArrayTask<T>::Callback callback,
-                             bool autoDestroy) {
+    LoadTaskHandle LoadAsset(const BundlePaths& pairs, typename LoadArrayTask<T>::Callback callback, bool autoDestroy) {
         auto task = std::make_shared<LoadArrayTask<T>>();
         task->res = normalised(pairs);
         return startWith(task, std::move(callback), autoDestroy, typename LoadArrayTask<T>::Assets(), nullptr);
@@ -72,8 +71,7 @@ public:
     }
 
     // Holds the bundle (and its dependencies) until the handle is given back; no callback.
-    template<LoadableAsset T>
-    LoadTaskHandle LoadAsset(const std::string& bundle, const std::string& path) {
+    template<LoadableAsset T> LoadTaskHandle LoadAsset(const std::string& bundle, const std::string& path) {
         if (!manifest)
             return nullptr;
         auto task = std::make_shared<LoadTask<T>>();
@@ -84,8 +82,7 @@ public:
     }
 
     // Holds every listed bundle until the handle is given back.
-    template<LoadableAsset T>
-    LoadTaskHandle LoadAsset(const std::vector<std::string>& bundles) {
+    template<LoadableAsset T> LoadTaskHandle LoadAsset(const std::vector<std::string>& bundles) {
         BundlePaths pairs;
         for (const std::string& bundle : bundles)
             pairs.emplace_back(bundle, std::string());
@@ -93,8 +90,7 @@ public:
     }
 
     // Holds the bundle of every entry until the handle is given back.
-    template<LoadableAsset T>
-    LoadTaskHandle LoadAsset(const std::map<std::string, std::string>& bundleToPath) {
+    template<LoadableAsset T> LoadTaskHandle LoadAsset(const std::map<std::string, std::string>& bundleToPath) {
         return hold<T>(BundlePaths(bundleToPath.begin(), bundleToPath.end()));
     }
 
@@ -152,8 +148,8 @@ public:
     const ResourcesReference& Bundles() const { return resourceReference; }
     const TaskReference& Tasks() const { return taskReference; }
 
-    // The URL store (UrlObjectStore, opened with the loader). Every Add and Load takes one use of the entry; every Release returns one.
-    // Registers the texture unless the URL has one already; answers the registered texture.
+    // The URL store (UrlObjectStore, opened with the loader). Every Add and Load takes one use of the entry; every
+    // Release returns one. Registers the texture unless the URL has one already; answers the registered texture.
     std::shared_ptr<const Texture> AddTexture2D(const std::string& url, std::shared_ptr<const Texture> texture);
     std::shared_ptr<const Texture> LoadTexture2D(const std::string& url); // null, and no use, without an entry
     void ReleaseTexture2D(const std::string& url, const std::shared_ptr<const Texture>& texture);
@@ -193,8 +189,7 @@ private:
             return start(task, closureOf({task->assetBundleName}));
     }
 
-    template<LoadableAsset T>
-    LoadTaskHandle hold(const BundlePaths& pairs) {
+    template<LoadableAsset T> LoadTaskHandle hold(const BundlePaths& pairs) {
         if (!manifest)
             return nullptr;
         auto task = std::make_shared<LoadArrayTask<T>>();

@@ -1,8 +1,8 @@
 #include "loading/ResourcesReference.h"
 
-#include "loading/LoadTask.h"
-
 #include <cassert>
+
+#include "loading/LoadTask.h"
 
 AssetReference* ResourcesReference::Table::Find(const std::string& name) const {
     auto found = index.find(name);

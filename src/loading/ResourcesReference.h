@@ -1,13 +1,13 @@
 #pragma once
 
-#include "loading/AssetReference.h"
-
 #include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
+
+#include "loading/AssetReference.h"
 
 // The loader's bundle tables: bundles requested and not yet opened, bundles in service, and the
 // bundle chosen for unloading in the current frame. Owned by ResourcesLoader; main thread only.

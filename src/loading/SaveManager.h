@@ -1,21 +1,22 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Json.h"
 
-#include <filesystem>
-#include <string>
-
 // Plain records kept as pretty-printed JSON files named after the record in the data folder.
 class SaveManager {
 public:
-    static std::filesystem::path FileOf(const std::string& fileName) { return DataFolder::Path() / (fileName + ".json"); }
+    static std::filesystem::path FileOf(const std::string& fileName) {
+        return DataFolder::Path() / (fileName + ".json");
+    }
 
     // A missing file reads as the default record; so does a damaged one, which is logged and
     // left in place until the next save.
-    template<typename T>
-    static T LoadData(const std::string& fileName) {
+    template<typename T> static T LoadData(const std::string& fileName) {
         std::filesystem::path file = FileOf(fileName);
         if (!std::filesystem::exists(file))
             return DefaultRecord<T>();
@@ -33,8 +34,7 @@ public:
     }
 
     // Written to a temporary file and renamed into place.
-    template<typename T>
-    static Result<void> SaveData(const T& data, const std::string& fileName) {
+    template<typename T> static Result<void> SaveData(const T& data, const std::string& fileName) {
         Result<void> written = Files::WriteAtomically(FileOf(fileName), EncodeJson(data, 2));
         if (!written)
             Log::Error("save file {} not written: {}", fileName, written.error().message);
@@ -42,8 +42,7 @@ public:
     }
 
 private:
-    template<typename T>
-    static T DefaultRecord() {
+    template<typename T> static T DefaultRecord() {
         Result<T> record = DecodeJson<T>(std::string_view("{}"));
         return record ? std::move(*record) : T{};
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "loading/ILoadTask.h"
-
 #include <cstddef>
 #include <list>
 #include <memory>
+
+#include "loading/ILoadTask.h"
 
 // The loader's task lists: tasks still waiting for bundles, and tasks whose bundles are all in
 // hand and whose step has not run. Owned by ResourcesLoader; main thread only.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/SingletonBehaviour.h"
-
 #include <string>
+
+#include "base/SingletonBehaviour.h"
 
 // Relays audio interruptions (another app taking the audio) from the Android side.
 class AudioNotification final : public SingletonBehaviour<AudioNotification> {

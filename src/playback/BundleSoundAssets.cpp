@@ -1,7 +1,7 @@
 #include "playback/BundleSoundAssets.h"
 
-#include "playback/AudioClipAsset.h"
 #include "loading/ResourcesLoader.h"
+#include "playback/AudioClipAsset.h"
 
 void BundleSoundAssets::LoadClip(const std::string& bundle, const std::string& path, ClipLoaded done) {
     ResourcesLoader* loader = ResourcesLoader::Instance();
@@ -32,6 +32,4 @@ void BundleSoundAssets::LoadText(const std::string& bundle, const std::string& p
         true);
 }
 
-void BundleSoundAssets::Release(const LoadTaskHandle& handle) {
-    ResourcesLoader::UnloadAsset(handle);
-}
+void BundleSoundAssets::Release(const LoadTaskHandle& handle) { ResourcesLoader::UnloadAsset(handle); }

@@ -1,5 +1,7 @@
 #include "playback/MusicPlayer.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
@@ -11,8 +13,6 @@
 #include "platform/log/Trace.h"
 #include "playback/SoundManager.h"
 
-#include <algorithm>
-
 namespace {
 
 // The music volume in force; silence once the sound service is gone.
@@ -21,9 +21,7 @@ float TargetVolume() {
     return manager ? manager->MusicVolume() : 0.0f;
 }
 
-std::string MusicKind(GameType type) {
-    return type == GameType::Unknown ? "home" : ToString(type);
-}
+std::string MusicKind(GameType type) { return type == GameType::Unknown ? "home" : ToString(type); }
 
 } // namespace
 
@@ -38,13 +36,9 @@ void MusicPlayer::Play(std::shared_ptr<const AudioClip> clip, SoundHandle handle
         endHook = onEnd.Subscribe(std::move(endCallback));
 }
 
-float MusicPlayer::Volume() const {
-    return source ? source->volume() : 0.0f;
-}
+float MusicPlayer::Volume() const { return source ? source->volume() : 0.0f; }
 
-bool MusicPlayer::IsMuted() const {
-    return isPaused || isUnfocused;
-}
+bool MusicPlayer::IsMuted() const { return isPaused || isUnfocused; }
 
 void MusicPlayer::Awake() {
     subscriptions.Add(SoundManager::onStop.Subscribe([this](float fade) { Stop(fade); }));
@@ -107,7 +101,8 @@ Task MusicPlayer::run() {
     }
     // A track too short to fade keeps at least max(fade, 1 s) between the starts of two
     // tracks, so a group of such tracks cannot start a new one every frame.
-    const double sinceStart = static_cast<double>(Engine::Current().UnscaledTicks() - startTicks) / Engine::TICKS_PER_SECOND;
+    const double sinceStart =
+        static_cast<double>(Engine::Current().UnscaledTicks() - startTicks) / Engine::TICKS_PER_SECOND;
     const float rest = static_cast<float>(std::max(0.0, std::max(1.0, static_cast<double>(fadeSeconds)) - sinceStart));
     Log::Info("Music Player Volume 0 {}", onEnd.ListenerCount());
     onEnd.Raise(gameType, rest);

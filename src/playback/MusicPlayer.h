@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
-#include "platform/core/Ref.h"
-#include "base/GameType.h"
-#include "playback/SoundAssets.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "base/GameType.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "playback/SoundAssets.h"
 
 class AudioClip;
 class AudioSource;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "loading/ILoadTask.h"
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "loading/ILoadTask.h"
 
 class AudioClip;
 

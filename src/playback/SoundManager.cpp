@@ -1,5 +1,8 @@
 #include "playback/SoundManager.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
@@ -7,22 +10,17 @@
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/store/Settings.h"
-#include "server/AccountManager.h"
 #include "playback/BundleSoundAssets.h"
 #include "playback/MusicPlayer.h"
 #include "playback/SoundPlayer.h"
-
-#include <algorithm>
-#include <charconv>
+#include "server/AccountManager.h"
 
 namespace {
 
 constexpr int LOAD_TOTAL = 2;
 
 // A stored switch of any positive value is on.
-float StoredVolume(const char* key, float full) {
-    return Settings::GetFloat(key, 1.0f) > 0 ? full : 0.0f;
-}
+float StoredVolume(const char* key, float full) { return Settings::GetFloat(key, 1.0f) > 0 ? full : 0.0f; }
 
 std::vector<std::string> SplitAny(const std::string& text, std::string_view separators) {
     std::vector<std::string> parts;
@@ -57,9 +55,7 @@ void SoundManager::OnDestroy() {
     clickTask.Release();
 }
 
-void SoundManager::SetAssets(std::shared_ptr<SoundAssets> source) {
-    assets = std::move(source);
-}
+void SoundManager::SetAssets(std::shared_ptr<SoundAssets> source) { assets = std::move(source); }
 
 void SoundManager::LoadData(LoadReport callback) {
     loadReport = std::move(callback);
@@ -177,25 +173,19 @@ void SoundManager::playOnce(std::shared_ptr<const AudioClip> clip, SoundHandle h
 std::string SoundManager::MusicGroup(GameType type) {
     switch (type) {
     case GameType::FTP:
-    case GameType::Training:
-        return "Training";
+    case GameType::Training: return "Training";
     case GameType::Course:
-    case GameType::DiyCourse:
-        return "Course";
+    case GameType::DiyCourse: return "Course";
     case GameType::Grade:
     case GameType::Champion:
     case GameType::FriendPK:
-    case GameType::TeamPK:
-        return "Match";
-    case GameType::Unknown:
-        break;
+    case GameType::TeamPK: return "Match";
+    case GameType::Unknown: break;
     }
     return "UI";
 }
 
-void SoundManager::Play(GameType type, float delay) {
-    playMusic(type, delay, true);
-}
+void SoundManager::Play(GameType type, float delay) { playMusic(type, delay, true); }
 
 void SoundManager::playMusic(GameType type, float delay, bool isAnnounced) {
     Log::Info("Music Player Play {}, {}", ToString(type), delay);

@@ -1,10 +1,5 @@
 #pragma once
 
-#include "platform/core/Event.h"
-#include "base/GameType.h"
-#include "base/SingletonBehaviour.h"
-#include "playback/SoundAssets.h"
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +7,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/GameType.h"
+#include "base/SingletonBehaviour.h"
+#include "platform/core/Event.h"
+#include "playback/SoundAssets.h"
 
 class AudioClip;
 

@@ -13,9 +13,7 @@ void SoundPlayer::Play(std::shared_ptr<const AudioClip> clip, SoundHandle handle
     task = std::move(handle);
 }
 
-void SoundPlayer::Start() {
-    StartCoroutine(run());
-}
+void SoundPlayer::Start() { StartCoroutine(run()); }
 
 Task SoundPlayer::run() {
     if (!playedClip) {

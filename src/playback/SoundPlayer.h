@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "playback/SoundAssets.h"
-
-#include <memory>
 
 class AudioClip;
 class Task;

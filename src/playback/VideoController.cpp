@@ -1,15 +1,15 @@
 #include "playback/VideoController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "playback/AudioNotification.h"
 #include "playback/SoundManager.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cmath>
 
 void VideoController::Awake() {
     player = Ref<VideoPlayer>(gameObject().GetComponent<VideoPlayer>());
@@ -40,9 +40,7 @@ void VideoController::Start() {
         SetUrl(file);
 }
 
-void VideoController::OnDestroy() {
-    subscriptions.Clear();
-}
+void VideoController::OnDestroy() { subscriptions.Clear(); }
 
 void VideoController::relay(const char* name, const Event<>& event) {
     Log::Info("VideoController.{} {}", name, position());
@@ -67,9 +65,7 @@ void VideoController::SetUrl(const std::string& value) {
     video->SetDirectAudioVolume(0, sound ? sound->VideoVolume() : SoundManager::VIDEO_MAX);
 }
 
-std::string VideoController::Url() const {
-    return player ? player->url() : std::string();
-}
+std::string VideoController::Url() const { return player ? player->url() : std::string(); }
 
 void VideoController::Prepare() {
     isWanted = false;
@@ -150,17 +146,11 @@ void VideoController::SetDirectAudioVolume(std::uint16_t track, float volume) {
         player->SetDirectAudioVolume(track, volume);
 }
 
-bool VideoController::IsPrepared() const {
-    return player && player->isPrepared();
-}
+bool VideoController::IsPrepared() const { return player && player->isPrepared(); }
 
-bool VideoController::isPlaying() const {
-    return player && player->isPlaying();
-}
+bool VideoController::isPlaying() const { return player && player->isPlaying(); }
 
-bool VideoController::playOnAwake() const {
-    return player && player->playOnAwake;
-}
+bool VideoController::playOnAwake() const { return player && player->playOnAwake; }
 
 void VideoController::SetPlayOnAwake(bool value) {
     if (player)
@@ -176,28 +166,20 @@ void VideoController::SetAudioOutputMode(VideoPlayer::AudioOutputMode value) {
         player->audioOutputMode = value;
 }
 
-float VideoController::playbackSpeed() const {
-    return player ? player->playbackSpeed() : 0.0f;
-}
+float VideoController::playbackSpeed() const { return player ? player->playbackSpeed() : 0.0f; }
 
 void VideoController::SetPlaybackSpeed(float value) {
     if (player)
         player->SetPlaybackSpeed(value);
 }
 
-bool VideoController::isLooping() const {
-    return player && player->isLooping;
-}
+bool VideoController::isLooping() const { return player && player->isLooping; }
 
 void VideoController::SetLooping(bool value) {
     if (player)
         player->isLooping = value;
 }
 
-double VideoController::time() const {
-    return player ? player->time() : 0.0;
-}
+double VideoController::time() const { return player ? player->time() : 0.0; }
 
-double VideoController::length() const {
-    return player ? player->length() : 0.0;
-}
+double VideoController::length() const { return player ? player->length() : 0.0; }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "platform/audio/VideoPlayer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-
-#include <cstdint>
-#include <functional>
-#include <string>
 
 // The wrapper every video of the game goes through, on the object of an engine video player:
 // it points the player at a course video by file name, remembers whether the game wants the

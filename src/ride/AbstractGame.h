@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "base/GameType.h"
-
 #include <cstdint>
+
+#include "base/GameType.h"
+#include "platform/core/Component.h"
 
 namespace Configs {
 class GameConfig;

@@ -1,18 +1,20 @@
 #include "ride/BundleSceneProvider.h"
 
-#include "platform/assets/AssetType.h"
-#include "platform/log/Log.h"
-#include "ride/SceneDescription.h"
-#include "loading/LoadedAssets.h"
-#include "loading/ResourcesLoader.h"
+#include <optional>
 
 #include <fmt/format.h>
 
-#include <optional>
+#include "loading/LoadedAssets.h"
+#include "loading/ResourcesLoader.h"
+#include "platform/assets/AssetType.h"
+#include "platform/log/Log.h"
+#include "ride/SceneDescription.h"
 
 namespace BundleSceneProvider {
 
-void Install(SceneManager& scenes) { scenes.SetProvider([](const std::string& name) { return Find(name); }); }
+void Install(SceneManager& scenes) {
+    scenes.SetProvider([](const std::string& name) { return Find(name); });
+}
 
 Result<SceneManager::Builder> Find(const std::string& name) {
     ResourcesLoader* loader = ResourcesLoader::Instance();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Result.h"
 #include "platform/core/SceneManager.h"
-
-#include <string>
 
 // Supplies the engine's scene loads from the scene bundles that the bundle loader holds open:
 // the scene named N is the scene file "<folders>/N.kelda" of such a bundle. A scene whose bundle

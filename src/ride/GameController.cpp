@@ -1,13 +1,13 @@
 #include "ride/GameController.h"
 
 #include "devices/FitnessDevice.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Task.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "ride/AbstractGame.h"
-#include "loading/ResourcesLoader.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ Task GameController::waitForSceneReady() {
         co_await WaitForSeconds(warm - static_cast<float>(PREPARE_COUNT_DOWN));
     Trace::Line("ride ready");
     onReady.Raise();
-    startTimer = Engine::Current().GetTimers().Once(*this, static_cast<float>(PREPARE_COUNT_DOWN), [this] { startGame(); });
+    startTimer =
+        Engine::Current().GetTimers().Once(*this, static_cast<float>(PREPARE_COUNT_DOWN), [this] { startGame(); });
     SetLoaderSpeed(ResourcesLoader::RIDE_SPEED);
 }
 

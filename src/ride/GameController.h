@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
+#include "base/GameType.h"
+#include "base/SingletonBehaviour.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Timers.h"
-#include "base/GameType.h"
-#include "base/SingletonBehaviour.h"
-
-#include <cstdint>
 
 class AbstractGame;
 class Task;
@@ -23,14 +23,14 @@ public:
 
     // Raised by the running controller; listeners subscribe when they are made and unsubscribe
     // when they are destroyed.
-    static inline Event<> onInit;     // the mode is added and has its game data
-    static inline Event<> onPrepared; // a room race's scene is prepared
-    static inline Event<> onWarm;     // warm-up begins
-    static inline Event<> onReady;    // the count-down begins
-    static inline Event<> onStart;    // the ride clock starts
-    static inline Event<> onQuit;     // the rider left the ride
-    static inline Event<> onFinish;   // the ride ended normally
-    static inline Event<> onLost;     // the room link is gone
+    static inline Event<> onInit;      // the mode is added and has its game data
+    static inline Event<> onPrepared;  // a room race's scene is prepared
+    static inline Event<> onWarm;      // warm-up begins
+    static inline Event<> onReady;     // the count-down begins
+    static inline Event<> onStart;     // the ride clock starts
+    static inline Event<> onQuit;      // the rider left the ride
+    static inline Event<> onFinish;    // the ride ended normally
+    static inline Event<> onLost;      // the room link is gone
     static inline Event<bool> onPause; // the time scale was set; true when it became 0
 
     void InitGame(GameType type, std::int64_t gameID, std::int64_t pilotID);

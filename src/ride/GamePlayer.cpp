@@ -1,14 +1,14 @@
 #include "ride/GamePlayer.h"
 
+#include <algorithm>
+
 #include "devices/FitnessDevice.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Task.h"
-#include "server/GameConfigs.h"
 #include "playback/VideoController.h"
-
-#include <algorithm>
+#include "server/GameConfigs.h"
 
 float GamePlayer::TargetRate(int cadence, std::int32_t lowCadence, std::int32_t highCadence, float lowSpeed,
                              float highSpeed) {
@@ -107,6 +107,4 @@ void GamePlayer::Update() {
         controller->SetPlaybackSpeed(next);
 }
 
-void GamePlayer::OnDestroy() {
-    finishHooks.Clear();
-}
+void GamePlayer::OnDestroy() { finishHooks.Clear(); }

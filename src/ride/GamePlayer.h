@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
+#include "base/GameType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "base/GameType.h"
-
-#include <cstdint>
-#include <functional>
 
 class Task;
 class VideoController;

@@ -1,9 +1,9 @@
 #include "ride/LightMapAsset.h"
 
+#include <fmt/format.h>
+
 #include "platform/log/Log.h"
 #include "platform/store/Json.h"
-
-#include <fmt/format.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/core/Result.h"
-#include "ride/LightmapSettings.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/Result.h"
+#include "ride/LightmapSettings.h"
 
 // The baked lighting of one lit scene in one quality, as the scene tools write it: a JSON record
 // in the scene's lightmap bundle that names its textures by asset path in the same bundle.

@@ -11,7 +11,9 @@ void LightmapInfo::BindFields(ViewBinder& binder) {
     binder.Value("lightmapOffset", lightmapOffset);
 }
 
-void LightmapInfo::OnEnable() { readyHook = onLightmapsReady.Subscribe([this] { onReady(); }); }
+void LightmapInfo::OnEnable() {
+    readyHook = onLightmapsReady.Subscribe([this] { onReady(); });
+}
 
 void LightmapInfo::OnDisable() { readyHook.Release(); }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Math.h"
-#include "platform/media/Texture.h"
-
 #include <memory>
 #include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/media/Texture.h"
 
 // How baked lighting is read: colour only, or colour with a dominant-direction map.
 enum class LightmapsMode { NonDirectional = 0, CombinedDirectional = 1 };

@@ -1,13 +1,13 @@
 #include "ride/PilotGameVideo.h"
 
-#include "platform/audio/VideoPlayer.h"
-#include "platform/core/Engine.h"
-#include "playback/VideoController.h"
+#include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cmath>
+#include "platform/audio/VideoPlayer.h"
+#include "platform/core/Engine.h"
+#include "playback/VideoController.h"
 
 void PilotGameVideo::Start() {
     if (VideoPlayer* player = video.Get()) {

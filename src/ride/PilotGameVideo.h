@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Timers.h"
-
-#include <functional>
-#include <string>
 
 class VideoPlayer;
 

@@ -1,9 +1,9 @@
 #include "ride/RideScene.h"
 
+#include <fmt/format.h>
+
 #include "server/GameConfigs.h"
 #include "server/PathConfig.h"
-
-#include <fmt/format.h>
 
 bool RideScene::IsSafeSceneName(std::string_view name) {
     if (name.empty() || name.size() > MAX_SCENE_NAME)
@@ -34,8 +34,8 @@ Result<RideScene> RideScene::Of(const Configs::GameConfig& game, const std::stri
     if (!path)
         return Error::NotFound(fmt::format("the game has no route {}", game.PathID()));
     if (!IsSafeSceneName(path->Scene()))
-        return Error::BadData(fmt::format("route {} names the scene \"{}\", which is no scene name", path->pathId,
-                                          path->Scene()));
+        return Error::BadData(
+            fmt::format("route {} names the scene \"{}\", which is no scene name", path->pathId, path->Scene()));
     ride.scene = path->Scene();
     return ride;
 }

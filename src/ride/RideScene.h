@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <string>
 #include <string_view>
+
+#include "platform/core/Result.h"
 
 namespace Configs {
 class GameConfig;

@@ -1,9 +1,9 @@
 #include "ride/RoleResource.h"
 
-#include "server/ConfigManager.h"
-#include "loading/ResourcesLoader.h"
-
 #include <algorithm>
+
+#include "loading/ResourcesLoader.h"
+#include "server/ConfigManager.h"
 
 std::string RoleResource::PrefabKey(const std::string& partId) {
     return std::string(PREFAB_PATH) + "/" + (partId.empty() ? std::string() : partId.substr(0, partId.size() - 1)) +
@@ -62,8 +62,8 @@ int RoleResource::PreLoad(const std::vector<std::string>& equips, std::function<
     }
 
     // Answers may come after a restart forgot this store: they only give their task back then.
-    auto done = [generation = std::weak_ptr<int>(generation), sent = *generation, callback](
-                    auto cache, const std::string& key, auto asset, LoadTaskHandle task) {
+    auto done = [generation = std::weak_ptr<int>(generation), sent = *generation,
+                 callback](auto cache, const std::string& key, auto asset, LoadTaskHandle task) {
         std::shared_ptr<int> live = generation.lock();
         RoleResource* self = Instance();
         if (!live || *live != sent || !self) {

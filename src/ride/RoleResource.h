@@ -1,15 +1,15 @@
 #pragma once
 
-#include "loading/ILoadTask.h"
-#include "loading/LoadedAssets.h"
-#include "base/Singleton.h"
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "base/Singleton.h"
+#include "loading/ILoadTask.h"
+#include "loading/LoadedAssets.h"
 
 // The store of rider-figure resources: part templates and materials, cached by their key (the
 // asset's bundle name) while a ride is prepared and run, emptied when the ride closes. Made by

@@ -1,14 +1,14 @@
 #include "ride/SceneDescription.h"
 
+#include <optional>
+
+#include <fmt/format.h>
+
 #include "platform/log/Log.h"
 #include "platform/store/Json.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "platform/ui/ViewTemplate.h"
-
-#include <fmt/format.h>
-
-#include <optional>
 
 namespace {
 
@@ -40,8 +40,8 @@ Result<std::shared_ptr<const SceneDescription>> SceneDescription::Parse(std::str
             return Error::BadData(fmt::format("scene {}: unknown key \"{}\"", label, key));
     auto format = document.find("format");
     if (format == document.end() || !format->is_number_integer() || format->get<int>() != FORMAT)
-        return Error::BadData(fmt::format("scene {}: unsupported format {}", label,
-                                          format == document.end() ? "none" : format->dump()));
+        return Error::BadData(
+            fmt::format("scene {}: unsupported format {}", label, format == document.end() ? "none" : format->dump()));
     auto roots = document.find("objects");
     if (roots == document.end() || !roots->is_array())
         return Error::BadData(fmt::format("scene {}: objects is not a list", label));

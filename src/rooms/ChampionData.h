@@ -1,15 +1,15 @@
 #pragma once
 
-#include "base/GameType.h"
-#include "base/GameStatus.h"
-#include "rooms/Messages.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/GameStatus.h"
+#include "base/GameType.h"
+#include "rooms/Messages.h"
 
 // The state of the one live room the rider is in. The data hub owns it; readers reach it
 // through the hub each time and keep no reference.
@@ -44,8 +44,7 @@ public:
 
     // The room record of the game server's replies ("/game/ifGameStart"): its scalar fields by
     // name; absent or null members keep their values, the member table is not part of it.
-    template<typename BasicJsonType>
-    friend void from_json(const BasicJsonType& json, ChampionData& room) {
+    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, ChampionData& room) {
         room.readJson(json, "roomId", room.roomId);
         room.readJson(json, "startTime", room.startTime);
         room.readJson(json, "gameTime", room.gameTime);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Event.h"
-#include "rooms/Messages.h"
-#include "base/SingletonBehaviour.h"
-
 #include <cstdint>
 #include <string>
+
+#include "base/SingletonBehaviour.h"
+#include "platform/core/Event.h"
+#include "rooms/Messages.h"
 
 // The room client: a single-instance service kept across scene loads. Its events are raised on
 // the main loop when the per-frame dispatch handles a received datagram.

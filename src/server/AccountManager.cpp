@@ -1,26 +1,25 @@
 #include "server/AccountManager.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+
 #include "devices/FitnessDevice.h"
-#include "server/ZumiroSDK.h"
+#include "loading/SaveManager.h"
+#include "platform/core/Clocks.h"
+#include "platform/log/Log.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/Json.h"
 #include "server/ConfigManager.h"
-#include "transport/ContentType.h"
 #include "server/CredentialVault.h"
+#include "server/ZumiroSDK.h"
+#include "transport/ContentType.h"
 #include "transport/HttpUtility.h"
 #include "transport/MotionCode.h"
 #include "transport/Request.h"
 #include "transport/ZumiroData.h"
 #include "transport/ZumiroRequest.h"
-#include "loading/SaveManager.h"
-
-#include "platform/core/Clocks.h"
-#include "platform/log/Log.h"
-#include "platform/store/DataFolder.h"
-#include "platform/store/Json.h"
-
-#include <fmt/format.h>
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -40,7 +39,8 @@ void KeepAside(const std::filesystem::path& file, const std::string& why) {
 void OpenCredentials(RoleInfo& role, const CredentialVault& vault) {
     Result<std::string> token = vault.Unseal(role.token);
     if (!token)
-        Log::Warn("saved game token of role {} unreadable ({}); it signs in again", role.RoleID(), token.error().message);
+        Log::Warn("saved game token of role {} unreadable ({}); it signs in again", role.RoleID(),
+                  token.error().message);
     role.token = token.value_or(std::string());
     if (role.info) {
         Result<std::string> authorization = vault.Unseal(role.info->authorization);
@@ -427,10 +427,14 @@ void AccountManager::SetInfo(const std::string& name, const std::string& sex, co
             callback(false, "", nullptr);
         return;
     }
-    nlohmann::ordered_json body = {{"userName", name},       {"sex", sex},
-                                   {"weight", weightText},   {"height", heightText},
-                                   {"regionCity", city},     {"title", std::to_string(title)},
-                                   {"userId", current->RoleID()}, {"token", current->token}};
+    nlohmann::ordered_json body = {{"userName", name},
+                                   {"sex", sex},
+                                   {"weight", weightText},
+                                   {"height", heightText},
+                                   {"regionCity", city},
+                                   {"title", std::to_string(title)},
+                                   {"userId", current->RoleID()},
+                                   {"token", current->token}};
     Ref<AccountManager> self(this);
     http->PutData<RoleInfo>(
         Request::urlUpdateRole, body.dump(), current->token, ContentType::JSON, {},
@@ -450,8 +454,8 @@ void AccountManager::SetInfo(const std::string& name, const std::string& sex, co
 
 void AccountManager::SetName(const std::string& name, InfoCallback callback, ErrorCallback onError) {
     const RoleInfo* role = Current();
-    SetInfo(name, role ? role->sex : "", role ? role->height : "", role ? role->weight : "", role ? role->regionCity : 0,
-            role ? role->title : 0, std::move(callback), std::move(onError));
+    SetInfo(name, role ? role->sex : "", role ? role->height : "", role ? role->weight : "",
+            role ? role->regionCity : 0, role ? role->title : 0, std::move(callback), std::move(onError));
 }
 
 void AccountManager::SetCity(std::int32_t city, InfoCallback callback, ErrorCallback onError) {

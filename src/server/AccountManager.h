@@ -1,18 +1,17 @@
 #pragma once
 
-#include "server/RoleInfo.h"
-#include "server/RoleList.h"
-#include "base/SingletonBehaviour.h"
-
-#include "platform/core/Event.h"
-#include "platform/core/Result.h"
-#include "platform/store/Json.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/SingletonBehaviour.h"
+#include "platform/core/Event.h"
+#include "platform/core/Result.h"
+#include "platform/store/Json.h"
+#include "server/RoleInfo.h"
+#include "server/RoleList.h"
 
 // The signed-in rider's account and the list of saved accounts (the save file "Accounts"). A
 // single instance on its own kept object, made by start-up; a restart destroys it, and with it
@@ -27,12 +26,11 @@ public:
     using LoginCallback = std::function<void(const AuthData&, const std::string&, const std::string&,
                                              const std::string&, std::int64_t, const std::string&)>;
     // uuid, token, code, message
-    using WexoCallback =
-        std::function<void(const std::string&, const std::string&, std::int64_t, const std::string&)>;
+    using WexoCallback = std::function<void(const std::string&, const std::string&, std::int64_t, const std::string&)>;
     using DoneCallback = std::function<void(bool)>;
-    using RoleCallback = std::function<void(const RoleInfo*)>;                        // none after a failed request
-    using TokenCallback = std::function<void(bool, std::int64_t)>;                    // success, role id
-    using CheckCallback = std::function<void(const LoginInfo*, std::int64_t)>;        // reply or none, role id
+    using RoleCallback = std::function<void(const RoleInfo*)>;                           // none after a failed request
+    using TokenCallback = std::function<void(bool, std::int64_t)>;                       // success, role id
+    using CheckCallback = std::function<void(const LoginInfo*, std::int64_t)>;           // reply or none, role id
     using InfoCallback = std::function<void(bool, const std::string&, const RoleInfo*)>; // success, message, current
 
     // After every change of the current account; null on sign-out or removal. The record is
@@ -63,10 +61,10 @@ public:
 
     // Phone-credential login on the game server. A refused login calls back with REQUEST_ERROR
     // and the server's message. Logins never add the account to the saved list.
-    void Login(const AuthData& credential, const std::string& phone, LoginCallback callback, ErrorCallback onError = {});
+    void Login(const AuthData& credential, const std::string& phone, LoginCallback callback,
+               ErrorCallback onError = {});
     // Partner login with the partner account record (any record that writes itself as JSON).
-    template<typename Record>
-    void WexoLogin(const Record& record, WexoCallback callback, ErrorCallback onError = {}) {
+    template<typename Record> void WexoLogin(const Record& record, WexoCallback callback, ErrorCallback onError = {}) {
         PostWexoLogin(EncodeJson(record), std::move(callback), std::move(onError));
     }
     // Loads the role and makes it current; code 0 on success.

@@ -1,21 +1,19 @@
 #pragma once
 
-#include "server/AccountJson.h"
+#include <string>
 
 #include <nlohmann/json.hpp>
 
-#include <string>
+#include "server/AccountJson.h"
 
 // The account server's credential; keys it does not list are ignored.
 struct AuthData {
     std::string authorization; // The "Authorization" header for the account server and the login.
 
-    template<typename BasicJsonType>
-    friend void to_json(BasicJsonType& json, const AuthData& data) {
+    template<typename BasicJsonType> friend void to_json(BasicJsonType& json, const AuthData& data) {
         json["authorization"] = data.authorization;
     }
-    template<typename BasicJsonType>
-    friend void from_json(const BasicJsonType& json, AuthData& data) {
+    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, AuthData& data) {
         AccountJson::Read(json, "authorization", data.authorization);
     }
 };
@@ -30,14 +28,12 @@ struct LoginInfo {
     const std::string& Token() const { return token; }
     const std::string& UUID() const { return uuid; }
 
-    template<typename BasicJsonType>
-    friend void to_json(BasicJsonType& json, const LoginInfo& info) {
+    template<typename BasicJsonType> friend void to_json(BasicJsonType& json, const LoginInfo& info) {
         json["flag"] = info.flag;
         json["token"] = info.token;
         json["uuid"] = info.uuid;
     }
-    template<typename BasicJsonType>
-    friend void from_json(const BasicJsonType& json, LoginInfo& info) {
+    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, LoginInfo& info) {
         AccountJson::Read(json, "flag", info.flag);
         AccountJson::Read(json, "token", info.token);
         AccountJson::Read(json, "uuid", info.uuid);

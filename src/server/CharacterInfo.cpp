@@ -1,12 +1,11 @@
 #include "server/CharacterInfo.h"
 
+#include <exception>
+
+#include "loading/ResourcesLoader.h"
+#include "platform/log/Log.h"
 #include "server/ConfigManager.h"
 #include "transport/HttpUtility.h"
-#include "loading/ResourcesLoader.h"
-
-#include "platform/log/Log.h"
-
-#include <exception>
 
 namespace {
 
@@ -16,7 +15,11 @@ std::pair<std::size_t, bool> Utf8Prefix(const std::string& text, std::size_t cou
     std::size_t characters = 0;
     while (bytes < text.size() && characters < count) {
         const auto lead = static_cast<unsigned char>(text[bytes]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 1;
         bytes = std::min(text.size(), bytes + length);
         ++characters;
     }
@@ -108,8 +111,8 @@ void CharacterInfo::LoadResource(IconCallback callback) {
     }
     // Only the state is captured: the record itself may move or go before the answer.
     http->DownloadSprite(headIcon, MAX_ICON_SIZE, true,
-                         [weak = std::weak_ptr<IconState>(state), url = headIcon, isMale = IsMale(),
-                          callback](std::int64_t, const std::string&, std::shared_ptr<const Sprite> sprite, bool success) {
+                         [weak = std::weak_ptr<IconState>(state), url = headIcon, isMale = IsMale(), callback](
+                             std::int64_t, const std::string&, std::shared_ptr<const Sprite> sprite, bool success) {
                              std::shared_ptr<IconState> alive = weak.lock();
                              if (!alive) {
                                  if (success && sprite)

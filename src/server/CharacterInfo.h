@@ -1,15 +1,14 @@
 #pragma once
 
-#include "server/AccountJson.h"
-
-#include "platform/media/Sprite.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/media/Sprite.h"
+#include "server/AccountJson.h"
 
 // A rider's profile as the game server sends it; the base of the account record and of the
 // friend records. Owned by whoever holds it. Copies share the head icon and its one use of the
@@ -19,7 +18,7 @@ class CharacterInfo {
 public:
     using IconCallback = std::function<void(std::shared_ptr<const Sprite>)>;
 
-    static constexpr int MAX_ICON_SIZE = 240; // pixels
+    static constexpr int MAX_ICON_SIZE = 240;              // pixels
     static constexpr std::size_t NAME_ELLIPSIS_LENGTH = 6; // characters
 
     std::int64_t userId = 0;
@@ -98,19 +97,16 @@ public:
     // Returns the head icon's use and forgets it.
     void ReleaseIcon();
 
-    template<typename BasicJsonType>
-    friend void to_json(BasicJsonType& json, const CharacterInfo& info) {
+    template<typename BasicJsonType> friend void to_json(BasicJsonType& json, const CharacterInfo& info) {
         info.WriteProfile(json);
     }
-    template<typename BasicJsonType>
-    friend void from_json(const BasicJsonType& json, CharacterInfo& info) {
+    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, CharacterInfo& info) {
         info.ReadProfile(json);
     }
 
 protected:
     // The members in the order of the save file, `sprite` written as null.
-    template<typename BasicJsonType>
-    void WriteProfile(BasicJsonType& json) const {
+    template<typename BasicJsonType> void WriteProfile(BasicJsonType& json) const {
         json["userId"] = userId;
         json["age"] = age;
         json["beforeNeedExp"] = beforeNeedExp;
@@ -137,8 +133,7 @@ protected:
         json["updatedAt"] = updatedAt;
         json["sprite"] = nullptr;
     }
-    template<typename BasicJsonType>
-    void ReadProfile(const BasicJsonType& json) {
+    template<typename BasicJsonType> void ReadProfile(const BasicJsonType& json) {
         using AccountJson::Read;
         Read(json, "userId", userId);
         Read(json, "age", age);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/core/Ref.h"
-#include "platform/media/Sprite.h"
-#include "loading/LoadedAssets.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "loading/LoadedAssets.h"
+#include "platform/core/Ref.h"
+#include "platform/media/Sprite.h"
 
 namespace Configs {
 
@@ -84,7 +84,7 @@ public:
     RecordLife& operator=(const RecordLife&) { return *this; }
     RecordLife& operator=(RecordLife&&) noexcept { return *this; }
 
-    template <typename F> auto Guard(F action) const {
+    template<typename F> auto Guard(F action) const {
         return [weak = std::weak_ptr<LifeToken>(token), action = std::move(action)](auto&&... args) mutable {
             if (!weak.expired())
                 action(std::forward<decltype(args)>(args)...);

@@ -1,22 +1,22 @@
 #include "server/ConfigManager.h"
 
-#include "devices/HardwareRecords.h"
-#include "platform/core/Clocks.h"
-#include "platform/log/Log.h"
-#include "base/ConfigJson.h"
-#include "base/ConfigText.h"
-#include "transport/ContentType.h"
-#include "server/DataHandler.h"
-#include "transport/HttpUtility.h"
-#include "server/MatchConfig.h"
-#include "server/MatchRecords.h"
-#include "transport/Request.h"
-#include "transport/ZumiroRequest.h"
-#include "loading/ResourceManager.h"
+#include <algorithm>
 
 #include <fmt/format.h>
 
-#include <algorithm>
+#include "base/ConfigJson.h"
+#include "base/ConfigText.h"
+#include "devices/HardwareRecords.h"
+#include "loading/ResourceManager.h"
+#include "platform/core/Clocks.h"
+#include "platform/log/Log.h"
+#include "server/DataHandler.h"
+#include "server/MatchConfig.h"
+#include "server/MatchRecords.h"
+#include "transport/ContentType.h"
+#include "transport/HttpUtility.h"
+#include "transport/Request.h"
+#include "transport/ZumiroRequest.h"
 
 using namespace Configs;
 
@@ -24,41 +24,26 @@ namespace {
 
 std::string TableName(int table) {
     switch (table) {
-    case 1:
-        return "1 (routes and games)";
-    case 2:
-        return "2 (careers)";
-    case 3:
-        return "3 (equipment)";
-    case 4:
-        return "4 (cities)";
-    case 5:
-        return "5 (items)";
-    case 6:
-        return "6 (reward types)";
-    case 7:
-        return "7 (course data)";
-    case 8:
-        return "8 (hints)";
-    case 9:
-        return "9 (filter options)";
-    case 10:
-        return "10 (titles)";
-    case 11:
-        return "11 (pilots)";
-    case 12:
-        return "12 (moment templates)";
-    case 14:
-        return "14 (edition filters)";
-    case 16:
-        return "16 (channel texts)";
-    default:
-        return std::to_string(table);
+    case 1: return "1 (routes and games)";
+    case 2: return "2 (careers)";
+    case 3: return "3 (equipment)";
+    case 4: return "4 (cities)";
+    case 5: return "5 (items)";
+    case 6: return "6 (reward types)";
+    case 7: return "7 (course data)";
+    case 8: return "8 (hints)";
+    case 9: return "9 (filter options)";
+    case 10: return "10 (titles)";
+    case 11: return "11 (pilots)";
+    case 12: return "12 (moment templates)";
+    case 14: return "14 (edition filters)";
+    case 16: return "16 (channel texts)";
+    default: return std::to_string(table);
     }
 }
 
 // Adds a record under its key; a key the table holds already keeps the first record.
-template <typename Key, typename Record>
+template<typename Key, typename Record>
 Record* AddUnique(ConfigTable<Key, Record>& table, Key key, Record&& record, std::string_view tableName) {
     Record* stored = table.Add(key, std::make_unique<Record>(std::move(record)));
     if (!stored)
@@ -67,7 +52,7 @@ Record* AddUnique(ConfigTable<Key, Record>& table, Key key, Record&& record, std
     return stored;
 }
 
-template <typename Key, typename Record>
+template<typename Key, typename Record>
 bool IsDuplicate(const ConfigTable<Key, Record>& table, const Key& key, std::string_view tableName) {
     if (!table.Contains(key))
         return false;
@@ -77,7 +62,7 @@ bool IsDuplicate(const ConfigTable<Key, Record>& table, const Key& key, std::str
 
 // The callbacks of a plain request that hand its reply text, or its transport failure, to one
 // of the store's reply procedures while the store is there.
-template <typename Procedure>
+template<typename Procedure>
 std::pair<HttpUtility::TextCallback, HttpUtility::ErrorCallback> HandOver(Ref<ConfigManager> self,
                                                                           Procedure procedure) {
     HttpUtility::TextCallback onReply([self, procedure](std::int64_t, const std::string& text, bool) {
@@ -91,7 +76,7 @@ std::pair<HttpUtility::TextCallback, HttpUtility::ErrorCallback> HandOver(Ref<Co
     return {std::move(onReply), std::move(onFailure)};
 }
 
-template <typename Record> std::vector<Record> ReadRows(const nlohmann::json& data) {
+template<typename Record> std::vector<Record> ReadRows(const nlohmann::json& data) {
     return ReadList<Record>(data, Record::CONFIG_RECORD_NAME);
 }
 
@@ -139,9 +124,7 @@ void ConfigManager::OnDestroy() {
     SingletonBehaviour<ConfigManager>::OnDestroy();
 }
 
-ConfigAssets& ConfigManager::Assets() {
-    return *assets;
-}
+ConfigAssets& ConfigManager::Assets() { return *assets; }
 
 void ConfigManager::SetAssets(std::unique_ptr<ConfigAssets> source) {
     assets = std::make_unique<BoundedAssets>(*this, std::move(source));
@@ -168,7 +151,7 @@ void ConfigManager::Update() {
     }
 }
 
-template <typename... Args>
+template<typename... Args>
 std::function<void(Args...)> ConfigManager::bounded(const std::string& what,
                                                     std::type_identity_t<std::function<void(Args...)>> done) {
     auto isAnswered = std::make_shared<bool>(false);
@@ -199,9 +182,7 @@ void ConfigManager::addCount() {
     report();
 }
 
-void ConfigManager::OnError(const std::string&) {
-    stopHttp();
-}
+void ConfigManager::OnError(const std::string&) { stopHttp(); }
 
 void ConfigManager::fail(const std::string& message) {
     Log::Error("ConfigManager: {}", message);
@@ -290,15 +271,9 @@ void ConfigManager::StoreTable(int table, const Result<std::string>& reply) {
         return;
     }
     switch (table) {
-    case 1:
-        storeMatch(envelope->data);
-        break;
-    case 3:
-        storeEquipment(envelope->data);
-        break;
-    default:
-        storeRows(table, envelope->data);
-        break;
+    case 1: storeMatch(envelope->data); break;
+    case 3: storeEquipment(envelope->data); break;
+    default: storeRows(table, envelope->data); break;
     }
 }
 
@@ -452,9 +427,7 @@ void ConfigManager::storeRows(int table, const nlohmann::json& data) {
         for (ChannelConfig& row : ReadRows<ChannelConfig>(data))
             AddUnique(dictChannel, std::int64_t{row.textId}, std::move(row), tableName);
         break;
-    default:
-        Log::Warn("ConfigManager: table {} is not one the store reads", table);
-        break;
+    default: Log::Warn("ConfigManager: table {} is not one the store reads", table); break;
     }
     addCount();
 }
@@ -516,19 +489,14 @@ void ConfigManager::CalcBodyObstacle(const std::string& bike, float ftp) {
 GameConfig* ConfigManager::getGame(GameType gameType, std::int64_t gameId) {
     switch (gameType) {
     case GameType::FTP:
-    case GameType::Training:
-        return getTraining(gameId);
+    case GameType::Training: return getTraining(gameId);
     case GameType::Course:
-    case GameType::DiyCourse:
-        return getCourse(gameId);
-    case GameType::Grade:
-        return getGrade(gameId);
+    case GameType::DiyCourse: return getCourse(gameId);
+    case GameType::Grade: return getGrade(gameId);
     case GameType::Champion:
     case GameType::FriendPK:
-    case GameType::TeamPK:
-        return getChampion(gameId);
-    default:
-        return nullptr;
+    case GameType::TeamPK: return getChampion(gameId);
+    default: return nullptr;
     }
 }
 
@@ -536,17 +504,10 @@ PathConfig* ConfigManager::getPath(GameType gameType, std::int64_t gameId) {
     const GameConfig* game = nullptr;
     switch (gameType) {
     case GameType::Course:
-    case GameType::DiyCourse:
-        game = getCourse(gameId);
-        break;
-    case GameType::Training:
-        game = getTraining(gameId);
-        break;
-    case GameType::Grade:
-        game = getGrade(gameId);
-        break;
-    default:
-        break;
+    case GameType::DiyCourse: game = getCourse(gameId); break;
+    case GameType::Training: game = getTraining(gameId); break;
+    case GameType::Grade: game = getGrade(gameId); break;
+    default: break;
     }
     return game ? game->Path() : nullptr;
 }

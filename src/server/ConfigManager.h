@@ -1,22 +1,5 @@
 #pragma once
 
-#include "platform/core/Event.h"
-#include "platform/core/Result.h"
-#include "platform/core/Task.h"
-#include "server/ConfigAssets.h"
-#include "server/ConfigTable.h"
-#include "server/CourseDataConfig.h"
-#include "server/EquipConfig.h"
-#include "server/FtpConfig.h"
-#include "server/GameConfigs.h"
-#include "base/GameType.h"
-#include "server/PathConfig.h"
-#include "server/SmallConfigs.h"
-#include "server/UnitConfig.h"
-#include "base/SingletonBehaviour.h"
-
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +9,23 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/GameType.h"
+#include "base/SingletonBehaviour.h"
+#include "platform/core/Event.h"
+#include "platform/core/Result.h"
+#include "platform/core/Task.h"
+#include "server/ConfigAssets.h"
+#include "server/ConfigTable.h"
+#include "server/CourseDataConfig.h"
+#include "server/EquipConfig.h"
+#include "server/FtpConfig.h"
+#include "server/GameConfigs.h"
+#include "server/PathConfig.h"
+#include "server/SmallConfigs.h"
+#include "server/UnitConfig.h"
 
 struct GradeMatch;
 struct HardwareTable;
@@ -204,7 +204,7 @@ private:
     void storeHardwareTable(const HardwareTable& hardware);
 
     // Runs done once: with the answer, or with default values once the bound has passed.
-    template <typename... Args>
+    template<typename... Args>
     std::function<void(Args...)> bounded(const std::string& what,
                                          std::type_identity_t<std::function<void(Args...)>> done);
 

@@ -10,7 +10,7 @@ namespace Configs {
 
 // One keyed table of the configuration store: records in the order the server sent them, each
 // key once. The table owns its records; their addresses stay put until they are removed.
-template <typename Key, typename Record> class ConfigTable {
+template<typename Key, typename Record> class ConfigTable {
 public:
     // The stored record, or null when the key is taken already (the new record is dropped).
     Record* Add(Key key, std::unique_ptr<Record> record) {
@@ -51,7 +51,7 @@ public:
     }
 
     // Table order; the iterators yield the records.
-    template <typename Row, typename Value> class Iterator {
+    template<typename Row, typename Value> class Iterator {
     public:
         explicit Iterator(Row* at) : row(at) {}
         Value& operator*() const { return *row->second; }

@@ -1,12 +1,13 @@
 #include "server/CourseDataConfig.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "base/ConfigText.h"
 #include "platform/core/Random.h"
 #include "server/ConfigManager.h"
-#include "base/ConfigText.h"
 #include "server/FtpConfig.h"
-
-#include <algorithm>
-#include <fmt/format.h>
 
 namespace Configs {
 

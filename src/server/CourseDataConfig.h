@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/ConfigJson.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/ConfigJson.h"
 
 namespace Configs {
 

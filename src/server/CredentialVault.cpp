@@ -1,24 +1,24 @@
 #include "server/CredentialVault.h"
 
-#include "platform/log/Log.h"
-
-#include <fmt/format.h>
-#include <sodium.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/log/Log.h"
+
 namespace {
 
 constexpr mode_t OWNER_ONLY = S_IRUSR | S_IWUSR;
 
-Result<void> WriteNewKey(const std::filesystem::path& file, const std::array<unsigned char, CredentialVault::KEY_BYTES>& key) {
+Result<void> WriteNewKey(const std::filesystem::path& file,
+                         const std::array<unsigned char, CredentialVault::KEY_BYTES>& key) {
     // Made with owner-only permissions from the start, never widened in between.
     int handle = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, OWNER_ONLY);
     if (handle < 0)
@@ -71,8 +71,8 @@ Result<CredentialVault> CredentialVault::Open(const std::filesystem::path& folde
                    aside.string());
         std::filesystem::rename(file, aside, error);
         if (error)
-            return Error::Failed(fmt::format("damaged key file {} cannot be kept aside: {}", file.string(),
-                                             error.message()));
+            return Error::Failed(
+                fmt::format("damaged key file {} cannot be kept aside: {}", file.string(), error.message()));
     }
     crypto_secretbox_keygen(key.data());
     if (Result<void> written = WriteNewKey(file, key); !written)
@@ -88,8 +88,8 @@ std::string CredentialVault::Seal(const std::string& plain) const {
     std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
     unsigned char* nonce = box.data();
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
-                          plain.size(), nonce, key.data());
+    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce, key.data());
     const int variant = sodium_base64_VARIANT_ORIGINAL;
     std::string encoded(sodium_base64_encoded_len(box.size(), variant), '\0');
     sodium_bin2base64(encoded.data(), encoded.size(), box.data(), box.size(), variant);
@@ -108,8 +108,9 @@ Result<std::string> CredentialVault::Unseal(const std::string& stored) const {
         length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
         return Error::BadData("sealed credential is malformed");
     std::string plain(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box.data() + crypto_secretbox_NONCEBYTES,
-                                   length - crypto_secretbox_NONCEBYTES, box.data(), key.data()) != 0)
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                   box.data() + crypto_secretbox_NONCEBYTES, length - crypto_secretbox_NONCEBYTES,
+                                   box.data(), key.data()) != 0)
         return Error::BadData("sealed credential does not open with this installation's key");
     return plain;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <array>
 #include <filesystem>
 #include <string>
+
+#include "platform/core/Result.h"
 
 // Keeps stored credentials in a protected form that only this installation reads back: each is
 // sealed with a secret key kept in a file of the data folder readable by its owner alone

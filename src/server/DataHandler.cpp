@@ -1,10 +1,10 @@
 #include "server/DataHandler.h"
 
 #include "platform/core/Awaitables.h"
-#include "platform/log/Trace.h"
 #include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
 #include "server/DateTicks.h"
@@ -93,9 +93,7 @@ void DataHandler::StopRefresh() {
     refreshTimer = {};
 }
 
-bool DataHandler::IsRefreshing() const {
-    return refreshTimer && Engine::Current().GetTimers().IsPending(refreshTimer);
-}
+bool DataHandler::IsRefreshing() const { return refreshTimer && Engine::Current().GetTimers().IsPending(refreshTimer); }
 
 void DataHandler::refreshData() {
     RefresGradeMap({}, SkipError);
@@ -159,6 +157,4 @@ std::int64_t DataHandler::roleId() {
     return accounts ? accounts->RoleID() : -1;
 }
 
-std::string DataHandler::rolePath(const char* path) {
-    return path + std::to_string(roleId());
-}
+std::string DataHandler::rolePath(const char* path) { return path + std::to_string(roleId()); }

@@ -1,5 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/SingletonBehaviour.h"
 #include "platform/core/Event.h"
 #include "platform/core/Task.h"
 #include "platform/core/Timers.h"
@@ -13,16 +23,6 @@
 #include "server/RideRecords.h"
 #include "server/UserStatistics.h"
 #include "server/VoiceAuthData.h"
-#include "base/SingletonBehaviour.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 // The data hub: fetches the signed-in rider's data from the game server, keeps it in caches that
 // screens and ride modes read in place (pointers are null while a cache holds nothing, and are
@@ -146,8 +146,7 @@ protected:
 private:
     struct LoadState;
 
-    template<typename T>
-    void send(HubRequest::Target target, HubRequest::Handler<T> onReply, ErrorCallback onError);
+    template<typename T> void send(HubRequest::Target target, HubRequest::Handler<T> onReply, ErrorCallback onError);
     static HubRequest::Target get(std::string path);
     static HubRequest::Target postJson(std::string path, const nlohmann::ordered_json& body);
     static std::string rolePath(const char* path);
@@ -190,7 +189,7 @@ private:
     bool friendMonent = false;
     bool myMoment = false;
     std::optional<std::vector<::UserDataByName>> userDataByName;
-    std::int64_t severTime = 0;               // ticks of the last server date; 0 is year 1
+    std::int64_t severTime = 0;              // ticks of the last server date; 0 is year 1
     float realtimeSinceLastGetSeverTime = 0; // unscaled engine seconds when it was fetched
     std::optional<::CourseGroupData> courseGroupData;
     std::optional<std::vector<::CourseReportData>> courseReportData;

@@ -1,8 +1,7 @@
-#include "server/DataHandler.h"
-
-#include "transport/Request.h"
-
 #include <algorithm>
+
+#include "server/DataHandler.h"
+#include "transport/Request.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "server/DataHandler.h"
+#include <algorithm>
 
-#include "platform/log/Log.h"
-#include "transport/Request.h"
 #include "base/Message.h"
 #include "base/MessageManager.h"
-
-#include <algorithm>
+#include "platform/log/Log.h"
+#include "server/DataHandler.h"
+#include "transport/Request.h"
 
 namespace {
 
@@ -103,24 +102,22 @@ void DataHandler::GetALiRTCSDKToken(const std::string& channel, const std::strin
                                     std::function<void(bool, const AliRTCAuthData*)> callback) {
     Log::Info("rtcsdk GetToken channel = {}, userName = {}", channel, userName);
     const nlohmann::ordered_json body = {{"channelId", channel}, {"userName", userName}};
-    send<AliRTCAuthData>(
-        postJson(Request::urlGetALiRTCSDKToken, body),
-        [callback](const HubReply<AliRTCAuthData>& reply) {
-            Log::Info("rtcsdk GetToken {}", reply.success ? "success" : "failed");
-            if (callback)
-                callback(reply.success, reply.success && reply.data ? &*reply.data : nullptr);
-        },
-        {});
+    send<AliRTCAuthData>(postJson(Request::urlGetALiRTCSDKToken, body),
+                         [callback](const HubReply<AliRTCAuthData>& reply) {
+                             Log::Info("rtcsdk GetToken {}", reply.success ? "success" : "failed");
+                             if (callback)
+                                 callback(reply.success, reply.success && reply.data ? &*reply.data : nullptr);
+                         },
+                         {});
 }
 
 void DataHandler::GetALiNuiSDKToken(std::function<void(bool, const AliNuiAuthData*)> callback) {
     Log::Info("nuisdk GetToken");
-    send<AliNuiAuthData>(
-        get(Request::urlGetALiNuiSDKToken),
-        [callback](const HubReply<AliNuiAuthData>& reply) {
-            Log::Info("nuisdk GetToken {}", reply.success ? "success" : "failed");
-            if (callback)
-                callback(reply.success, reply.success && reply.data ? &*reply.data : nullptr);
-        },
-        {});
+    send<AliNuiAuthData>(get(Request::urlGetALiNuiSDKToken),
+                         [callback](const HubReply<AliNuiAuthData>& reply) {
+                             Log::Info("nuisdk GetToken {}", reply.success ? "success" : "failed");
+                             if (callback)
+                                 callback(reply.success, reply.success && reply.data ? &*reply.data : nullptr);
+                         },
+                         {});
 }

@@ -1,8 +1,7 @@
-#include "server/DataHandler.h"
-
-#include "transport/Request.h"
-
 #include <algorithm>
+
+#include "server/DataHandler.h"
+#include "transport/Request.h"
 
 void DataHandler::GetFriendList(SuccessCallback callback, ErrorCallback onError) {
     fetchFriends(Request::urlGetFriendList, &DataHandler::friendList, onFriendListUpdated, std::move(callback),

@@ -1,9 +1,8 @@
-#include "server/DataHandler.h"
-
-#include "server/ConfigManager.h"
-#include "base/ConfigText.h"
-#include "transport/Request.h"
 #include "base/Branch.h"
+#include "base/ConfigText.h"
+#include "server/ConfigManager.h"
+#include "server/DataHandler.h"
+#include "transport/Request.h"
 
 void DataHandler::RefresGradeMap(std::function<void(const ::GradeMatch*)> action, ErrorCallback onError) {
     send<::GradeMatch>(

@@ -1,11 +1,10 @@
-#include "server/DataHandler.h"
+#include <algorithm>
 
+#include "base/HomeTask.h"
 #include "platform/log/Log.h"
 #include "rooms/UDPClient.h"
-#include "base/HomeTask.h"
+#include "server/DataHandler.h"
 #include "transport/Request.h"
-
-#include <algorithm>
 
 void DataHandler::subscribeRoomMessages() {
     // The hub hears room messages before any screen or ride mode; the room-state handlers of the
@@ -16,13 +15,9 @@ void DataHandler::subscribeRoomMessages() {
         UDPClient::onRefusePk.Subscribe([this](const Messages::M0412_RefusePkResp& message) { onRefusePk(message); }));
 }
 
-void DataHandler::onSocketOpen() {
-    udpReady = 1;
-}
+void DataHandler::onSocketOpen() { udpReady = 1; }
 
-void DataHandler::onSocketClose() {
-    udpReady = 0;
-}
+void DataHandler::onSocketClose() { udpReady = 0; }
 
 void DataHandler::onRefusePk(const Messages::M0412_RefusePkResp& message) {
     auto found = std::find_if(friendList.begin(), friendList.end(),

@@ -1,10 +1,10 @@
 #include "server/DateTicks.h"
 
-#include "platform/core/Clocks.h"
-
 #include <chrono>
 #include <ctime>
 #include <vector>
+
+#include "platform/core/Clocks.h"
 
 namespace DateTicks {
 
@@ -70,8 +70,7 @@ std::optional<std::int64_t> Parse(std::string_view text) {
 
 std::int64_t LocalNow() {
     const std::int64_t utc = Clocks::UtcNowTicks();
-    const std::time_t seconds =
-        static_cast<std::time_t>((utc - Clocks::UNIX_EPOCH_TICKS) / Clocks::TICKS_PER_SECOND);
+    const std::time_t seconds = static_cast<std::time_t>((utc - Clocks::UNIX_EPOCH_TICKS) / Clocks::TICKS_PER_SECOND);
     std::tm local{};
     if (!localtime_r(&seconds, &local))
         return utc;

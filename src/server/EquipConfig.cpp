@@ -1,7 +1,7 @@
 #include "server/EquipConfig.h"
 
-#include "server/ConfigManager.h"
 #include "base/ConfigText.h"
+#include "server/ConfigManager.h"
 
 namespace Configs {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "server/ConfigAssets.h"
-#include "base/ConfigJson.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/ConfigJson.h"
+#include "server/ConfigAssets.h"
 
 namespace Configs {
 

@@ -1,10 +1,10 @@
 #include "server/EquipData.h"
 
+#include <algorithm>
+
+#include "base/ConfigText.h"
 #include "platform/store/Settings.h"
 #include "server/ConfigManager.h"
-#include "base/ConfigText.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -28,13 +28,9 @@ bool Contains(const std::vector<std::string>& list, const std::string& id) {
 
 } // namespace
 
-std::int64_t EquipData::ClothID() const {
-    return NumberAt(equipments, 0);
-}
+std::int64_t EquipData::ClothID() const { return NumberAt(equipments, 0); }
 
-std::int64_t EquipData::BikeID() const {
-    return NumberAt(equipments, 1);
-}
+std::int64_t EquipData::BikeID() const { return NumberAt(equipments, 1); }
 
 bool EquipData::hasNewOfCategory(std::int32_t category) const {
     ConfigManager* configs = ConfigManager::Instance();
@@ -46,13 +42,9 @@ bool EquipData::hasNewOfCategory(std::int32_t category) const {
     });
 }
 
-bool EquipData::HasNewMaleCloth() const {
-    return hasNewOfCategory(MALE_CLOTH_CATEGORY);
-}
+bool EquipData::HasNewMaleCloth() const { return hasNewOfCategory(MALE_CLOTH_CATEGORY); }
 
-bool EquipData::HasNewFemaleCloth() const {
-    return hasNewOfCategory(FEMALE_CLOTH_CATEGORY);
-}
+bool EquipData::HasNewFemaleCloth() const { return hasNewOfCategory(FEMALE_CLOTH_CATEGORY); }
 
 bool EquipData::HasNewBike(const std::vector<std::string>& bikeIds) const {
     return std::any_of(bikeIds.begin(), bikeIds.end(), [this](const std::string& id) { return IsNew(id); });
@@ -62,9 +54,7 @@ bool EquipData::HasNew(const std::vector<std::string>& bikeIds) const {
     return HasNewMaleCloth() || HasNewFemaleCloth() || HasNewBike(bikeIds);
 }
 
-bool EquipData::IsNew(const std::string& id) const {
-    return Contains(newEquipments, id);
-}
+bool EquipData::IsNew(const std::string& id) const { return Contains(newEquipments, id); }
 
 void EquipData::Visit(const std::string& id) {
     auto found = std::find(newEquipments.begin(), newEquipments.end(), id);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 // The rider's equipment, the reply record of the equipment fetch, kept by the data hub. The
 // unseen marks (newEquipments) never come from the reply: they live in the settings store
@@ -15,8 +15,8 @@ public:
     static constexpr std::int32_t FEMALE_CLOTH_CATEGORY = 11;
 
     std::int64_t roleID = 0;
-    std::string gender;     // "男" or "0": male; anything else female
-    std::string equipments; // cloth id, a comma, bike id; empty when nothing is worn
+    std::string gender;                        // "男" or "0": male; anything else female
+    std::string equipments;                    // cloth id, a comma, bike id; empty when nothing is worn
     std::vector<std::string> newEquipments;    // unseen owned ids, kept on the device
     std::vector<std::string> roleEquipmentVos; // every owned id
     std::string clothManDefault;

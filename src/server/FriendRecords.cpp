@@ -2,9 +2,7 @@
 
 #include "platform/core/Clocks.h"
 
-std::int64_t FriendData::ExpireS() const {
-    return (expire - Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND;
-}
+std::int64_t FriendData::ExpireS() const { return (expire - Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND; }
 
 std::string FriendData::State() const {
     if (state == STATE_REFUSED && ExpireS() <= 0)

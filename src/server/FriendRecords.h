@@ -1,10 +1,10 @@
 #pragma once
 
-#include "server/AccountJson.h"
-#include "server/CharacterInfo.h"
-
 #include <cstdint>
 #include <string>
+
+#include "server/AccountJson.h"
+#include "server/CharacterInfo.h"
 
 // One friend or one friend application, with the profile it carries. Kept in the data hub's
 // friend lists, which screens read in place.
@@ -41,15 +41,13 @@ public:
     // and its profile.
     void UpdateInfo(const FriendData& row);
 
-    template<typename BasicJsonType>
-    friend void from_json(const BasicJsonType& json, FriendData& friendData) {
+    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, FriendData& friendData) {
         friendData.ReadProfile(json);
         friendData.ReadFriend(json);
     }
 
 protected:
-    template<typename BasicJsonType>
-    void ReadFriend(const BasicJsonType& json) {
+    template<typename BasicJsonType> void ReadFriend(const BasicJsonType& json) {
         using AccountJson::Read;
         Read(json, "expire", expire);
         Read(json, "id", id);
@@ -66,8 +64,7 @@ public:
 
     bool SendFlag() const { return sendFlag; }
 
-    template<typename BasicJsonType>
-    friend void from_json(const BasicJsonType& json, UserDataByName& user) {
+    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, UserDataByName& user) {
         user.ReadProfile(json);
         user.ReadFriend(json);
     }

@@ -1,16 +1,15 @@
 #include "server/FtpConfig.h"
 
-#include "base/TextHelpers.h"
-
-#include "platform/codec/Md5.h"
-#include "base/ConfigText.h"
+#include <charconv>
+#include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <charconv>
-#include <cmath>
-#include <optional>
+#include "base/ConfigText.h"
+#include "base/TextHelpers.h"
+#include "platform/codec/Md5.h"
 
 namespace Configs {
 
@@ -31,9 +30,7 @@ std::optional<float> ReadReal(std::string_view text) {
     return static_cast<float>(value);
 }
 
-std::string WattText(const std::vector<float>& powers) {
-    return fmt::format("[{}]", fmt::join(powers, ","));
-}
+std::string WattText(const std::vector<float>& powers) { return fmt::format("[{}]", fmt::join(powers, ",")); }
 
 // Walks the file's tokens: a member name sets the cadence, a value that reads as a real adds a
 // power, the end of an array closes a row.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/Result.h"
 
 namespace Configs {
 

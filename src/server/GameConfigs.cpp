@@ -1,12 +1,13 @@
 #include "server/GameConfigs.h"
 
-#include "server/ConfigManager.h"
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "base/ConfigText.h"
+#include "server/ConfigManager.h"
 #include "server/CourseDataConfig.h"
 #include "server/PathConfig.h"
-
-#include <algorithm>
-#include <fmt/format.h>
 
 namespace Configs {
 
@@ -36,9 +37,7 @@ float GameConfig::Distance() const {
     return path ? path->Distance() : 0.0f;
 }
 
-bool GameConfig::ValidPilot(std::int64_t) const {
-    return false;
-}
+bool GameConfig::ValidPilot(std::int64_t) const { return false; }
 
 void GameConfig::Load(const std::function<void()>& onReady) {
     if (onReady)
@@ -55,9 +54,7 @@ float CourseConfig::Distance() const {
     return steps ? steps->TotalDistance() : 0.0f;
 }
 
-bool CourseConfig::ValidPilot(std::int64_t pilotId) const {
-    return ListsPilot(pilots, pilotId);
-}
+bool CourseConfig::ValidPilot(std::int64_t pilotId) const { return ListsPilot(pilots, pilotId); }
 
 void CourseConfig::Load(const std::function<void()>& onReady) {
     AppendPilots(pilot, pilots);
@@ -93,9 +90,7 @@ std::string CourseConfig::TotalTimeString(const std::string& color) const {
     return fmt::format("<color=#{0}>{1}</color>分<color=#{2}>{3}</color>秒", shown, minutes, shown, rest);
 }
 
-bool TrainingConfig::ValidPilot(std::int64_t pilotId) const {
-    return ListsPilot(pilots, pilotId);
-}
+bool TrainingConfig::ValidPilot(std::int64_t pilotId) const { return ListsPilot(pilots, pilotId); }
 
 void TrainingConfig::Load(const std::function<void()>& onReady) {
     AppendPilots(pilot, pilots);
@@ -103,8 +98,6 @@ void TrainingConfig::Load(const std::function<void()>& onReady) {
         onReady();
 }
 
-float GradeConfig::Distance() const {
-    return GameConfig::Distance() - GRADE_DISTANCE_SHORTENING;
-}
+float GradeConfig::Distance() const { return GameConfig::Distance() - GRADE_DISTANCE_SHORTENING; }
 
 } // namespace Configs

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "base/ConfigJson.h"
-#include "base/GameType.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "base/ConfigJson.h"
+#include "base/GameType.h"
 
 namespace Configs {
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "transport/ContentType.h"
-#include "transport/HttpUtility.h"
-#include "server/HubReply.h"
-#include "transport/ReplyWatch.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "server/HubReply.h"
+#include "transport/ContentType.h"
+#include "transport/HttpUtility.h"
+#include "transport/ReplyWatch.h"
 
 enum class HubMethod { Get, Post, Delete };
 
@@ -22,13 +22,12 @@ class HubRequest {
 public:
     using ErrorCallback = std::function<void(const std::string&)>;
     using IsCurrent = std::function<bool()>;
-    template<typename T>
-    using Handler = std::function<void(const HubReply<T>&)>;
+    template<typename T> using Handler = std::function<void(const HubReply<T>&)>;
 
     struct Target {
         HubMethod method = HubMethod::Get;
         std::string path;
-        std::string body;                          // empty for GET
+        std::string body;                            // empty for GET
         const char* contentType = ContentType::JSON; // GET requests are sent as form data
     };
 
@@ -57,14 +56,14 @@ void HubRequest::Queue(Target target, IsCurrent isCurrent, Handler<T> onReply, E
         return;
     }
     std::shared_ptr<ReplyWatch> answer = ReplyWatch::Make(undecoded);
-    HttpUtility::DataCallback<MaybeRecord<T>> callback =
-        [answer, isCurrent, onReply](std::int64_t code, const std::string& message, const MaybeRecord<T>& data,
-                                     bool success) {
-            answer->MarkAnswered();
-            if (!isCurrent())
-                return;
-            onReply(HubReply<T>{code, message, data.value, success, true});
-        };
+    HttpUtility::DataCallback<MaybeRecord<T>> callback = [answer, isCurrent,
+                                                          onReply](std::int64_t code, const std::string& message,
+                                                                   const MaybeRecord<T>& data, bool success) {
+        answer->MarkAnswered();
+        if (!isCurrent())
+            return;
+        onReply(HubReply<T>{code, message, data.value, success, true});
+    };
     // Without an error callback the client raises its failure notice and calls the handler.
     HttpUtility::ErrorCallback error;
     if (onError) {
@@ -84,8 +83,8 @@ void HubRequest::Queue(Target target, IsCurrent isCurrent, Handler<T> onReply, E
                                        std::move(error));
         break;
     case HubMethod::Delete:
-        http->DeleteData<MaybeRecord<T>>(target.path, target.body, token, target.contentType, {},
-                                         std::move(callback), std::move(error));
+        http->DeleteData<MaybeRecord<T>>(target.path, target.body, token, target.contentType, {}, std::move(callback),
+                                         std::move(error));
         break;
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "base/ConfigJson.h"
 #include "server/GameConfigs.h"
 #include "server/PathConfig.h"
 #include "server/UnitConfig.h"
-
-#include <vector>
 
 namespace Configs {
 

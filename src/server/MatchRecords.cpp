@@ -1,9 +1,9 @@
 #include "server/MatchRecords.h"
 
+#include "base/ConfigText.h"
 #include "platform/core/Clocks.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
-#include "base/ConfigText.h"
 
 Configs::GradeConfig* GradeMatch::Grade() const {
     ConfigManager* configs = ConfigManager::Instance();
@@ -15,9 +15,7 @@ Configs::PathConfig* GradeMatch::Path() const {
     return grade ? grade->Path() : nullptr;
 }
 
-std::int64_t ChampionMatch::Expire() const {
-    return (expire - Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND;
-}
+std::int64_t ChampionMatch::Expire() const { return (expire - Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND; }
 
 Configs::ChampionConfig* ChampionMatch::Champion() const {
     ConfigManager* configs = ConfigManager::Instance();
@@ -34,13 +32,9 @@ Configs::PathConfig* ChampionMatch::Path() const {
     return champion ? champion->Path() : nullptr;
 }
 
-void ChampionMatch::Calc() {
-    expire = Clocks::UtcNowTicks() + expire * Clocks::TICKS_PER_SECOND;
-}
+void ChampionMatch::Calc() { expire = Clocks::UtcNowTicks() + expire * Clocks::TICKS_PER_SECOND; }
 
-std::int32_t CareerData::RewardID() const {
-    return Configs::ParseInt32(mark).value_or(0);
-}
+std::int32_t CareerData::RewardID() const { return Configs::ParseInt32(mark).value_or(0); }
 
 bool CareerData::Isopen() const {
     const AccountManager* accounts = AccountManager::Instance();

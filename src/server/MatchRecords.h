@@ -1,10 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace Configs {
 class ChampionConfig;
@@ -14,7 +14,7 @@ class PathConfig;
 
 // The promotion-race entry of the rider.
 struct GradeMatch {
-    std::int64_t levelId = 0; // Id of a grade configuration.
+    std::int64_t levelId = 0;  // Id of a grade configuration.
     std::int32_t riseTerm = 0; // How many top places promote.
 
     std::int64_t LevelID() const { return levelId; }
@@ -129,8 +129,8 @@ struct Champion {
     std::int32_t Level() const { return roleLevel; }
     const std::string& Icon() const { return icon; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(Champion, costTime, mapId, mapRank, roleCity, roleId, roleName,
-                                                roleSex, rankChange, roleLevel, icon)
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(Champion, costTime, mapId, mapRank, roleCity, roleId, roleName, roleSex,
+                                                rankChange, roleLevel, icon)
 };
 
 // The rider's place in a champion ranking and the rows around it.

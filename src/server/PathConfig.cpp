@@ -17,7 +17,7 @@ CourseDataConfig* PathConfig::Step() const {
 namespace {
 
 // A completion that keeps the loaded asset and its handle, then counts down.
-template <typename Asset> auto Into(Asset& field, std::vector<LoadHandle>& handles, std::function<void()> countDown) {
+template<typename Asset> auto Into(Asset& field, std::vector<LoadHandle>& handles, std::function<void()> countDown) {
     return [&field, &handles, countDown = std::move(countDown)](Asset asset, LoadHandle handle) {
         field = std::move(asset);
         handles.push_back(std::move(handle));

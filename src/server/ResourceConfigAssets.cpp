@@ -1,8 +1,7 @@
-#include "server/ConfigAssets.h"
-
-#include "transport/HttpUtility.h"
 #include "loading/ResourceManager.h"
 #include "loading/ResourcesLoader.h"
+#include "server/ConfigAssets.h"
+#include "transport/HttpUtility.h"
 
 namespace Configs {
 
@@ -30,24 +29,12 @@ public:
             done(std::move(picture), HoldTask(std::move(task)));
         };
         switch (kind) {
-        case PictureKind::Minimap:
-            resources->LoadMinimap(name, std::move(answer));
-            break;
-        case PictureKind::MinimapEx:
-            resources->LoadMinimapEx(name, std::move(answer));
-            break;
-        case PictureKind::Icon:
-            resources->LoadIcon(name, std::move(answer));
-            break;
-        case PictureKind::Title:
-            resources->LoadTitle(name, std::move(answer));
-            break;
-        case PictureKind::Equip:
-            resources->LoadEquip(name, std::move(answer));
-            break;
-        case PictureKind::City:
-            resources->LoadCity(name, std::move(answer));
-            break;
+        case PictureKind::Minimap: resources->LoadMinimap(name, std::move(answer)); break;
+        case PictureKind::MinimapEx: resources->LoadMinimapEx(name, std::move(answer)); break;
+        case PictureKind::Icon: resources->LoadIcon(name, std::move(answer)); break;
+        case PictureKind::Title: resources->LoadTitle(name, std::move(answer)); break;
+        case PictureKind::Equip: resources->LoadEquip(name, std::move(answer)); break;
+        case PictureKind::City: resources->LoadCity(name, std::move(answer)); break;
         }
     }
 
@@ -102,8 +89,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<ConfigAssets> MakeResourceConfigAssets() {
-    return std::make_unique<ResourceConfigAssets>();
-}
+std::unique_ptr<ConfigAssets> MakeResourceConfigAssets() { return std::make_unique<ResourceConfigAssets>(); }
 
 } // namespace Configs

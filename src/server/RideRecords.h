@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/store/Json.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/Json.h"
 
 // One ride sample a second, written into a ride upload in this field order.
 struct PointData {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "server/AccountRecords.h"
-#include "server/CharacterInfo.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "server/AccountRecords.h"
+#include "server/CharacterInfo.h"
 
 // One account: the profile with the credentials of the game server and the account server.
 // The account store keeps the saved ones and the signed-in one.
@@ -44,8 +44,7 @@ public:
     // The base URL of the account server this run talks to, empty before the client exists.
     static std::string CurrentAccountServer();
 
-    template<typename BasicJsonType>
-    friend void to_json(BasicJsonType& json, const RoleInfo& role) {
+    template<typename BasicJsonType> friend void to_json(BasicJsonType& json, const RoleInfo& role) {
         role.WriteProfile(json);
         json["platform"] = role.platform;
         json["phone"] = role.phone;
@@ -58,8 +57,7 @@ public:
         else
             json["info"] = nullptr;
     }
-    template<typename BasicJsonType>
-    friend void from_json(const BasicJsonType& json, RoleInfo& role) {
+    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, RoleInfo& role) {
         role.ReadProfile(json);
         using AccountJson::Read;
         Read(json, "platform", role.platform);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "server/RoleInfo.h"
-
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "server/RoleInfo.h"
 
 // The saved accounts, as the save file "Accounts" holds them.
 class RoleList {
@@ -27,12 +27,10 @@ public:
     // Inserts at the front.
     void Add(const RoleInfo& record);
 
-    template<typename BasicJsonType>
-    friend void to_json(BasicJsonType& json, const RoleList& list) {
+    template<typename BasicJsonType> friend void to_json(BasicJsonType& json, const RoleList& list) {
         json["roles"] = list.roles;
     }
-    template<typename BasicJsonType>
-    friend void from_json(const BasicJsonType& json, RoleList& list) {
+    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, RoleList& list) {
         AccountJson::Read(json, "roles", list.roles);
     }
 };

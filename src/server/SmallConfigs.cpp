@@ -1,12 +1,13 @@
 #include "server/SmallConfigs.h"
 
-#include "server/ConfigManager.h"
-#include "base/ConfigText.h"
-
 #include <array>
 #include <cctype>
 #include <cstdlib>
+
 #include <fmt/format.h>
+
+#include "base/ConfigText.h"
+#include "server/ConfigManager.h"
 
 namespace Configs {
 
@@ -57,13 +58,9 @@ std::int64_t PilotConfig::equipmentEntry(std::size_t index) const {
     return ParseInt64(entries[index]).value_or(0);
 }
 
-std::int64_t PilotConfig::ClothID() const {
-    return equipmentEntry(0);
-}
+std::int64_t PilotConfig::ClothID() const { return equipmentEntry(0); }
 
-std::int64_t PilotConfig::BikeID() const {
-    return equipmentEntry(1);
-}
+std::int64_t PilotConfig::BikeID() const { return equipmentEntry(1); }
 
 void PilotConfig::Load(ConfigAssets& assets, std::function<void()> onReady) {
     assets.DownloadPicture(headIcon, HEAD_SIZE, true,
@@ -91,9 +88,7 @@ void to_json(nlohmann::json& json, const DynamicConfig& record) {
     json["template"] = record.templateText;
 }
 
-std::vector<std::string> FilterConfig::Units() const {
-    return SplitPieces(units, {","});
-}
+std::vector<std::string> FilterConfig::Units() const { return SplitPieces(units, {","}); }
 
 std::int32_t Level::GetLevel(std::string_view grade) {
     static constexpr std::array<std::string_view, 12> RANKS = {"E", "D",  "C",  "B",   "A",   "A+",

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "server/ConfigAssets.h"
-#include "base/ConfigJson.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "base/ConfigJson.h"
+#include "server/ConfigAssets.h"
 
 // The small rows of the configuration tables: adverts, career rungs, reward types, items,
 // cities, titles, pilots, coach hints, moment templates, filter options, edition filters and

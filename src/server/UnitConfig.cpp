@@ -1,11 +1,11 @@
 #include "server/UnitConfig.h"
 
-#include "server/ConfigManager.h"
+#include <fmt/format.h>
+
 #include "base/ConfigText.h"
+#include "server/ConfigManager.h"
 #include "server/DataHandler.h"
 #include "server/GameConfigs.h"
-
-#include <fmt/format.h>
 
 namespace Configs {
 
@@ -23,9 +23,8 @@ std::vector<GameConfig*> UnitConfig::GameList() const {
 
 bool UnitConfig::IsNewUnit() const {
     const DataHandler* hub = DataHandler::Instance();
-    return IsNewUnit([hub](std::int64_t pathId) {
-        return hub && !hub->GetCourseRating(pathId, ::GameType::Course).empty();
-    });
+    return IsNewUnit(
+        [hub](std::int64_t pathId) { return hub && !hub->GetCourseRating(pathId, ::GameType::Course).empty(); });
 }
 
 bool UnitConfig::IsNewUnit(const std::function<bool(std::int64_t pathId)>& hasRating) const {

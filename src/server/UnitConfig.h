@@ -1,13 +1,13 @@
 #pragma once
 
-#include "server/ConfigAssets.h"
-#include "base/ConfigJson.h"
-#include "base/GameType.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "base/ConfigJson.h"
+#include "base/GameType.h"
+#include "server/ConfigAssets.h"
 
 namespace Configs {
 

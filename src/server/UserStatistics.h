@@ -1,16 +1,16 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 // One row of the ride statistics: what was ridden in one period. Units are the server's.
 struct UserStatistic {
     std::int32_t burning = 0; // kilocalories
     float distance = 0;
-    float during = 0; // riding time
+    float during = 0;        // riding time
     std::string currentDate; // the period the row covers
 
     std::int32_t Burning() const { return burning; }

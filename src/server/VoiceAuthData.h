@@ -1,10 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 // Credentials of a voice-chat channel; handed to the voice-chat bridge, never kept or logged.
 struct AliRTCAuthData {
@@ -16,8 +16,7 @@ struct AliRTCAuthData {
     std::vector<std::string> gslb;
     std::int64_t timestamp = 0;
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(AliRTCAuthData, channelId, userid, appid, nonce, token, gslb,
-                                                timestamp)
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(AliRTCAuthData, channelId, userid, appid, nonce, token, gslb, timestamp)
 };
 
 // Credentials of the speech recognition; handed to the speech bridge, never kept or logged.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "server/AccountJson.h"
-
 #include <string>
+
+#include "server/AccountJson.h"
 
 // The partner account record: what the account server knows of the partner app's account, and,
 // completed with this run's device number, the body of the partner login on the game server.
@@ -23,8 +23,7 @@ struct WexoData {
     std::string uid;
 
     // Written in declaration order: the game server reads the login body as this record.
-    template<typename BasicJsonType>
-    friend void to_json(BasicJsonType& json, const WexoData& data) {
+    template<typename BasicJsonType> friend void to_json(BasicJsonType& json, const WexoData& data) {
         json["id"] = data.id;
         json["uuid"] = data.uuid;
         json["nickname"] = data.nickname;
@@ -39,8 +38,7 @@ struct WexoData {
         json["otherKey"] = data.otherKey;
         json["uid"] = data.uid;
     }
-    template<typename BasicJsonType>
-    friend void from_json(const BasicJsonType& json, WexoData& data) {
+    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, WexoData& data) {
         using AccountJson::Read;
         Read(json, "id", data.id);
         Read(json, "uuid", data.uuid);

@@ -47,9 +47,7 @@ std::string ZumiroSDK::AgreementPage(const char* page) {
     return "https://" + host + page;
 }
 
-std::string ZumiroSDK::category() {
-    return android::Manifest::GetString(CATEGORY_ENTRY, DEFAULT_CATEGORY);
-}
+std::string ZumiroSDK::category() { return android::Manifest::GetString(CATEGORY_ENTRY, DEFAULT_CATEGORY); }
 
 bool ZumiroSDK::ReceiveMessage(const std::string& method, const std::string& text) {
     if (method == "OnceLoginSuccess") {

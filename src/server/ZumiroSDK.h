@@ -1,13 +1,13 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "base/SingletonBehaviour.h"
 #include "platform/android/JavaClass.h"
 #include "platform/core/Event.h"
 #include "server/AccountRecords.h"
 #include "transport/ZumiroData.h"
-#include "base/SingletonBehaviour.h"
-
-#include <optional>
-#include <string>
 
 // The bridge to the maker's account-page library on the Android side: the one-click login page
 // and the account deletion page. A single instance on its own kept object "ZumiroSDK", made by

@@ -1,23 +1,22 @@
 #include "shell/Login.h"
 
+#include <optional>
+
 #include "devices/BikeDevice.h"
 #include "devices/BleStatus.h"
 #include "devices/BleTovin.h"
 #include "devices/FitnessDevice.h"
+#include "platform/core/Awaitables.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/log/Log.h"
+#include "platform/store/Settings.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
 #include "ui/ConfirmUI.h"
 #include "ui/UIPath.h"
 #include "ui/UIViewRoot.h"
-
-#include "platform/core/Awaitables.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Ref.h"
-#include "platform/log/Log.h"
-#include "platform/store/Settings.h"
-
-#include <optional>
 
 namespace {
 

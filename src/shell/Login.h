@@ -1,13 +1,12 @@
 #pragma once
 
-#include "devices/BleType.h"
+#include <string>
 
+#include "devices/BleType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Task.h"
 #include "platform/core/Timers.h"
-
-#include <string>
 
 struct DeviceData;
 
@@ -29,8 +28,8 @@ public:
     static constexpr float SCAN_WAIT_SECONDS = CADENCE_SCAN_SECONDS + 5;
     static constexpr float CONNECT_WAIT_SECONDS = 20;
 
-    Event<> onFinish;                  // signed in, data loaded, device step done
-    Event<const std::string&> onFail;  // the sign-in failed; the text is for the rider
+    Event<> onFinish;                 // signed in, data loaded, device step done
+    Event<const std::string&> onFail; // the sign-in failed; the text is for the rider
 
 protected:
     // The start step: the device events, the facade, then Run.

@@ -1,46 +1,46 @@
 #include "shell/Main.h"
 
+#include <algorithm>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "base/HomeTask.h"
+#include "base/MessageManager.h"
+#include "base/MetaData.h"
+#include "base/VersionInfo.h"
+#include "devices/WexoSDK.h"
+#include "loading/BundleCheck.h"
+#include "loading/DownloadList.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
-#include "base/MetaData.h"
 #include "platform/store/Settings.h"
-#include "devices/WexoSDK.h"
-#include "server/ZumiroSDK.h"
-#include "rooms/UDPClient.h"
+#include "playback/AudioNotification.h"
+#include "playback/SoundManager.h"
 #include "ride/RoleResource.h"
+#include "rooms/UDPClient.h"
 #include "screens/home/EquipmentUIData.h"
-#include "base/HomeTask.h"
 #include "screens/ride/CourseGroupUIData.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
-#include "transport/HttpUtility.h"
-#include "playback/AudioNotification.h"
-#include "loading/BundleCheck.h"
-#include "loading/ResourcesLoader.h"
-#include "shell/StartupBundleView.h"
-#include "shell/WexoLogin.h"
-#include "base/MessageManager.h"
+#include "server/ZumiroSDK.h"
+#include "shell/LaunchOptions.h"
 #include "shell/MyApplication.h"
+#include "shell/ServerSelection.h"
+#include "shell/StartupBundleView.h"
+#include "shell/SystemEventListener.h"
+#include "shell/WexoLogin.h"
+#include "transport/HttpUtility.h"
 #include "ui/ConfirmUI.h"
+#include "ui/LoadUI.h"
 #include "ui/UIPath.h"
 #include "ui/UITool.h"
-#include "ui/LoadUI.h"
 #include "ui/UIViewRoot.h"
-#include "loading/DownloadList.h"
-#include "shell/LaunchOptions.h"
-#include "loading/ResourceManager.h"
-#include "shell/ServerSelection.h"
-#include "playback/SoundManager.h"
-#include "shell/SystemEventListener.h"
-#include "base/VersionInfo.h"
-
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <memory>
 
 const char* Main::TaskName(MainTask task) {
     switch (task) {
@@ -76,15 +76,18 @@ void Main::showStartupDialog(const std::string& message, bool canRestart) {
     UIViewRoot* view = root.Get();
     if (!view)
         return;
-    view->LoadView<ConfirmUI>("LobbyUI", "ConfirmUI", std::function<void(ConfirmUI*)>([message, canRestart](ConfirmUI* dialog) {
-        if (!dialog)
-            return;
-        dialog->SetMessage(message).SetRight(true, [] { UIViewRoot::QuitApp(); }, "退出");
-        if (canRestart)
-            dialog->SetLeft(true, [] { UIViewRoot::Restart(true); }, "重启");
-        else
-            dialog->SetLeft(false, {}, "取消");
-    }));
+    view->LoadView<ConfirmUI>("LobbyUI", "ConfirmUI",
+                              std::function<void(ConfirmUI*)>([message, canRestart](ConfirmUI* dialog) {
+                                  if (!dialog)
+                                      return;
+                                  dialog->SetMessage(message).SetRight(
+                                      true, [] { UIViewRoot::QuitApp(); }, "退出");
+                                  if (canRestart)
+                                      dialog->SetLeft(
+                                          true, [] { UIViewRoot::Restart(true); }, "重启");
+                                  else
+                                      dialog->SetLeft(false, {}, "取消");
+                              }));
 }
 
 const std::vector<std::pair<std::string, std::string>>& Main::FixedAssets() {
@@ -99,22 +102,28 @@ const std::vector<std::pair<std::string, std::string>>& Main::FixedAssets() {
             {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_ranking2.png"},
             {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_ranking3.png"},
         };
-        for (const char* grade : {"SSS+", "SSS", "SS+", "SS", "S+", "S", "A+", "A", "B+", "B", "C+", "C", "D+", "D", "E"})
-            list.emplace_back("Textures/Configs/Comment", std::string("Assets/Textures/Configs/Comment/") + grade + ".png");
-        list.insert(list.end(), {
-            {"Textures/Sprites/CourseDifficultyUI", "Assets/Textures/Sprites/CourseDifficultyUI/btn_Talent.png"},
-            {"Textures/Sprites/CourseDifficultyUI", "Assets/Textures/Sprites/CourseDifficultyUI/btn_Novice.png"},
-            {"Textures/Sprites/CourseReportUI", "Assets/Textures/Sprites/CourseReportUI/img_NoviceIcon.png"},
-            {"Textures/Sprites/CourseReportUI", "Assets/Textures/Sprites/CourseReportUI/img_TalentIcon.png"},
-            {"Textures/Sprites/CourseTypeUI", "Assets/Textures/Sprites/CourseTypeUI/btn_decompress.png"},
-            {"Textures/Sprites/CourseTypeUI", "Assets/Textures/Sprites/CourseTypeUI/btn_hiit.png"},
-            {"Prefabs/Role", "Assets/Prefabs/Role/RoleSkin.prefab"},
-            {"Prefabs/Role", "Assets/Prefabs/Role/GameRole.prefab"},
-            {"Standard Assets/Effects/Projectors", "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorLight.shader"},
-            {"Standard Assets/Effects/Projectors", "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorMultiply.shader"},
-            {"Avatar/material/female_01_body", "Assets/Avatar/material/female_01_body.mat"},
-            {"Avatar/material/male_01_body", "Assets/Avatar/material/male_01_body.mat"},
-        });
+        for (const char* grade :
+             {"SSS+", "SSS", "SS+", "SS", "S+", "S", "A+", "A", "B+", "B", "C+", "C", "D+", "D", "E"})
+            list.emplace_back("Textures/Configs/Comment",
+                              std::string("Assets/Textures/Configs/Comment/") + grade + ".png");
+        list.insert(
+            list.end(),
+            {
+                {"Textures/Sprites/CourseDifficultyUI", "Assets/Textures/Sprites/CourseDifficultyUI/btn_Talent.png"},
+                {"Textures/Sprites/CourseDifficultyUI", "Assets/Textures/Sprites/CourseDifficultyUI/btn_Novice.png"},
+                {"Textures/Sprites/CourseReportUI", "Assets/Textures/Sprites/CourseReportUI/img_NoviceIcon.png"},
+                {"Textures/Sprites/CourseReportUI", "Assets/Textures/Sprites/CourseReportUI/img_TalentIcon.png"},
+                {"Textures/Sprites/CourseTypeUI", "Assets/Textures/Sprites/CourseTypeUI/btn_decompress.png"},
+                {"Textures/Sprites/CourseTypeUI", "Assets/Textures/Sprites/CourseTypeUI/btn_hiit.png"},
+                {"Prefabs/Role", "Assets/Prefabs/Role/RoleSkin.prefab"},
+                {"Prefabs/Role", "Assets/Prefabs/Role/GameRole.prefab"},
+                {"Standard Assets/Effects/Projectors",
+                 "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorLight.shader"},
+                {"Standard Assets/Effects/Projectors",
+                 "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorMultiply.shader"},
+                {"Avatar/material/female_01_body", "Assets/Avatar/material/female_01_body.mat"},
+                {"Avatar/material/male_01_body", "Assets/Avatar/material/male_01_body.mat"},
+            });
         return list;
     }();
     return ASSETS;
@@ -142,15 +151,15 @@ void Main::openLoadView(const std::string& format, std::function<void()> opened)
         return;
     Ref<Main> self(this);
     view->LoadView<LoadUI>("LobbyUI", "LoadUI", std::function<void(LoadUI*)>([self, format, opened](LoadUI* loading) {
-        if (!self || !loading)
-            return;
-        if (LoadUI* previous = self->ui.Get(); previous && previous != loading)
-            previous->Close();
-        self->ui = Ref<LoadUI>(loading);
-        loading->OnValue(0, format);
-        if (opened)
-            opened();
-    }));
+                               if (!self || !loading)
+                                   return;
+                               if (LoadUI* previous = self->ui.Get(); previous && previous != loading)
+                                   previous->Close();
+                               self->ui = Ref<LoadUI>(loading);
+                               loading->OnValue(0, format);
+                               if (opened)
+                                   opened();
+                           }));
 }
 
 void Main::setProgress(float value, const std::string& format) {
@@ -198,7 +207,8 @@ void Main::onLoadServer() {
     Ref<Main> self(this);
     openLoadView("", {});
     gameObject().AddComponent<ServerSelection>().Begin(
-        currentServer, options, [self] { return self && static_cast<bool>(self->ui); }, [self](const ServerInfo& server) {
+        currentServer, options, [self] { return self && static_cast<bool>(self->ui); },
+        [self](const ServerInfo& server) {
             if (self)
                 self->onServerSelected(server);
         });
@@ -234,7 +244,7 @@ void Main::onStartGame() {
     }
     if (!currentServer.selected) {
         Stop(currentServer.udp_port == ServerInfo::PORT_VERSION_TOO_OLD ? "APP版本太低，请升级到最新版!"
-                                                                          : "网络异常，请检查您的网络连接情况。",
+                                                                        : "网络异常，请检查您的网络连接情况。",
              2);
         return;
     }
@@ -367,48 +377,59 @@ void Main::onGameReady() {
     Ref<UIViewRoot> screens = root;
     WexoLogin& login = gameObject().AddComponent<WexoLogin>();
     Ref<WexoLogin> loginRef(&login);
-    login.onFinish.Subscribe([loading, screens, progress, loginRef] {
-        UITool::OnReceiveHTTP();
-        LoadUI* view = loading.Get();
-        if (view) {
-            view->Keep(true);
-            view->onFinish.Subscribe([loading, screens] { Main::openFirstScreen(loading, screens); }).Detach();
-        }
-        *progress += 0.1f;
-        if (view)
-            view->OnValue(*progress);
-        Trace::Line("signed in");
-        if (WexoLogin* done = loginRef.Get())
-            Object::Destroy(*done);
-        if (UIViewRoot* rootView = screens.Get())
-            rootView->ShowVersion(false);
-    }).Detach();
-    login.onFail.Subscribe([screens](const std::string& message) {
-        UITool::OnReceiveHTTP();
-        Trace::Line("sign-in failed: " + message);
-        if (UIViewRoot* rootView = screens.Get())
-            rootView->LoadView<ConfirmUI>("LobbyUI", "ConfirmUI", std::function<void(ConfirmUI*)>([message](ConfirmUI* dialog) {
-                if (dialog)
-                    dialog->SetMessage(message).SetLeft(false, {}, "取消").SetRight(true, [] { UIViewRoot::QuitApp(); }, "退出");
-            }));
-        if (LaunchOptions::Current().quitWhenStartupStops)
-            Application::Quit(2);
-    }).Detach();
-
-    Engine::Current().Scenes().LoadScene("Home", LoadSceneMode::Additive).OnCompleted([loading, screens, progress](const Result<void>& loaded) {
-        SceneManager& scenes = Engine::Current().Scenes();
-        if (Scene* home = loaded ? scenes.GetSceneByName("Home") : nullptr) {
-            scenes.SetActiveScene(*home);
+    login.onFinish
+        .Subscribe([loading, screens, progress, loginRef] {
+            UITool::OnReceiveHTTP();
+            LoadUI* view = loading.Get();
+            if (view) {
+                view->Keep(true);
+                view->onFinish.Subscribe([loading, screens] { Main::openFirstScreen(loading, screens); }).Detach();
+            }
+            *progress += 0.1f;
+            if (view)
+                view->OnValue(*progress);
+            Trace::Line("signed in");
+            if (WexoLogin* done = loginRef.Get())
+                Object::Destroy(*done);
             if (UIViewRoot* rootView = screens.Get())
-                rootView->AssignLightmap("V2/Home");
-            Trace::Line("home scene loaded");
-        } else {
-            Log::Error("home scene not loaded: {}", loaded ? "missing" : loaded.error().message);
-        }
-        *progress += 0.1f;
-        if (LoadUI* view = loading.Get())
-            view->OnValue(*progress);
-    });
+                rootView->ShowVersion(false);
+        })
+        .Detach();
+    login.onFail
+        .Subscribe([screens](const std::string& message) {
+            UITool::OnReceiveHTTP();
+            Trace::Line("sign-in failed: " + message);
+            if (UIViewRoot* rootView = screens.Get())
+                rootView->LoadView<ConfirmUI>("LobbyUI", "ConfirmUI",
+                                              std::function<void(ConfirmUI*)>([message](ConfirmUI* dialog) {
+                                                  if (dialog)
+                                                      dialog->SetMessage(message)
+                                                          .SetLeft(false, {}, "取消")
+                                                          .SetRight(
+                                                              true, [] { UIViewRoot::QuitApp(); }, "退出");
+                                              }));
+            if (LaunchOptions::Current().quitWhenStartupStops)
+                Application::Quit(2);
+        })
+        .Detach();
+
+    Engine::Current()
+        .Scenes()
+        .LoadScene("Home", LoadSceneMode::Additive)
+        .OnCompleted([loading, screens, progress](const Result<void>& loaded) {
+            SceneManager& scenes = Engine::Current().Scenes();
+            if (Scene* home = loaded ? scenes.GetSceneByName("Home") : nullptr) {
+                scenes.SetActiveScene(*home);
+                if (UIViewRoot* rootView = screens.Get())
+                    rootView->AssignLightmap("V2/Home");
+                Trace::Line("home scene loaded");
+            } else {
+                Log::Error("home scene not loaded: {}", loaded ? "missing" : loaded.error().message);
+            }
+            *progress += 0.1f;
+            if (LoadUI* view = loading.Get())
+                view->OnValue(*progress);
+        });
 
     GameObject::Create("Application").AddComponent<MyApplication>();
     Object::Destroy(*this);
@@ -420,18 +441,19 @@ void Main::openFirstScreen(Ref<LoadUI> loading, Ref<UIViewRoot> screens) {
         return;
     const UIViewPath& first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
     rootView->LoadView(first.branch, first.name, UIViewRoot::ViewCallback([loading, first](GameObject* screen) {
-        if (!screen) {
-            Log::Error("first screen {} could not be opened", first.ToString());
-            return;
-        }
-        if (LoadUI* view = loading.Get())
-            view->Close();
-        if (ResourcesLoader* loader = ResourcesLoader::Instance())
-            loader->SetSpeed(1);
-        Trace::Line("start-up finished: " + first.name);
-        if (LaunchOptions::Current().quitAfterStartup)
-            Application::Quit(0);
-    }), 0);
+                           if (!screen) {
+                               Log::Error("first screen {} could not be opened", first.ToString());
+                               return;
+                           }
+                           if (LoadUI* view = loading.Get())
+                               view->Close();
+                           if (ResourcesLoader* loader = ResourcesLoader::Instance())
+                               loader->SetSpeed(1);
+                           Trace::Line("start-up finished: " + first.name);
+                           if (LaunchOptions::Current().quitAfterStartup)
+                               Application::Quit(0);
+                       }),
+                       0);
 }
 
 void Main::onResourceLoaded(int total, int count) {

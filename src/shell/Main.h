@@ -1,14 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "shell/ServerInfo.h"
-#include "loading/ILoadTask.h"
-
-#include <functional>
-#include <utility>
-#include <string>
-#include <vector>
 
 class LoadUI;
 class UIViewRoot;

@@ -1,7 +1,15 @@
 #include "shell/MyApplication.h"
 
-#include "base/TextHelpers.h"
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+#include <regex>
 
+#include <fmt/format.h>
+
+#include "base/RestartNotice.h"
+#include "base/TextHelpers.h"
 #include "platform/android/Activity.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -9,15 +17,6 @@
 #include "platform/core/SystemInfo.h"
 #include "platform/log/Log.h"
 #include "platform/store/Json.h"
-#include "base/RestartNotice.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <numeric>
-#include <regex>
 
 namespace {
 
@@ -113,8 +112,8 @@ void MyApplication::RequestPermission(const std::vector<std::string>& permission
     std::string joined = fmt::format("{}", fmt::join(permissions, ","));
     Log::Info("PermissionActivity: {}", joined);
     Result<android::JavaObject> activity = android::CurrentActivity();
-    Result<void> asked = activity ? activity->Call<void>("RequestPermission", joined, requestCode)
-                                  : Result<void>(activity.error());
+    Result<void> asked =
+        activity ? activity->Call<void>("RequestPermission", joined, requestCode) : Result<void>(activity.error());
     if (!asked)
         Log::Error("RequestPermission failed: {}", asked.error().message);
 }
@@ -135,8 +134,7 @@ bool MyApplication::CheckPermission(const std::string& permission) {
 
 void MyApplication::Ping(const std::string& host) {
     Result<android::JavaObject> activity = android::CurrentActivity();
-    Result<void> asked =
-        activity ? activity->Call<void>("Ping", host, PING_TIMEOUT) : Result<void>(activity.error());
+    Result<void> asked = activity ? activity->Call<void>("Ping", host, PING_TIMEOUT) : Result<void>(activity.error());
     if (!asked) {
         // Without an answer the status bar would wait for ever; a failed ping counts as the time-out.
         Log::Error("Ping failed: {}", asked.error().message);

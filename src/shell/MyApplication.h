@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 // Frame pacing, pause and focus, and the permission and ping bridges to the current Android
 // activity. Start-up creates it last, on the kept object "Application"; a restart destroys it.

@@ -1,19 +1,18 @@
 #include "shell/ReLogin.h"
 
 #include "devices/WexoSDK.h"
+#include "loading/ResourcesLoader.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/log/Log.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
-#include "loading/ResourcesLoader.h"
 #include "ui/IInvitePopup.h"
 #include "ui/UIPath.h"
 #include "ui/UITool.h"
 #include "ui/UIView.h"
 #include "ui/UIViewRoot.h"
-
-#include "platform/core/GameObject.h"
-#include "platform/core/Ref.h"
-#include "platform/log/Log.h"
 
 void ReLogin::Start() {
     UIViewRoot* root = UIViewRoot::Instance();
@@ -32,9 +31,7 @@ void ReLogin::Start() {
         0);
 }
 
-void ReLogin::OnDestroy() {
-    onReady.Clear();
-}
+void ReLogin::OnDestroy() { onReady.Clear(); }
 
 void ReLogin::onCreateScreen(GameObject* screen) {
     if (!screen) {

@@ -1,11 +1,19 @@
 #include "shell/SceneFlow.h"
 
+#include <cassert>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "devices/FitnessDevice.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Task.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#include "playback/SoundManager.h"
 #include "ride/BundleSceneProvider.h"
 #include "ride/GameController.h"
 #include "ride/LightMapAsset.h"
@@ -17,19 +25,11 @@
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
-#include "loading/ResourcesLoader.h"
-#include "playback/SoundManager.h"
 #include "ui/IInvitePopup.h"
 #include "ui/LoadUI.h"
 #include "ui/UIPath.h"
 #include "ui/UIView.h"
 #include "ui/UIViewRoot.h"
-
-#include <cassert>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 // The loading view's bookkeeping of one step: the view's target when the step began, the share
 // of the bar the step fills, and the per cent of that share done. Shared with the callbacks a
@@ -145,19 +145,23 @@ std::vector<std::pair<std::string, std::string>> RideTemplates(GameType type) {
 // The templates the home holds while it is open.
 std::vector<std::pair<std::string, std::string>> HomeTemplates() {
     std::vector<std::pair<std::string, std::string>> list;
-    for (const char* name :
-         {"Animator", "Banner/Banner", "BluetoothItem", "CareerItem", "ChartItem", "EquipmentItem", "Prompt",
-          "FriendMomentItem", "FriendDetailMomentItem", "FriendManageItem", "FriendApplicationItem",
-          "FriendSearchResultItem", "CourseTypeItem", "CourseReportItem", "CourseReportChartItem", "CourseGroupItem",
-          "BulletBg", "BulletItem"})
+    for (const char* name : {"Animator", "Banner/Banner", "BluetoothItem", "CareerItem", "ChartItem", "EquipmentItem",
+                             "Prompt", "FriendMomentItem", "FriendDetailMomentItem", "FriendManageItem",
+                             "FriendApplicationItem", "FriendSearchResultItem", "CourseTypeItem", "CourseReportItem",
+                             "CourseReportChartItem", "CourseGroupItem", "BulletBg", "BulletItem"})
         list.emplace_back("Prefabs/CommonUI", std::string("Assets/Prefabs/CommonUI/") + name + ".prefab");
-    for (const char* name :
-         {"ConfirmUI", "FriendUI", "FriendManageUI", "CourseUI", "CourseTypeUI", "CourseDifficultyUI",
-          "CourseReportUI", "CourseGroupUI", "CourseGroupAnimationUI", "AgreeUI", "BluetoothLinkUI", "BluetoothUI",
-          "CareerUI", "ChampionMatchUI", "ChangeCityUI", "ChangeHeightUI", "ChangeWeightUI", "ChangeNameUI",
-          "ChangeRoleInfoUI", "ChangeSexUI", "ChangeTitleUI", "CreateUI", "EquipmentUI", "FreeCycleUI",
-          "GradingMatchUI", "HomeUI", "LoginUI", "MatchUI", "RankUI", "RegisterUI", "RewardUI", "RoleInfoUI",
-          "RoleUI", "SettingUI", "UnitUI"})
+    for (const char* name : {"ConfirmUI",        "FriendUI",        "FriendManageUI",
+                             "CourseUI",         "CourseTypeUI",    "CourseDifficultyUI",
+                             "CourseReportUI",   "CourseGroupUI",   "CourseGroupAnimationUI",
+                             "AgreeUI",          "BluetoothLinkUI", "BluetoothUI",
+                             "CareerUI",         "ChampionMatchUI", "ChangeCityUI",
+                             "ChangeHeightUI",   "ChangeWeightUI",  "ChangeNameUI",
+                             "ChangeRoleInfoUI", "ChangeSexUI",     "ChangeTitleUI",
+                             "CreateUI",         "EquipmentUI",     "FreeCycleUI",
+                             "GradingMatchUI",   "HomeUI",          "LoginUI",
+                             "MatchUI",          "RankUI",          "RegisterUI",
+                             "RewardUI",         "RoleInfoUI",      "RoleUI",
+                             "SettingUI",        "UnitUI"})
         list.emplace_back("Prefabs/LobbyUI", std::string("Assets/Prefabs/LobbyUI/") + name + ".prefab");
     return list;
 }
@@ -366,7 +370,8 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
     const Configs::GameConfig* game = FindGame(gameType, gameID);
     if (game && !game->ValidPilot(pilotID))
         pilotID = 0;
-    Result<RideScene> ride = game ? RideScene::Of(*game, root().Quality()) : Result<RideScene>(Error::NotFound("no game"));
+    Result<RideScene> ride =
+        game ? RideScene::Of(*game, root().Quality()) : Result<RideScene>(Error::NotFound("no game"));
     if (!ride) {
         Log::Error("ride {} {} has no usable scene: {}", ToString(gameType), gameID, ride.error().message);
         co_return;
@@ -374,16 +379,15 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
 
     // The head-up display, and the coach video screen of coached rides (or its share at once).
     root().LoadView<UIView>(RIDE_BRANCH, "GameUI", std::function<void(UIView*)>([share](UIView* view) {
-                         if (!view)
-                             Log::Error("the ride opens without its head-up display");
-                         share->max += 5;
-                         share->Report();
-                     }),
-                     0, false);
+                                if (!view)
+                                    Log::Error("the ride opens without its head-up display");
+                                share->max += 5;
+                                share->Report();
+                            }),
+                            0, false);
     if (gameType == GameType::FTP || gameType == GameType::Course || gameType == GameType::DiyCourse) {
         root().LoadView<PilotUI>(
-            RIDE_BRANCH, "PilotUI",
-            std::function<void(PilotUI*)>([share, gameType, gameID, pilotID](PilotUI* pilot) {
+            RIDE_BRANCH, "PilotUI", std::function<void(PilotUI*)>([share, gameType, gameID, pilotID](PilotUI* pilot) {
                 if (!pilot) {
                     Log::Error("the ride opens without its coach video screen");
                     share->max += 10;
@@ -572,7 +576,8 @@ Task SceneFlow::openHome(GameType left, float rate, HomeTask::Task task) {
     }
     auto opened = std::make_shared<int>(0); // 0 waiting, 1 opened, -1 failed
     auto open = [this, opened](const UIViewPath& path) {
-        root().LoadView(path.branch, path.name, [opened](GameObject* object) { *opened = object ? 1 : -1; }, 0, false);
+        root().LoadView(
+            path.branch, path.name, [opened](GameObject* object) { *opened = object ? 1 : -1; }, 0, false);
     };
     open(*first);
     co_await WaitUntil([opened = opened.get()] { return *opened != 0; });
@@ -651,21 +656,23 @@ void SceneFlow::PreLoad(GameType gameType, std::int64_t gameID, PreloadCallback 
         if (DataHandler* hub = DataHandler::Instance())
             equips = hub->AllPlayerEquips(gameType);
         const Configs::GameConfig* game = FindGame(gameType, gameID);
-        Result<RideScene> ride = game ? RideScene::Of(*game, root().Quality()) : Result<RideScene>(Error::NotFound("no game"));
+        Result<RideScene> ride =
+            game ? RideScene::Of(*game, root().Quality()) : Result<RideScene>(Error::NotFound("no game"));
         if (!ride) {
             // Nothing is made of a scene name that did not pass the check.
             Log::Error("PreLoad {} {}: no ride scenes: {}", ToString(gameType), gameID, ride.error().message);
         } else {
             if (!ride->isVideo)
                 items.push_back({Item::Kind::Record, RideScene::PROFILE_BUNDLE, ride->ProfilePath()});
-            items.push_back({Item::Kind::SceneFile, RideScene::SceneBundleOf("V2/Game"),
-                             RideScene::ScenePathOf("V2/Game")});
+            items.push_back(
+                {Item::Kind::SceneFile, RideScene::SceneBundleOf("V2/Game"), RideScene::ScenePathOf("V2/Game")});
             items.push_back({Item::Kind::SceneFile, ride->SceneBundle(), ride->ScenePath()});
             if (!ride->isVideo)
                 items.push_back({Item::Kind::Record, ride->LightmapBundle(), ride->LightmapPath()});
         }
     } else {
-        items.push_back({Item::Kind::SceneFile, RideScene::SceneBundleOf("V2/Home"), RideScene::ScenePathOf("V2/Home")});
+        items.push_back(
+            {Item::Kind::SceneFile, RideScene::SceneBundleOf("V2/Home"), RideScene::ScenePathOf("V2/Home")});
         items.push_back({Item::Kind::Record, RideScene::LightmapBundleOf(RideScene::HOME_LIGHTMAP),
                          RideScene::LightmapPathOf(RideScene::HOME_LIGHTMAP)});
     }
@@ -707,7 +714,9 @@ void SceneFlow::PreLoad(GameType gameType, std::int64_t gameID, PreloadCallback 
         case Item::Kind::Template:
             loader->LoadAsset<ViewTemplateAsset>(
                 item.bundle, item.path,
-                [answered](std::shared_ptr<const ViewTemplateAsset>, LoadTaskHandle task) { answered(std::move(task)); },
+                [answered](std::shared_ptr<const ViewTemplateAsset>, LoadTaskHandle task) {
+                    answered(std::move(task));
+                },
                 false);
             break;
         case Item::Kind::Record:

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "loading/ILoadTask.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "ui/ISceneFlow.h"
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 class LoadUI;
 class Task;

@@ -5,15 +5,14 @@
 void from_json(const nlohmann::json& json, ServerInfo& record) {
     if (!json.is_object())
         throw nlohmann::json::type_error::create(302, "a server record is not a JSON object", &json);
-    for (Result<void> read : {EnvelopeJson::Read(json, "name", record.name),
-                              EnvelopeJson::Read(json, "udp_addr", record.udp_addr),
-                              EnvelopeJson::Read(json, "udp_port", record.udp_port),
-                              EnvelopeJson::Read(json, "server_api", record.server_api),
-                              EnvelopeJson::Read(json, "zumiro_api", record.zumiro_api),
-                              EnvelopeJson::Read(json, "resource_root", record.resource_root),
-                              EnvelopeJson::Read(json, "resource_branch", record.resource_branch),
-                              EnvelopeJson::Read(json, "product", record.product),
-                              EnvelopeJson::Read(json, "selected", record.selected)}) {
+    for (Result<void> read :
+         {EnvelopeJson::Read(json, "name", record.name), EnvelopeJson::Read(json, "udp_addr", record.udp_addr),
+          EnvelopeJson::Read(json, "udp_port", record.udp_port),
+          EnvelopeJson::Read(json, "server_api", record.server_api),
+          EnvelopeJson::Read(json, "zumiro_api", record.zumiro_api),
+          EnvelopeJson::Read(json, "resource_root", record.resource_root),
+          EnvelopeJson::Read(json, "resource_branch", record.resource_branch),
+          EnvelopeJson::Read(json, "product", record.product), EnvelopeJson::Read(json, "selected", record.selected)}) {
         if (!read)
             throw nlohmann::json::type_error::create(302, read.error().message, &json);
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 // The server record that every endpoint of a run comes from, chosen once per start: the payload
 // of the version check's reply and the element of the debug server list. JSON keys are the field

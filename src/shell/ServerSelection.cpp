@@ -1,5 +1,11 @@
 #include "shell/ServerSelection.h"
 
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "base/MetaData.h"
+#include "base/VersionInfo.h"
 #include "platform/core/Awaitables.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
@@ -11,12 +17,6 @@
 #include "transport/MotionData.h"
 #include "transport/Request.h"
 #include "transport/RequestHeaders.h"
-#include "base/MetaData.h"
-#include "base/VersionInfo.h"
-
-#include <fmt/format.h>
-
-#include <vector>
 
 namespace {
 
@@ -34,16 +34,16 @@ void TraceOutcome(const ServerInfo& record) {
                      record.server_api, record.zumiro_api, record.resource_root, record.udp_addr, record.udp_port);
     else
         Trace::Linef("server not selected: {}", record.udp_port == ServerInfo::PORT_VERSION_TOO_OLD
-                                                     ? "version too old"
-                                                     : "no server could be reached");
+                                                    ? "version too old"
+                                                    : "no server could be reached");
 }
 
 } // namespace
 
 void ServerSelection::Begin(ServerInfo current, Options options, std::function<bool()> isLoadingViewReady,
                             Completion onSelected) {
-    StartCoroutine(selectServer(std::move(current), std::move(options), std::move(isLoadingViewReady),
-                                std::move(onSelected)));
+    StartCoroutine(
+        selectServer(std::move(current), std::move(options), std::move(isLoadingViewReady), std::move(onSelected)));
 }
 
 Task ServerSelection::selectServer(ServerInfo current, Options options, std::function<bool()> isLoadingViewReady,
@@ -53,7 +53,8 @@ Task ServerSelection::selectServer(ServerInfo current, Options options, std::fun
 
     const bool isDebug = MetaData::GetBoolean("isDebug", false) || (options.isPartnerDebug && options.isPartnerDebug());
     if (isDebug) {
-        const std::filesystem::path list = options.serverList.empty() ? DataFolder::Assets() / "server" : options.serverList;
+        const std::filesystem::path list =
+            options.serverList.empty() ? DataFolder::Assets() / "server" : options.serverList;
         const ServerInfo chosen = FromServerList(current, list);
         TraceOutcome(chosen);
         if (onSelected)
@@ -72,7 +73,8 @@ Task ServerSelection::selectServer(ServerInfo current, Options options, std::fun
         WebRequest web = WebRequest::Send(std::move(request));
         Result<HttpResponse> response = co_await web;
         const long status = response ? response->status : 0;
-        const std::string error = response ? (status == 200 ? "" : fmt::format("HTTP {}", status)) : response.error().message;
+        const std::string error =
+            response ? (status == 200 ? "" : fmt::format("HTTP {}", status)) : response.error().message;
         Log::Info("ServerSelection: POST {} -> {} {} (attempt {})", url, status, error, attempt);
         if (status == 200) {
             const ServerInfo chosen = FromVersionReply(current, response->body);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Task.h"
-#include "shell/ServerInfo.h"
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Task.h"
+#include "shell/ServerInfo.h"
 
 // Chooses the server record of this start: from the read-only server list when the manifest's
 // "isDebug" or the partner host app says this is a debug start, else from the version server.
@@ -15,9 +15,9 @@
 class ServerSelection final : public Component {
 public:
     struct Options {
-        std::string versionServer;            // base URL of the version server, a setting
-        std::function<bool()> isPartnerDebug; // the partner host app reports a debug start; none: false
-        std::filesystem::path serverList;     // empty: the file "server" of the assets folder
+        std::string versionServer;                 // base URL of the version server, a setting
+        std::function<bool()> isPartnerDebug;      // the partner host app reports a debug start; none: false
+        std::filesystem::path serverList;          // empty: the file "server" of the assets folder
         std::chrono::milliseconds timeout{20'000}; // real-time bound on each attempt
     };
     using Completion = std::function<void(const ServerInfo&)>;

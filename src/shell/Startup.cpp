@@ -1,8 +1,8 @@
 #include "shell/Startup.h"
 
+#include "loading/ResourceManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "loading/ResourceManager.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "ride/RideScripts.h"
 #include "screens/home/HomeScripts.h"
@@ -15,8 +15,7 @@ namespace Startup {
 
 namespace {
 
-template<typename T>
-void RegisterPlain(const std::string& name) {
+template<typename T> void RegisterPlain(const std::string& name) {
     ScriptRegistry::Register(
         name, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
         [](Component&, ViewBinder&) {});

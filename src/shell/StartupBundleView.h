@@ -1,8 +1,8 @@
 #pragma once
 
+#include "loading/BundleCheckView.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "loading/BundleCheckView.h"
 
 class LoadUI;
 

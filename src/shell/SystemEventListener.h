@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
-
-#include <string>
 
 // Receives the Android side's system events on the kept object "SystemEventListener" and
 // restarts the application on "RESTART". It lives for the whole process, across restarts.

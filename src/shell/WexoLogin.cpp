@@ -1,14 +1,13 @@
 #include "shell/WexoLogin.h"
 
 #include "devices/WexoSDK.h"
+#include "platform/core/Ref.h"
+#include "platform/log/Log.h"
 #include "server/AccountManager.h"
 #include "transport/ContentType.h"
 #include "transport/HttpUtility.h"
 #include "transport/ReplyWatch.h"
 #include "transport/ZumiroRequest.h"
-
-#include "platform/core/Ref.h"
-#include "platform/log/Log.h"
 
 void WexoLogin::Run() {
     HttpUtility* http = HttpUtility::Instance();
@@ -63,12 +62,12 @@ void WexoLogin::onPartnerAccount(const ZumiroData<WexoData>& reply, bool isSucce
         if (self)
             self->OnFail(UNREADABLE_REPLY);
     });
-    accounts->WexoLogin(record, [self, watch](const std::string&, const std::string&, std::int64_t code,
-                                              const std::string& text) {
-        watch->MarkAnswered();
-        if (self)
-            self->onGameLogin(code, text);
-    });
+    accounts->WexoLogin(
+        record, [self, watch](const std::string&, const std::string&, std::int64_t code, const std::string& text) {
+            watch->MarkAnswered();
+            if (self)
+                self->onGameLogin(code, text);
+        });
 }
 
 void WexoLogin::onGameLogin(std::int64_t code, const std::string& message) {

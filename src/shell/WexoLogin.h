@@ -1,11 +1,11 @@
 #pragma once
 
-#include "shell/Login.h"
-#include "server/WexoData.h"
-#include "transport/ZumiroData.h"
-
 #include <cstdint>
 #include <string>
+
+#include "server/WexoData.h"
+#include "shell/Login.h"
+#include "transport/ZumiroData.h"
 
 // The sign-in of this edition: the partner host app names the partner account, the account
 // server returns its record, the game server turns it into a game account and its token, and the

@@ -1,11 +1,11 @@
 #include "transport/CachePath.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <system_error>
 #include <utility>
+
+#include <fmt/format.h>
 
 namespace fs = std::filesystem;
 
@@ -13,18 +13,19 @@ std::string CachePath::NameFromUrl(std::string_view url) {
     const std::size_t scheme = url.find("://");
     std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
     static constexpr std::array<std::pair<char, const char*>, 9> ESCAPES{{{'\\', "%5c"},
-                                                                         {':', "%3a"},
-                                                                         {'*', "%2a"},
-                                                                         {'?', "%3f"},
-                                                                         {'"', "%22"},
-                                                                         {'<', "%3c"},
-                                                                         {'>', "%3e"},
-                                                                         {'|', "%7c"},
-                                                                         {' ', "%20"}}};
+                                                                          {':', "%3a"},
+                                                                          {'*', "%2a"},
+                                                                          {'?', "%3f"},
+                                                                          {'"', "%22"},
+                                                                          {'<', "%3c"},
+                                                                          {'>', "%3e"},
+                                                                          {'|', "%7c"},
+                                                                          {' ', "%20"}}};
     std::string name;
     name.reserve(rest.size());
     for (char c : rest) {
-        const auto* escape = std::find_if(ESCAPES.begin(), ESCAPES.end(), [c](const auto& pair) { return pair.first == c; });
+        const auto* escape =
+            std::find_if(ESCAPES.begin(), ESCAPES.end(), [c](const auto& pair) { return pair.first == c; });
         if (escape != ESCAPES.end())
             name += escape->second;
         else
@@ -45,7 +46,8 @@ Result<fs::path> CachePath::Resolve(const fs::path& root, std::string_view cache
         const std::string_view segment =
             cacheFile.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (segment.empty() || segment == "." || segment == "..")
-            return Error::BadData(fmt::format("the cache name \"{}\" has an empty, \".\" or \"..\" segment", cacheFile));
+            return Error::BadData(
+                fmt::format("the cache name \"{}\" has an empty, \".\" or \"..\" segment", cacheFile));
         path /= fs::path(std::string(segment));
         if (slash == std::string_view::npos)
             break;
@@ -79,8 +81,8 @@ Result<void> CachePath::CreateFolder(const fs::path& root, const fs::path& folde
         if (fs::is_directory(part, error))
             break;
         if (fs::exists(fs::symlink_status(part, error)) && !fs::remove(part, error))
-            return Error::Failed(fmt::format("cannot delete the file {} where a folder is needed: {}", part.string(),
-                                             error.message()));
+            return Error::Failed(
+                fmt::format("cannot delete the file {} where a folder is needed: {}", part.string(), error.message()));
     }
     fs::create_directories(folder, error);
     if (error)

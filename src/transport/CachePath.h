@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/core/Result.h"
 
 // Local cache paths of downloads below one root folder (the application's data folder). Names
 // that come from URLs or servers are checked: a name with "..", "." or empty segments, or one

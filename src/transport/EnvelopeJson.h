@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Result.h"
 
 // Reading the members of the servers' reply envelopes. An absent or null member keeps its
 // default; a member of the wrong type is an error, so that a reply we misunderstand is reported
@@ -48,8 +48,9 @@ inline Result<void> Read(const nlohmann::json& object, std::string_view key, std
 }
 
 template<typename Integer>
-    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
-Result<void> Read(const nlohmann::json& object, std::string_view key, Integer& target) {
+requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) Result<void> Read(const nlohmann::json& object,
+                                                                                          std::string_view key,
+                                                                                          Integer& target) {
     const nlohmann::json* value = Member(object, key);
     if (!value)
         return Ok{};
@@ -65,15 +66,15 @@ Result<void> Read(const nlohmann::json& object, std::string_view key, Integer& t
     }
     const auto number = value->get<std::int64_t>();
     if (number < static_cast<std::int64_t>(std::numeric_limits<Integer>::min()) ||
-        (number > 0 && static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<Integer>::max())))
+        (number > 0 &&
+         static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<Integer>::max())))
         return WrongType(key, "a number in range");
     target = static_cast<Integer>(number);
     return Ok{};
 }
 
 // The payload member: nlohmann's own conversion of T, with absent or null keeping T's default.
-template<typename T>
-Result<void> ReadPayload(const nlohmann::json& object, std::string_view key, T& target) {
+template<typename T> Result<void> ReadPayload(const nlohmann::json& object, std::string_view key, T& target) {
     const nlohmann::json* value = Member(object, key);
     if (!value)
         return Ok{};

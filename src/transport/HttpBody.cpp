@@ -1,16 +1,16 @@
 #include "transport/HttpBody.h"
 
-#include "platform/core/Random.h"
-#include "platform/log/Log.h"
-#include "transport/ContentType.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include <cctype>
 #include <charconv>
 #include <string_view>
 #include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Random.h"
+#include "platform/log/Log.h"
+#include "transport/ContentType.h"
 
 namespace {
 
@@ -36,17 +36,11 @@ HttpBody::HttpBody(std::string address, std::string verb, std::string content, s
     : url(std::move(address)), method(std::move(verb)), body(std::move(content)), token(std::move(authorization)),
       contentType(std::move(type)), headers(std::move(extraHeaders)), callback(std::move(completion)) {}
 
-std::string HttpBody::URL() const {
-    return URLWith(url, method, body, DrawR());
-}
+std::string HttpBody::URL() const { return URLWith(url, method, body, DrawR()); }
 
-std::string HttpBody::BODY() const {
-    return BodyWith(body, method, contentType, DrawR());
-}
+std::string HttpBody::BODY() const { return BodyWith(body, method, contentType, DrawR()); }
 
-std::string HttpBody::DrawR() {
-    return fmt::format("{:.7g}", Random::Value());
-}
+std::string HttpBody::DrawR() { return fmt::format("{:.7g}", Random::Value()); }
 
 std::string HttpBody::URLWith(const std::string& url, const std::string& method, const std::string& query,
                               const std::string& r) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Result.h"
-#include "platform/net/HttpRequest.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "platform/core/Result.h"
+#include "platform/net/HttpRequest.h"
 
 // One queued API request, owned by HttpUtility's request queue until it has been sent and
 // answered. The random "r" that every query and body carries is drawn anew for every body,

@@ -1,7 +1,14 @@
 #include "transport/HttpUtility.h"
 
-#include "base/TextHelpers.h"
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <exception>
+#include <system_error>
 
+#include <fmt/format.h>
+
+#include "base/TextHelpers.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Clocks.h"
 #include "platform/core/GameObject.h"
@@ -15,14 +22,6 @@
 #include "transport/MD5Encrypt.h"
 #include "transport/RequestHeaders.h"
 #include "transport/UrlObjectStore.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <exception>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -135,8 +134,8 @@ void HttpUtility::Awake() {
     if (!gameObject().parent())
         gameObject().DontDestroyOnLoad();
     RefreshDeviceNo();
-    subscriptions.Add(UDPClient::onHeartbeat.Subscribe(
-        [this](const Messages::M0414_HeartbeatResp& reply) { OnHeartbeat(reply); }));
+    subscriptions.Add(
+        UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& reply) { OnHeartbeat(reply); }));
     subscriptions.Add(
         motionNotify.Subscribe([this](std::int64_t code, const std::string& message) { onMotionData(code, message); }));
     StartCoroutine(requestLoop());
@@ -153,13 +152,9 @@ void HttpUtility::Select(std::string gameHost, std::string accountUrl) {
     zumiroUrl = std::move(accountUrl);
 }
 
-void HttpUtility::Termiate() {
-    alive = false;
-}
+void HttpUtility::Termiate() { alive = false; }
 
-void HttpUtility::RefreshDeviceNo() {
-    deviceNo = DeviceIdentifier() + "," + HttpBody::DrawR();
-}
+void HttpUtility::RefreshDeviceNo() { deviceNo = DeviceIdentifier() + "," + HttpBody::DrawR(); }
 
 void HttpUtility::OnHeartbeat(const Messages::M0414_HeartbeatResp& reply) {
     if (reply.roleid() == 0)
@@ -198,9 +193,9 @@ void HttpUtility::LogReply(std::int64_t status, const std::string& error) {
 }
 
 HttpBody::RawCallback HttpUtility::PlainDecoder(TextCallback callback, ErrorCallback onError) {
-    return [this, callback = std::move(callback), onError = std::move(onError)](
-               const std::string& url, const std::string& reply, std::int64_t status,
-               const std::string& error) -> Result<void> {
+    return [this, callback = std::move(callback),
+            onError = std::move(onError)](const std::string& url, const std::string& reply, std::int64_t status,
+                                          const std::string& error) -> Result<void> {
         LogReply(status, error);
         if (status != 200)
             return ReportFailure(url, status, error, onError) ? Result<void>(Ok{}) : callback(status, error, false);
@@ -239,8 +234,8 @@ Task HttpUtility::runRequest(HttpBody body) {
         Result<HttpResponse> response = co_await web;
         outcome = ReadOutcome(response);
         ++attempts;
-        Log::Info("HttpUtility: {} {} -> {} {} (attempt {})", body.METHOD(), ForLog(url), outcome.status,
-                  outcome.error, attempts);
+        Log::Info("HttpUtility: {} {} -> {} {} (attempt {})", body.METHOD(), ForLog(url), outcome.status, outcome.error,
+                  attempts);
         if (outcome.status == 200)
             break;
         co_await WaitForSecondsRealtime(RETRY_INTERVAL_SECONDS);
@@ -287,7 +282,7 @@ void HttpUtility::DownloadText(std::string url, std::string cacheFile, TextFileC
 void HttpUtility::DownloadTexture2D(std::string url, int maxSize, TextureCallback callback) {
     DownloadFile(url, true, "",
                  [this, url, maxSize, callback = std::move(callback)](std::int64_t code, const std::string& message,
-                                                                        const std::string& path, bool success) {
+                                                                      const std::string& path, bool success) {
                      onTextureFile(url, maxSize, code, message, path, success, callback);
                  });
 }
@@ -326,10 +321,9 @@ void HttpUtility::onTextureFile(const std::string& url, int maxSize, std::int64_
 
 void HttpUtility::DownloadSprite(std::string url, int maxSize, bool clip, SpriteCallback callback) {
     DownloadTexture2D(url, maxSize,
-                      [this, url, clip, callback = std::move(callback)](std::int64_t code, const std::string& message,
-                                                                         std::shared_ptr<const Texture> texture, bool success) {
-                          onSpriteTexture(url, clip, code, message, texture, success, callback);
-                      });
+                      [this, url, clip, callback = std::move(callback)](
+                          std::int64_t code, const std::string& message, std::shared_ptr<const Texture> texture,
+                          bool success) { onSpriteTexture(url, clip, code, message, texture, success, callback); });
 }
 
 void HttpUtility::onSpriteTexture(const std::string& url, bool clip, std::int64_t code, const std::string& message,
@@ -521,9 +515,7 @@ void HttpUtility::Deliver(const DownloadBody& body, std::int64_t code, const std
     SafeCall("download", body.callback, code, message, path, success);
 }
 
-fs::path HttpUtility::persistentDataPath() {
-    return DataFolder::Path();
-}
+fs::path HttpUtility::persistentDataPath() { return DataFolder::Path(); }
 
 Result<fs::path> HttpUtility::URLToLocal(const std::string& url, const std::string& cacheFile, bool makeDir) {
     const fs::path root = persistentDataPath();

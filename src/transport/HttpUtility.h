@@ -1,5 +1,15 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "base/SingletonBehaviour.h"
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/Event.h"
 #include "platform/core/Result.h"
@@ -15,16 +25,6 @@
 #include "transport/MotionCode.h"
 #include "transport/MotionData.h"
 #include "transport/ReplyCallback.h"
-#include "base/SingletonBehaviour.h"
-
-#include <chrono>
-#include <cstdint>
-#include <deque>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
 
 namespace messages {
 class M0414_HeartbeatResp;
@@ -39,8 +39,9 @@ class M0414_HeartbeatResp;
 class HttpUtility final : public SingletonBehaviour<HttpUtility> {
 public:
     template<typename T>
-    using DataCallback = ReplyCallback<std::int64_t, const std::string&, const T&, bool>; // code, message, data, success
-    using TextCallback = ReplyCallback<std::int64_t, const std::string&, bool>;           // code, text, success
+    using DataCallback =
+        ReplyCallback<std::int64_t, const std::string&, const T&, bool>;        // code, message, data, success
+    using TextCallback = ReplyCallback<std::int64_t, const std::string&, bool>; // code, text, success
     using ErrorCallback = std::function<void(const std::string&)>;
     using TextureCallback = std::function<void(std::int64_t, const std::string&, std::shared_ptr<const Texture>, bool)>;
     using SpriteCallback = std::function<void(std::int64_t, const std::string&, std::shared_ptr<const Sprite>, bool)>;
@@ -98,7 +99,8 @@ public:
                 EnvelopeDecoder<T>(std::move(callback), std::move(onError)));                                          \
     }                                                                                                                  \
     void Name(const std::string& path, const std::string& body, const std::string& token,                              \
-              const std::string& contentType, HttpHeaders headers, TextCallback callback, ErrorCallback onError = {}) { \
+              const std::string& contentType, HttpHeaders headers, TextCallback callback,                              \
+              ErrorCallback onError = {}) {                                                                            \
         Enqueue(host + path, Method, body, token, contentType, std::move(headers),                                     \
                 PlainDecoder(std::move(callback), std::move(onError)));                                                \
     }
@@ -118,7 +120,8 @@ public:
                 AccountDecoder<T>(std::move(callback), std::move(onError)));                                           \
     }                                                                                                                  \
     void Name(const std::string& path, const std::string& query, const std::string& token,                             \
-              const std::string& contentType, HttpHeaders headers, TextCallback callback, ErrorCallback onError = {}) { \
+              const std::string& contentType, HttpHeaders headers, TextCallback callback,                              \
+              ErrorCallback onError = {}) {                                                                            \
         Enqueue(zumiroUrl + path, Method, query, token, contentType, std::move(headers),                               \
                 PlainDecoder(std::move(callback), std::move(onError)));                                                \
     }
@@ -173,16 +176,16 @@ private:
                        const ErrorCallback& onError) const;
     static void LogReply(std::int64_t status, const std::string& error);
 
-    template<typename T>
-    HttpBody::RawCallback EnvelopeDecoder(DataCallback<T> callback, ErrorCallback onError) {
-        return [this, callback = std::move(callback), onError = std::move(onError)](
-                   const std::string& url, const std::string& reply, std::int64_t status,
-                   const std::string& error) -> Result<void> {
+    template<typename T> HttpBody::RawCallback EnvelopeDecoder(DataCallback<T> callback, ErrorCallback onError) {
+        return [this, callback = std::move(callback),
+                onError = std::move(onError)](const std::string& url, const std::string& reply, std::int64_t status,
+                                              const std::string& error) -> Result<void> {
             LogReply(status, error);
             if (IsStopped())
                 return Ok{};
             if (status != 200)
-                return ReportFailure(url, status, error, onError) ? Result<void>(Ok{}) : callback(status, error, T{}, false);
+                return ReportFailure(url, status, error, onError) ? Result<void>(Ok{})
+                                                                  : callback(status, error, T{}, false);
             Result<MotionData<T>> envelope = DecodeMotionData<T>(reply);
             if (!envelope)
                 return envelope.error();
@@ -191,14 +194,14 @@ private:
         };
     }
 
-    template<typename T>
-    HttpBody::RawCallback AccountDecoder(DataCallback<T> callback, ErrorCallback onError) {
-        return [this, callback = std::move(callback), onError = std::move(onError)](
-                   const std::string& url, const std::string& reply, std::int64_t status,
-                   const std::string& error) -> Result<void> {
+    template<typename T> HttpBody::RawCallback AccountDecoder(DataCallback<T> callback, ErrorCallback onError) {
+        return [this, callback = std::move(callback),
+                onError = std::move(onError)](const std::string& url, const std::string& reply, std::int64_t status,
+                                              const std::string& error) -> Result<void> {
             LogReply(status, error);
             if (status != 200)
-                return ReportFailure(url, status, error, onError) ? Result<void>(Ok{}) : callback(status, error, T{}, false);
+                return ReportFailure(url, status, error, onError) ? Result<void>(Ok{})
+                                                                  : callback(status, error, T{}, false);
             Result<T> record = DecodeJson<T>(std::string_view(reply));
             if (!record)
                 return record.error();

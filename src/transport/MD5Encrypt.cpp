@@ -1,18 +1,14 @@
 #include "transport/MD5Encrypt.h"
 
-#include "platform/codec/Md5.h"
-#include "platform/log/Log.h"
-
 #include <iterator>
 #include <system_error>
 
-std::string MD5Encrypt::Encrypt(std::span<const std::byte> bytes) {
-    return Md5::OfBytes(bytes);
-}
+#include "platform/codec/Md5.h"
+#include "platform/log/Log.h"
 
-std::string MD5Encrypt::Encrypt(std::string_view text) {
-    return Md5::OfText(text);
-}
+std::string MD5Encrypt::Encrypt(std::span<const std::byte> bytes) { return Md5::OfBytes(bytes); }
+
+std::string MD5Encrypt::Encrypt(std::string_view text) { return Md5::OfText(text); }
 
 std::string MD5Encrypt::EncryptFile(const std::filesystem::path& path) {
     std::error_code error;

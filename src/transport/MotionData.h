@@ -1,18 +1,16 @@
 #pragma once
 
-#include "platform/core/Result.h"
-#include "transport/EnvelopeJson.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-template<typename T = void>
-struct MotionData;
+#include "platform/core/Result.h"
+#include "transport/EnvelopeJson.h"
+
+template<typename T = void> struct MotionData;
 
 // The game server's reply envelope without its payload; JSON keys are the field names.
-template<>
-struct MotionData<void> {
+template<> struct MotionData<void> {
     bool success = false;
     std::string message;
     std::string msg; // second message text, used when `message` is empty
@@ -24,25 +22,23 @@ struct MotionData<void> {
 };
 
 // The envelope with the endpoint's payload (a record, a list, a flag, a text).
-template<typename T>
-struct MotionData : MotionData<void> {
+template<typename T> struct MotionData : MotionData<void> {
     T data{};
 
     const T& Data() const { return data; }
 };
 
 // Reads the envelope from a reply text; absent or null members keep their defaults.
-template<typename T>
-Result<MotionData<T>> DecodeMotionData(std::string_view text) {
+template<typename T> Result<MotionData<T>> DecodeMotionData(std::string_view text) {
     Result<nlohmann::json> object = EnvelopeJson::ParseObject(text);
     if (!object)
         return object.error();
     MotionData<T> envelope;
-    for (Result<void> read : {EnvelopeJson::Read(*object, "success", envelope.success),
-                              EnvelopeJson::Read(*object, "message", envelope.message),
-                              EnvelopeJson::Read(*object, "msg", envelope.msg),
-                              EnvelopeJson::Read(*object, "code", envelope.code),
-                              EnvelopeJson::ReadPayload(*object, "data", envelope.data)}) {
+    for (Result<void> read :
+         {EnvelopeJson::Read(*object, "success", envelope.success),
+          EnvelopeJson::Read(*object, "message", envelope.message), EnvelopeJson::Read(*object, "msg", envelope.msg),
+          EnvelopeJson::Read(*object, "code", envelope.code),
+          EnvelopeJson::ReadPayload(*object, "data", envelope.data)}) {
         if (!read)
             return read.error();
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/media/Sprite.h"
-#include "platform/media/Texture.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/media/Sprite.h"
+#include "platform/media/Texture.h"
 
 enum class ObjectType { None = 0, Texture2D = 1, Sprite = 2 };
 

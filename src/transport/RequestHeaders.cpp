@@ -1,8 +1,8 @@
 #include "transport/RequestHeaders.h"
 
-#include "platform/core/SystemInfo.h"
 #include "base/Branch.h"
 #include "base/VersionInfo.h"
+#include "platform/core/SystemInfo.h"
 
 HttpHeaders RequestHeaders::Shared(const std::string& contentType, const std::string& token) {
     HttpHeaders headers;
@@ -18,6 +18,4 @@ HttpHeaders RequestHeaders::Shared(const std::string& contentType, const std::st
     return headers;
 }
 
-std::string RequestHeaders::DeviceText() {
-    return SystemInfo::DeviceModel() + ", " + SystemInfo::OperatingSystem();
-}
+std::string RequestHeaders::DeviceText() { return SystemInfo::DeviceModel() + ", " + SystemInfo::OperatingSystem(); }

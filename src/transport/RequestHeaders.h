@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/net/HttpRequest.h"
-
 #include <string>
+
+#include "platform/net/HttpRequest.h"
 
 // The headers every API request and the version check carry, in their order.
 class RequestHeaders {

@@ -1,10 +1,10 @@
 #include "transport/UrlObjectStore.h"
 
+#include <algorithm>
+
 #include "platform/log/Log.h"
 #include "platform/media/Sprite.h"
 #include "platform/media/Texture.h"
-
-#include <algorithm>
 
 void UrlObjectStore::Close() {
     if (UrlObjectStore* store = Instance())
@@ -19,16 +19,14 @@ std::shared_ptr<ObjectReference> UrlObjectStore::findObject(const std::string& u
     return nullptr;
 }
 
-void UrlObjectStore::removeObject(const std::shared_ptr<ObjectReference>& entry) {
-    std::erase(objectReference, entry);
-}
+void UrlObjectStore::removeObject(const std::shared_ptr<ObjectReference>& entry) { std::erase(objectReference, entry); }
 
 const ObjectReference* UrlObjectStore::FindObjectReference(const std::string& url, ObjectType type) const {
     return findObject(url, type).get();
 }
 
 std::shared_ptr<const Texture> UrlObjectStore::AddTexture2D(const std::string& url,
-                                                             std::shared_ptr<const Texture> texture) {
+                                                            std::shared_ptr<const Texture> texture) {
     std::shared_ptr<ObjectReference> entry = findObject(url, ObjectType::Texture2D);
     if (!entry) {
         if (!texture) {

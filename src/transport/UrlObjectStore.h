@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/Singleton.h"
-#include "transport/ObjectReference.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "base/Singleton.h"
+#include "transport/ObjectReference.h"
 
 struct Sprite;
 struct Texture;

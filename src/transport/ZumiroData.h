@@ -1,15 +1,14 @@
 #pragma once
 
-#include "transport/EnvelopeJson.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "transport/EnvelopeJson.h"
+
 // The account server's reply envelope; `status` 1 means success.
-template<typename T>
-struct ZumiroData {
+template<typename T> struct ZumiroData {
     static constexpr std::int32_t SUCCESS_STATUS = 1;
 
     std::int32_t status = 0;
@@ -19,8 +18,7 @@ struct ZumiroData {
 };
 
 // Lets account replies be decoded as ZumiroData<T> like any other record.
-template<typename T>
-void from_json(const nlohmann::json& json, ZumiroData<T>& envelope) {
+template<typename T> void from_json(const nlohmann::json& json, ZumiroData<T>& envelope) {
     if (!json.is_object())
         throw nlohmann::json::type_error::create(302, "the account reply is not a JSON object", &json);
     for (Result<void> read : {EnvelopeJson::Read(json, "status", envelope.status),
@@ -30,7 +28,6 @@ void from_json(const nlohmann::json& json, ZumiroData<T>& envelope) {
     }
 }
 
-template<typename T>
-void to_json(nlohmann::json& json, const ZumiroData<T>& envelope) {
+template<typename T> void to_json(nlohmann::json& json, const ZumiroData<T>& envelope) {
     json = nlohmann::json{{"status", envelope.status}, {"data", envelope.data}};
 }

@@ -3,7 +3,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-
 void ComponentExtension::SetActive(GameObject* object, bool active) {
     if (!object)
         return;

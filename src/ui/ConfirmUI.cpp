@@ -23,8 +23,9 @@ constexpr float INSET_BOTTOM_WITH_TITLE = 276;
 bool IsShowing(const Component* component) { return component && component->gameObject().activeSelf(); }
 
 std::string ButtonText(const Button* button, const Text* label) {
-    return IsShowing(button) && button->gameObject().activeInHierarchy() ? " [" + (label ? label->PlainText() : std::string()) + "]"
-                                                                         : std::string();
+    return IsShowing(button) && button->gameObject().activeInHierarchy()
+               ? " [" + (label ? label->PlainText() : std::string()) + "]"
+               : std::string();
 }
 
 } // namespace
@@ -170,5 +171,6 @@ ConfirmUI& ConfirmUI::SetPreUI(const UIViewPath& path) {
 void ConfirmUI::OnRoleAddress(const Messages::M0409_RoleAddressResp&) { Close(); }
 
 void ConfirmUI::WatchRoleAddress(Event<const Messages::M0409_RoleAddressResp&>& replies) {
-    roleAddressWatch.Add(replies.Subscribe([this](const Messages::M0409_RoleAddressResp& resp) { OnRoleAddress(resp); }));
+    roleAddressWatch.Add(
+        replies.Subscribe([this](const Messages::M0409_RoleAddressResp& resp) { OnRoleAddress(resp); }));
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/media/Sprite.h"
 #include "platform/ui/TextAnchor.h"
 #include "rooms/Messages.h"
 #include "ui/InnerUITemplate.h"
-
-#include <functional>
-#include <memory>
-#include <string>
 
 class Button;
 class Image;

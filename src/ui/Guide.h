@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Ref.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 class Button;
 class HighlightMask;

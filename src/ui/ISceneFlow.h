@@ -1,14 +1,14 @@
 #pragma once
 
-#include "base/GameType.h"
-#include "base/HomeTask.h"
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "base/GameType.h"
+#include "base/HomeTask.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 // The scene flow between home and rides, as the screen root forwards it: the root's object
 // carries one, created by its registered name when the root wakes. The flow itself sits above

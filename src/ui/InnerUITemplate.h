@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/core/Ref.h"
-#include "ui/UIPath.h"
-#include "ui/UIView.h"
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/core/Ref.h"
+#include "ui/UIPath.h"
+#include "ui/UIView.h"
 
 class Button;
 
@@ -31,7 +31,8 @@ public:
     // The same, and the new screen's PreUI becomes preui before its start step.
     void LoadView(const UIViewPath& path, const UIViewPath& preui, bool closeSelf, int index = -1, bool reuse = false);
     template<typename T>
-    LoadTaskHandle LoadView(const UIViewPath& path, std::function<void(T*)> callback, int index = -1, bool reuse = false) {
+    LoadTaskHandle LoadView(const UIViewPath& path, std::function<void(T*)> callback, int index = -1,
+                            bool reuse = false) {
         return UIView::LoadView<T>(path.branch, path.name, std::move(callback), index, reuse);
     }
     // A confirm dialog on top with the message and a right button "确定" running the action.

@@ -1,5 +1,10 @@
 #include "ui/LoadUI.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <stb_image_write.h>
+
 #include "platform/core/Awaitables.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Task.h"
@@ -16,11 +21,6 @@
 #include "ui/ConfirmUI.h"
 #include "ui/UIPath.h"
 #include "ui/UIViewRoot.h"
-
-#include <stb_image_write.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -161,11 +161,15 @@ void LoadUI::askToQuit() {
             return;
         }
         dialog->SetMessage(QUIT_QUESTION)
-            .SetRight(true, [] { UIViewRoot::QuitApp(); }, "确定")
-            .SetLeft(true, [self] {
-                if (self)
-                    self->pause = false;
-            }, "取消");
+            .SetRight(
+                true, [] { UIViewRoot::QuitApp(); }, "确定")
+            .SetLeft(
+                true,
+                [self] {
+                    if (self)
+                        self->pause = false;
+                },
+                "取消");
     });
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Color.h"
 #include "transport/ByteSize.h"
 #include "ui/UIView.h"
-
-#include <string>
 
 class Button;
 class Image;

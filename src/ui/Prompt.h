@@ -1,10 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Ref.h"
 #include "platform/core/Timers.h"
 #include "ui/UIView.h"
-
-#include <string>
 
 class Image;
 class Task;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/media/Sprite.h"
 #include "ui/Prompt.h"
-
-#include <memory>
 
 // A toast with a picture beside the text ("CommonUI" "PromptWithIcon").
 class PromptWithIcon final : public Prompt {

@@ -1,16 +1,16 @@
 #include "ui/ScreenSnapshot.h"
 
+#include <cctype>
+#include <memory>
+#include <system_error>
+
+#include <fmt/format.h>
+
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/SvgSnapshot.h"
 #include "ui/UIViewRoot.h"
-
-#include <fmt/format.h>
-
-#include <cctype>
-#include <memory>
-#include <system_error>
 
 namespace {
 
@@ -73,8 +73,10 @@ Result<void> ScreenSnapshot::Enable(const std::filesystem::path& folder) {
     State& state = Current();
     state.folder = folder;
     state.isEnabled = true;
-    state.opened = UIViewRoot::OnViewOpened.Subscribe([](GameObject& view) { Note("opened-" + SafeName(view.name())); });
-    state.closed = UIViewRoot::OnViewClosed.Subscribe([](const std::string& name) { Note("closed-" + SafeName(name)); });
+    state.opened =
+        UIViewRoot::OnViewOpened.Subscribe([](GameObject& view) { Note("opened-" + SafeName(view.name())); });
+    state.closed =
+        UIViewRoot::OnViewClosed.Subscribe([](const std::string& name) { Note("closed-" + SafeName(name)); });
     return Ok{};
 }
 

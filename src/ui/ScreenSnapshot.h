@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <filesystem>
 #include <string>
+
+#include "platform/core/Result.h"
 
 // Writes an SVG picture of the screens (SvgSnapshot) into a folder each time a screen opens or
 // closes, at the end of that frame, numbered in order: "0001-opened-LoadUI.svg". The

@@ -44,7 +44,8 @@ const UIViewPath UIPath::CourseGroupAnimationUI{"LobbyUI", "CourseGroupAnimation
 
 const std::vector<const UIViewPath*>& UIPath::All() {
     static const std::vector<const UIViewPath*> rows = {
-        &Default, &Null,
+        &Default,
+        &Null,
         &LoadPanel,
         &CreateUI,
         &UnitUI,

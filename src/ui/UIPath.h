@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/UIViewPath.h"
-
 #include <vector>
+
+#include "ui/UIViewPath.h"
 
 // The table of screen and list-item templates, plus the two back-chain markers.
 struct UIPath {

@@ -1,5 +1,7 @@
 #include "ui/UITool.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -9,8 +11,6 @@
 #include "ui/LoadUI.h"
 #include "ui/UIPath.h"
 #include "ui/UIViewRoot.h"
-
-#include <cmath>
 
 void UITool::AddButtonClickLisitener(Button* button, std::function<void()> callback) {
     if (!button)
@@ -32,14 +32,15 @@ void UITool::WaitHTTP(bool transparent) {
         return;
     if (!busyPanel && !isPanelOpening) {
         isPanelOpening = true;
-        root->LoadView<LoadUI>(UIPath::LoadPanel.branch, UIPath::LoadPanel.name,
-                               [](LoadUI* panel) {
-                                   isPanelOpening = false;
-                                   busyPanel = Ref<LoadUI>(panel);
-                                   if (panel)
-                                       panel->gameObject().SetAsLastSibling();
-                               },
-                               0, false);
+        root->LoadView<LoadUI>(
+            UIPath::LoadPanel.branch, UIPath::LoadPanel.name,
+            [](LoadUI* panel) {
+                isPanelOpening = false;
+                busyPanel = Ref<LoadUI>(panel);
+                if (panel)
+                    panel->gameObject().SetAsLastSibling();
+            },
+            0, false);
     }
     LoadUI* panel = busyPanel.Get();
     if (!panel || panel->gameObject().activeSelf())
@@ -64,15 +65,17 @@ void UITool::RetryHttp(std::function<void()> retry, std::function<void()> cancel
             if (!dialog)
                 return;
             OnReceiveHTTP();
-            dialog->SetMessage(UIViewRoot::NETWORK_RETRY_MESSAGE).SetRight(true, retry, "重试").SetLeft(true, cancel, "取消");
+            dialog->SetMessage(UIViewRoot::NETWORK_RETRY_MESSAGE)
+                .SetRight(true, retry, "重试")
+                .SetLeft(true, cancel, "取消");
         },
         -1, false);
 }
 
 std::string UITool::FormatTime(int seconds) {
-    return CompositeFormat::Format("{0:00}:{1:00}:{2:00}", {static_cast<double>(seconds / 3600),
-                                                            static_cast<double>(seconds % 3600 / 60),
-                                                            static_cast<double>(seconds % 60)});
+    return CompositeFormat::Format("{0:00}:{1:00}:{2:00}",
+                                   {static_cast<double>(seconds / 3600), static_cast<double>(seconds % 3600 / 60),
+                                    static_cast<double>(seconds % 60)});
 }
 
 void UITool::ChangeSize(RectTransform& rect, float ratio, bool fontSize) {

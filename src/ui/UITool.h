@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Ref.h"
-
 #include <functional>
 #include <string>
+
+#include "platform/core/Ref.h"
 
 class Button;
 class LoadUI;

@@ -1,11 +1,11 @@
 #include "ui/UIView.h"
 
+#include "loading/ResourcesLoader.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/ui/ViewBinder.h"
 #include "rooms/UDPClient.h"
-#include "loading/ResourcesLoader.h"
 #include "ui/IInvitePopup.h"
 #include "ui/UIViewRoot.h"
 

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/media/Sprite.h"
 #include "rooms/Messages.h"
-#include "loading/ILoadTask.h"
 #include "ui/UIMode.h"
 #include "ui/UIState.h"
-
-#include <functional>
-#include <memory>
-#include <string>
 
 class GameObject;
 class ViewBinder;

@@ -1,8 +1,14 @@
 #include "ui/UIViewRoot.h"
 
-#include "base/TextHelpers.h"
+#include <cmath>
+#include <regex>
 
+#include "base/MetaData.h"
+#include "base/TextHelpers.h"
+#include "base/VersionInfo.h"
 #include "devices/WexoSDK.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SystemInfo.h"
@@ -15,16 +21,12 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScriptRegistry.h"
 #include "platform/ui/ViewInstantiator.h"
+#include "playback/SoundManager.h"
 #include "rooms/UDPClient.h"
 #include "transport/HttpUtility.h"
 #include "transport/MotionCode.h"
-#include "platform/ui/ScriptRegistry.h"
-#include "base/MetaData.h"
-#include "loading/ResourceManager.h"
-#include "loading/ResourcesLoader.h"
-#include "playback/SoundManager.h"
-#include "base/VersionInfo.h"
 #include "ui/ConfirmUI.h"
 #include "ui/IInvitePopup.h"
 #include "ui/PromptWithIcon.h"
@@ -32,9 +34,6 @@
 #include "ui/UIScripts.h"
 #include "ui/UIView.h"
 #include "ui/ViewTemplateCache.h"
-
-#include <cmath>
-#include <regex>
 
 namespace {
 
@@ -76,8 +75,8 @@ void UIViewRoot::Awake() {
     hdr = Settings::GetInt(HDR_KEY, 1) > 0;
     bullet = Settings::GetInt(BULLET_KEY, 1) > 0;
 
-    subscriptions.Add(UDPClient::onHeartbeat.Subscribe(
-        [this](const Messages::M0414_HeartbeatResp& resp) { onHeartBeat(resp); }));
+    subscriptions.Add(
+        UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { onHeartBeat(resp); }));
     subscriptions.Add(HttpUtility::motionNotify.Subscribe(
         [this](std::int64_t code, const std::string& message) { onMotionData(code, message); }));
     subscriptions.Add(ImmediateGui::OnGui().Subscribe([this] { onGui(); }));
@@ -271,7 +270,9 @@ void UIViewRoot::CalculateRatio() {
     static_ratio = screen_ratio / standard_ratio;
 }
 
-void UIViewRoot::Prompt(const std::string& content, float seconds) { loadToast("Prompt", content, seconds, nullptr, false); }
+void UIViewRoot::Prompt(const std::string& content, float seconds) {
+    loadToast("Prompt", content, seconds, nullptr, false);
+}
 
 void UIViewRoot::PromptWithIcon(const std::string& content, float seconds, std::shared_ptr<const Sprite> icon) {
     loadToast("PromptWithIcon", content, seconds, std::move(icon), true);
@@ -286,39 +287,37 @@ void UIViewRoot::loadToast(const std::string& name, const std::string& content, 
     }
     Ref<UIViewRoot> self(this);
     // The task is kept by the loader: from the first toast on "Prefabs/CommonUI" stays loaded.
-    resources->LoadPrefab("CommonUI", name,
-                          [self, name, content, seconds, icon, hasIcon](std::shared_ptr<const ViewTemplateAsset> asset,
-                                                                        LoadTaskHandle) {
-                              if (!self)
-                                  return;
-                              if (!asset) {
-                                  Log::Error("toast template CommonUI/{} missing: \"{}\" not shown", name, content);
-                                  return;
-                              }
-                              Result<std::shared_ptr<const ViewTemplate>> view =
-                                  ViewTemplateCache::Get(asset, "CommonUI/" + name);
-                              Result<GameObject*> made = view ? ViewInstantiator::Instantiate(**view)
-                                                              : Result<GameObject*>(view.error());
-                              if (!made) {
-                                  Log::Error("toast CommonUI/{} not made: {}", name, made.error().message);
-                                  return;
-                              }
-                              GameObject& object = **made;
-                              object.SetName(name);
-                              RectTransform::Of(object).SetParent(&self->gameObject());
-                              Trace::Line("screen opened: CommonUI/" + name);
-                              OnViewOpened.Raise(object);
-                              ::Prompt* toast = object.GetComponent<::Prompt>();
-                              if (!toast) {
-                                  Log::Error("toast CommonUI/{} has no Prompt script", name);
-                                  Object::Destroy(object);
-                                  return;
-                              }
-                              if (hasIcon)
-                                  if (auto* withIcon = dynamic_cast<::PromptWithIcon*>(toast))
-                                      withIcon->SetIcon(icon);
-                              toast->WaitTime(content, seconds);
-                          });
+    resources->LoadPrefab(
+        "CommonUI", name,
+        [self, name, content, seconds, icon, hasIcon](std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle) {
+            if (!self)
+                return;
+            if (!asset) {
+                Log::Error("toast template CommonUI/{} missing: \"{}\" not shown", name, content);
+                return;
+            }
+            Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplateCache::Get(asset, "CommonUI/" + name);
+            Result<GameObject*> made = view ? ViewInstantiator::Instantiate(**view) : Result<GameObject*>(view.error());
+            if (!made) {
+                Log::Error("toast CommonUI/{} not made: {}", name, made.error().message);
+                return;
+            }
+            GameObject& object = **made;
+            object.SetName(name);
+            RectTransform::Of(object).SetParent(&self->gameObject());
+            Trace::Line("screen opened: CommonUI/" + name);
+            OnViewOpened.Raise(object);
+            ::Prompt* toast = object.GetComponent<::Prompt>();
+            if (!toast) {
+                Log::Error("toast CommonUI/{} has no Prompt script", name);
+                Object::Destroy(object);
+                return;
+            }
+            if (hasIcon)
+                if (auto* withIcon = dynamic_cast<::PromptWithIcon*>(toast))
+                    withIcon->SetIcon(icon);
+            toast->WaitTime(content, seconds);
+        });
 }
 
 void UIViewRoot::SetQuality(const std::string& suffix) {
@@ -368,7 +367,8 @@ bool UIViewRoot::IsDebug() { return MetaData::GetBoolean("isDebug", false) || We
 void UIViewRoot::ShowVersion(bool show) {
     bool isDebug = IsDebug();
     showVersion = show || isDebug;
-    versionText = std::string(VersionInfo::Version()) + " Build " + VersionInfo::BUILD + " " + (isDebug ? "(Test)" : "");
+    versionText =
+        std::string(VersionInfo::Version()) + " Build " + VersionInfo::BUILD + " " + (isDebug ? "(Test)" : "");
 }
 
 void UIViewRoot::onGui() {
@@ -386,8 +386,10 @@ Task UIViewRoot::watchKickOff() {
         if (!dialog)
             return;
         dialog->SetMessage(KICK_OFF_MESSAGE)
-            .SetRight(true, [] { QuitApp(); }, "关闭")
-            .SetLeft(true, [] { Restart(true); }, "重启");
+            .SetRight(
+                true, [] { QuitApp(); }, "关闭")
+            .SetLeft(
+                true, [] { Restart(true); }, "重启");
     });
 }
 
@@ -470,18 +472,17 @@ void UIViewRoot::showReplyDialog(const std::string& message, std::function<void(
     Ref<UIViewRoot> self(this);
     if (isNetworkError)
         isNetworkDialogOpening = true;
-    LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
-                        [self, message, action = std::move(action), isNetworkError](ConfirmUI* dialog) {
-                            if (self && isNetworkError) {
-                                self->isNetworkDialogOpening = false;
-                                self->networkDialog = Ref<ConfirmUI>(dialog);
-                            }
-                            if (!dialog)
-                                return;
-                            dialog->SetMessage(message)
-                                .SetLeft(false, nullptr, HIDDEN_LEFT_TEXT)
-                                .SetRight(true, action, "确定");
-                        });
+    LoadView<ConfirmUI>(
+        UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
+        [self, message, action = std::move(action), isNetworkError](ConfirmUI* dialog) {
+            if (self && isNetworkError) {
+                self->isNetworkDialogOpening = false;
+                self->networkDialog = Ref<ConfirmUI>(dialog);
+            }
+            if (!dialog)
+                return;
+            dialog->SetMessage(message).SetLeft(false, nullptr, HIDDEN_LEFT_TEXT).SetRight(true, action, "确定");
+        });
 }
 
 void UIViewRoot::onMotionData(std::int64_t code, const std::string& message) {
@@ -496,10 +497,13 @@ void UIViewRoot::onMotionData(std::int64_t code, const std::string& message) {
     } else if (code >= 400 && !hasNetworkError && !isLoading) {
         hasNetworkError = true;
         Ref<UIViewRoot> self(this);
-        showReplyDialog("通讯异常", [self] {
-            if (self)
-                self->hasNetworkError = false;
-        }, true);
+        showReplyDialog(
+            "通讯异常",
+            [self] {
+                if (self)
+                    self->hasNetworkError = false;
+            },
+            true);
     }
 }
 
@@ -519,12 +523,15 @@ void UIViewRoot::Restart(bool reload, std::function<void()> callback) {
                 callback();
             return;
         }
-        Engine::Current().Scenes().LoadScene("Main", LoadSceneMode::Single).OnCompleted([callback](const Result<void>& loaded) {
-            if (!loaded)
-                Log::Error("restart: scene Main not loaded: {}", loaded.error().message);
-            if (callback)
-                callback();
-        });
+        Engine::Current()
+            .Scenes()
+            .LoadScene("Main", LoadSceneMode::Single)
+            .OnCompleted([callback](const Result<void>& loaded) {
+                if (!loaded)
+                    Log::Error("restart: scene Main not loaded: {}", loaded.error().message);
+                if (callback)
+                    callback();
+            });
     };
     auto unloadOthers = [finish] {
         std::vector<std::string> others;
@@ -561,4 +568,6 @@ void UIViewRoot::Restart(bool reload, std::function<void()> callback) {
     });
 }
 
-void UIViewRoot::QuitApp() { Restart(false, [] { WexoSDK::Quit(); }); }
+void UIViewRoot::QuitApp() {
+    Restart(false, [] { WexoSDK::Quit(); });
+}

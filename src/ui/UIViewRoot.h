@@ -1,23 +1,23 @@
 #pragma once
 
-#include "platform/core/Event.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Ref.h"
-#include "platform/media/Sprite.h"
-#include "platform/ui/ImmediateGui.h"
-#include "base/GameType.h"
-#include "rooms/Messages.h"
-#include "loading/ILoadTask.h"
-#include "base/RestartNotice.h"
-#include "base/SingletonBehaviour.h"
-#include "ui/ISceneFlow.h"
-#include "ui/UIState.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "base/GameType.h"
+#include "base/RestartNotice.h"
+#include "base/SingletonBehaviour.h"
+#include "loading/ILoadTask.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/media/Sprite.h"
+#include "platform/ui/ImmediateGui.h"
+#include "rooms/Messages.h"
+#include "ui/ISceneFlow.h"
+#include "ui/UIState.h"
 
 class Canvas;
 class CanvasScaler;
@@ -78,13 +78,11 @@ public:
     std::vector<UIView*> Views() const;
 
     void CloseAllViewExclude(const std::string& name);
-    template<typename T>
-    void CloseAllViewExclude() {
+    template<typename T> void CloseAllViewExclude() {
         closeWhere([](UIView& view) { return dynamic_cast<T*>(&view) == nullptr; });
     }
     void CloseAllViewInclude(const std::string& name);
-    template<typename T>
-    void CloseAllViewInclude() {
+    template<typename T> void CloseAllViewInclude() {
         closeWhere([](UIView& view) { return dynamic_cast<T*>(&view) != nullptr; });
     }
 
@@ -192,8 +190,8 @@ private:
     void closeWhere(const std::function<bool(UIView&)>& shouldClose);
     void onTemplate(const std::string& branch, const std::string& name, std::shared_ptr<const ViewTemplateAsset> asset,
                     LoadTaskHandle task, const ViewCallback& callback, int index);
-    void loadToast(const std::string& name, const std::string& content, float seconds, std::shared_ptr<const Sprite> icon,
-                   bool hasIcon);
+    void loadToast(const std::string& name, const std::string& content, float seconds,
+                   std::shared_ptr<const Sprite> icon, bool hasIcon);
     void onGui();
     void raiseHDR();
     void showReplyDialog(const std::string& message, std::function<void()> action, bool isNetworkError);

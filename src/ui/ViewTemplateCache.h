@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Result.h"
-#include "platform/ui/ViewTemplate.h"
-#include "loading/LoadedAssets.h"
-
 #include <memory>
 #include <string>
+
+#include "loading/LoadedAssets.h"
+#include "platform/core/Result.h"
+#include "platform/ui/ViewTemplate.h"
 
 // Parses loaded template assets into view templates once per asset, for as long as the asset
 // lives.

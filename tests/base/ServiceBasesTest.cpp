@@ -1,11 +1,10 @@
-#include "support/EngineTest.h"
+#include <vector>
 
 #include "base/MessageManager.h"
 #include "base/RestartNotice.h"
 #include "base/Singleton.h"
 #include "base/SingletonBehaviour.h"
-
-#include <vector>
+#include "support/EngineTest.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "DeviceTest.h"
-
-#include "devices/BleTovin.h"
-#include "support/EventRecorder.h"
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "DeviceTest.h"
+#include "devices/BleTovin.h"
+#include "support/EventRecorder.h"
 
 namespace {
 

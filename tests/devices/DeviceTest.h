@@ -1,25 +1,22 @@
 #pragma once
 
-#include "support/EngineTest.h"
-#include "support/TempDir.h"
+#include <chrono>
+#include <memory>
 
-#include "devices/FitnessDevice.h"
 #include "base/RestartNotice.h"
-#include "sim/SimulatedAndroid.h"
-
+#include "devices/FitnessDevice.h"
 #include "platform/android/Manifest.h"
 #include "platform/android/SendMessage.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
-
-#include <chrono>
-#include <memory>
+#include "sim/SimulatedAndroid.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
 
 // A device test: its own engine and data folder, and the simulated Android side the bridges
 // reach by class name. The teardown restarts the services, so each test starts clean. Base is
 // the engine fixture (EngineTest, or NetEngineTest for tests with transfers).
-template<typename Base>
-class DeviceTestOn : public Base {
+template<typename Base> class DeviceTestOn : public Base {
 protected:
     using Base::Step;
     using Base::StepUntil;
@@ -61,8 +58,7 @@ protected:
         return facade;
     }
 
-    template<typename T>
-    std::size_t CountOnFacade() const {
+    template<typename T> std::size_t CountOnFacade() const {
         GameObject* object = GameObject::Find("FitnessDevice");
         return object ? object->GetComponents<T>().size() : 0;
     }

@@ -1,14 +1,13 @@
-#include "DeviceTest.h"
-
-#include "platform/net/NetEngineTest.h"
-#include "transport/HttpUtility.h"
-#include "standin/Envelopes.h"
-#include "standin/StandinServer.h"
+#include <atomic>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
+#include "DeviceTest.h"
+#include "platform/net/NetEngineTest.h"
+#include "standin/Envelopes.h"
+#include "standin/StandinServer.h"
+#include "transport/HttpUtility.h"
 
 namespace {
 
@@ -26,14 +25,16 @@ protected:
     }
 
     void ServeHardware(int status, const std::string& serial) {
-        server->AccountApi().Add("GET", "/quenlo/hardwares/", [this, status, serial](const standin::ApiRequest& request) {
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                askedIds.push_back(request.pathId);
-            }
-            nlohmann::ordered_json hardware = {{"id", "7"}, {"type", "动感单车"}, {"name", "Bike"}, {"serial_no", serial}};
-            return status == 1 ? standin::ZumiroData::Ok(hardware) : standin::ZumiroData::Fail(hardware);
-        });
+        server->AccountApi().Add(
+            "GET", "/quenlo/hardwares/", [this, status, serial](const standin::ApiRequest& request) {
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    askedIds.push_back(request.pathId);
+                }
+                nlohmann::ordered_json hardware = {
+                    {"id", "7"}, {"type", "动感单车"}, {"name", "Bike"}, {"serial_no", serial}};
+                return status == 1 ? standin::ZumiroData::Ok(hardware) : standin::ZumiroData::Fail(hardware);
+            });
     }
 
     bool LookUp(FitnessDevice& facade) {

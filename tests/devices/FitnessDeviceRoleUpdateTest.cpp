@@ -1,8 +1,7 @@
-#include "DeviceTest.h"
-
-#include "server/AccountManager.h"
-
 #include <gtest/gtest.h>
+
+#include "DeviceTest.h"
+#include "server/AccountManager.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "DeviceTest.h"
+#include <gtest/gtest.h>
 
+#include "DeviceTest.h"
 #include "devices/ArmbandDevice.h"
 #include "devices/BleTovin.h"
 #include "devices/CadenceDevice.h"
@@ -7,8 +8,6 @@
 #include "devices/WexoBike.h"
 #include "devices/WexoSDK.h"
 #include "support/EventRecorder.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,5 +1,6 @@
-#include "DeviceTest.h"
+#include <gtest/gtest.h>
 
+#include "DeviceTest.h"
 #include "devices/ArmbandDevice.h"
 #include "devices/BleTovin.h"
 #include "devices/CadenceDevice.h"
@@ -7,8 +8,6 @@
 #include "devices/VirtualBike.h"
 #include "support/EventRecorder.h"
 #include "support/LogCapture.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,7 +42,8 @@ TEST_F(SensorConnectTest, ConnectsRemembersAndReadsTheRidersCadenceAndHeartRate)
     EXPECT_EQ(Settings::GetString(Tags::ArmBandMacaddress), BAND_MAC);
     EXPECT_EQ(Settings::GetString(Tags::ArmBandName), BAND_NAME);
 
-    ASSERT_TRUE(StepUntil([&] { return Facade().RPM() == 82 && Facade().HeartRate() == 131; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(
+        StepUntil([&] { return Facade().RPM() == 82 && Facade().HeartRate() == 131; }, std::chrono::seconds(3)));
     Facade().SetWeight(70);
     StepFor(std::chrono::seconds(1));
     EXPECT_NEAR(Facade().Speed(), 82 * 2.74f * 60 * 2.08f * 0.001f / 3.6f, 1e-3);
@@ -51,7 +51,8 @@ TEST_F(SensorConnectTest, ConnectsRemembersAndReadsTheRidersCadenceAndHeartRate)
     // The previous devices (none) were reported disconnected first, then each connection.
     ASSERT_EQ(statuses.Count(), 4u);
     EXPECT_EQ(statuses.At(0), std::make_tuple(std::string(), std::string(), std::string("BleDisconnected")));
-    EXPECT_EQ(statuses.At(2), std::make_tuple(std::string(CADENCE_NAME), std::string(CADENCE_MAC), std::string("BleConnected")));
+    EXPECT_EQ(statuses.At(2),
+              std::make_tuple(std::string(CADENCE_NAME), std::string(CADENCE_MAC), std::string("BleConnected")));
     std::optional<DeviceData> connected = Facade().GetConnectedDevice(BleType::Cadence);
     ASSERT_TRUE(connected);
     EXPECT_EQ(connected->macAddress, CADENCE_MAC);
@@ -64,7 +65,8 @@ TEST_F(SensorConnectTest, ConnectingASecondSensorReportsTheFirstAsDisconnected) 
     StatusRecorder statuses(BikeDevice::OnConnectStatus);
     Facade().Connect(OTHER_CADENCE_NAME, OTHER_CADENCE_MAC, BleType::Cadence);
     ASSERT_GE(statuses.Count(), 1u);
-    EXPECT_EQ(statuses.At(0), std::make_tuple(std::string(CADENCE_NAME), std::string(CADENCE_MAC), std::string("BleDisconnected")));
+    EXPECT_EQ(statuses.At(0),
+              std::make_tuple(std::string(CADENCE_NAME), std::string(CADENCE_MAC), std::string("BleDisconnected")));
     ASSERT_TRUE(StepUntil([&] { return Facade().IsCadenceConnected(); }, std::chrono::seconds(2)));
     EXPECT_EQ(Settings::GetString(Tags::CandenceMacaddress), OTHER_CADENCE_MAC);
 }
@@ -113,8 +115,8 @@ TEST_F(SensorConnectTest, ReadsValueTextsAsIntegersAndKeepsReadingsInRange) {
         const char* text;
         int value;
     };
-    const Case CASES[] = {{"85", 85}, {"", 0}, {" +90 ", 90}, {"-0", 0}, {"abc", 0}, {"12abc", 0}, {"3.5", 0},
-                          {"-5", 0},  {"9999", 0}, {"250", 250}, {"99999999999999", 0}};
+    const Case CASES[] = {{"85", 85}, {"", 0},   {" +90 ", 90}, {"-0", 0},    {"abc", 0},           {"12abc", 0},
+                          {"3.5", 0}, {"-5", 0}, {"9999", 0},   {"250", 250}, {"99999999999999", 0}};
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.text);
         android::SendMessage("FitnessDevice", "AndroidCadenceCallCadence", c.text);

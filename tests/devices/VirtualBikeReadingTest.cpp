@@ -1,12 +1,11 @@
-#include "DeviceTest.h"
-
-#include "devices/BleMessage.h"
-#include "devices/VirtualBike.h"
-#include "support/EventRecorder.h"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "DeviceTest.h"
+#include "devices/BleMessage.h"
+#include "devices/VirtualBike.h"
+#include "support/EventRecorder.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
-#include "DeviceTest.h"
-
-#include "devices/WexoBike.h"
-#include "devices/WexoSDK.h"
-#include "support/EventRecorder.h"
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "DeviceTest.h"
+#include "devices/WexoBike.h"
+#include "devices/WexoSDK.h"
+#include "support/EventRecorder.h"
 
 namespace {
 
@@ -26,8 +24,9 @@ protected:
     }
 
     void SendStatus(int code, float calorieTotal, int obstacle = 3, int rpm = 80) {
-        nlohmann::json status = {{"status", code}, {"stepCount", 0},      {"rpm", rpm},        {"obstacle", obstacle},
-                                 {"speed", 8.0},   {"heartRate", 120},    {"calorie", calorieTotal}, {"watt", 150.0}};
+        nlohmann::json status = {{"status", code},          {"stepCount", 0}, {"rpm", rpm},
+                                 {"obstacle", obstacle},    {"speed", 8.0},   {"heartRate", 120},
+                                 {"calorie", calorieTotal}, {"watt", 150.0}};
         Android().Host().SendRawStatus(status.dump());
         Step();
     }
@@ -49,12 +48,18 @@ TEST_F(WexoBikeStatusTest, CountsTheStepsOfTheHostsRunningTotalOnlyWhilePlaying)
         float rideTotal;
     };
     const Case CASES[] = {
-        {"standby then running", {{STDBY, 0}, {RUNNING, 5.0f}, {RUNNING, 7.5f}, {RUNNING, 9.0f}}, {0, 5.0f, 2.5f, 1.5f}, 9.0f},
+        {"standby then running",
+         {{STDBY, 0}, {RUNNING, 5.0f}, {RUNNING, 7.5f}, {RUNNING, 9.0f}},
+         {0, 5.0f, 2.5f, 1.5f},
+         9.0f},
         {"a pause counts nothing twice",
          {{RUNNING, 5.0f}, {RUNNING, 7.5f}, {PAUSE, 8.0f}, {RUNNING, 8.5f}, {RUNNING, 9.0f}},
          {0, 2.5f, 0, 0.5f, 0.5f},
          3.5f},
-        {"the host starts a new count", {{RUNNING, 40.0f}, {RUNNING, 41.0f}, {RUNNING, 0.5f}, {RUNNING, 1.5f}}, {0, 1.0f, 0, 1.0f}, 2.0f},
+        {"the host starts a new count",
+         {{RUNNING, 40.0f}, {RUNNING, 41.0f}, {RUNNING, 0.5f}, {RUNNING, 1.5f}},
+         {0, 1.0f, 0, 1.0f},
+         2.0f},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);

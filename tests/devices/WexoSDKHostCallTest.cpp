@@ -1,10 +1,8 @@
-#include "DeviceTest.h"
-
-#include "devices/WexoSDK.h"
-
-#include "platform/android/SendMessage.h"
-
 #include <gtest/gtest.h>
+
+#include "DeviceTest.h"
+#include "devices/WexoSDK.h"
+#include "platform/android/SendMessage.h"
 
 namespace {
 

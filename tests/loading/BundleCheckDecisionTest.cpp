@@ -1,6 +1,6 @@
-#include "loading/BundleCheck.h"
-
 #include <gtest/gtest.h>
+
+#include "loading/BundleCheck.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ TEST(BundleCheckDecisionTest, TheFreeSpaceGuardComesFirstThenTheNetworkKind) {
          Decision::AskMobileData},
         {"exactly 10 MiB left after the downloads", 15 * MIB, 5 * MIB, true,
          NetworkReachability::ReachableViaLocalAreaNetwork, Decision::NoSpace},
-        {"one byte more than 10 MiB left", 15 * MIB + 1, 5 * MIB, true, NetworkReachability::ReachableViaLocalAreaNetwork,
-         Decision::Download},
+        {"one byte more than 10 MiB left", 15 * MIB + 1, 5 * MIB, true,
+         NetworkReachability::ReachableViaLocalAreaNetwork, Decision::Download},
         {"downloads larger than the free space", 1 * MIB, 5 * MIB, true,
          NetworkReachability::ReachableViaCarrierDataNetwork, Decision::NoSpace},
         {"a nearly full device with nothing to download", 10 * MIB, 0, false,

@@ -1,12 +1,11 @@
-#include "loading/BundleServerTest.h"
+#include <filesystem>
+#include <fstream>
 
+#include "loading/BundleFolder.h"
+#include "loading/BundleServerTest.h"
 #include "platform/android/DeviceInfo.h"
 #include "platform/codec/Md5.h"
 #include "platform/store/DataFolder.h"
-#include "loading/BundleFolder.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -33,11 +32,13 @@ TEST_F(BundleCheckFailureTest, AMissingOrUnreadableListGoesOnAtOnceWithTheBundle
     const Case CASES[] = {
         {"not found", [this] { fs::remove(RemoteFolder() / "md5.json"); }},
         {"garbage", [this] { WriteRemoteList(nlohmann::json("<html>oops</html>")); }},
-        {"not JSON", [this] {
-             std::ofstream(RemoteFolder() / "md5.json", std::ios::trunc) << "\x01\x02{[";
+        {"not JSON", [this] { std::ofstream(RemoteFolder() / "md5.json", std::ios::trunc) << "\x01\x02{["; }},
+        {"elements that are no objects",
+         [this] {
+             WriteRemoteList({1, 2, 3});
          }},
-        {"elements that are no objects", [this] { WriteRemoteList({1, 2, 3}); }},
-        {"a size that is negative", [this] {
+        {"a size that is negative",
+         [this] {
              nlohmann::json list = RemoteList();
              list[0]["size"] = -5;
              WriteRemoteList(list);

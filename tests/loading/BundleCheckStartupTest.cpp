@@ -1,11 +1,10 @@
-#include "loading/BundleServerTest.h"
-
-#include "platform/android/DeviceInfo.h"
-#include "loading/BundleFolder.h"
-#include "loading/ResourcesLoader.h"
-#include "base/RestartNotice.h"
-
 #include <algorithm>
+
+#include "base/RestartNotice.h"
+#include "loading/BundleFolder.h"
+#include "loading/BundleServerTest.h"
+#include "loading/ResourcesLoader.h"
+#include "platform/android/DeviceInfo.h"
 
 namespace {
 
@@ -88,7 +87,8 @@ TEST_F(BundleCheckStartupTest, ASecondStartDownloadsNothing) {
 TEST_F(BundleCheckStartupTest, ABundleChangedOnTheServerIsFetchedAgainAndOnlyThatOne) {
     RunCheckToTheEnd();
     const std::vector<std::byte> extra = PngBytes(4, 4);
-    assets.Write("Textures/Configs/Icons/extra.png", std::string(reinterpret_cast<const char*>(extra.data()), extra.size()));
+    assets.Write("Textures/Configs/Icons/extra.png",
+                 std::string(reinterpret_cast<const char*>(extra.data()), extra.size()));
     Publish();
     const std::size_t iconsBefore = Fetched(ICONS_FILE);
     const std::size_t allBefore = BundleRequests();

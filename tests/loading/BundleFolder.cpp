@@ -1,18 +1,19 @@
 #include "loading/BundleFolder.h"
 
-#include "platform/assets/BundleManifest.h"
-#include "platform/assets/BundleWriter.h"
+#include <fstream>
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
-#include <fstream>
+#include "platform/assets/BundleManifest.h"
+#include "platform/assets/BundleWriter.h"
 
 BundleFolder::BundleFolder(std::filesystem::path bundleFolder) : folder(std::move(bundleFolder)) {
     std::filesystem::create_directories(folder);
 }
 
-void BundleFolder::Add(const std::string& name, std::vector<FixtureAsset> assets, std::vector<std::string> dependencies) {
+void BundleFolder::Add(const std::string& name, std::vector<FixtureAsset> assets,
+                       std::vector<std::string> dependencies) {
     BundleWriter writer(name);
     for (FixtureAsset& asset : assets)
         EXPECT_TRUE(writer.AddAsset(asset.path, asset.type, std::move(asset.bytes))) << asset.path;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/assets/AssetType.h"
-
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/assets/AssetType.h"
 
 struct FixtureAsset {
     std::string path;

@@ -1,12 +1,11 @@
 #include "loading/BundleHasher.h"
 
-#include "platform/codec/Md5.h"
-#include "platform/store/DataFolder.h"
-#include "loading/BundleFolder.h"
-#include "support/TempDir.h"
-
 #include <gtest/gtest.h>
 
+#include "loading/BundleFolder.h"
+#include "platform/codec/Md5.h"
+#include "platform/store/DataFolder.h"
+#include "support/TempDir.h"
 
 namespace {
 

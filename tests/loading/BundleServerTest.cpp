@@ -1,16 +1,16 @@
 #include "loading/BundleServerTest.h"
 
-#include "bundler/Bundler.h"
-#include "platform/android/DeviceInfo.h"
-#include "platform/codec/Md5.h"
-#include "platform/store/DataFolder.h"
-#include "loading/BundleFolder.h"
-#include "base/RestartNotice.h"
+#include <fstream>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <stdexcept>
+#include "base/RestartNotice.h"
+#include "bundler/Bundler.h"
+#include "loading/BundleFolder.h"
+#include "platform/android/DeviceInfo.h"
+#include "platform/codec/Md5.h"
+#include "platform/store/DataFolder.h"
 
 namespace {
 

@@ -1,18 +1,5 @@
 #pragma once
 
-#include "platform/net/NetEngineTest.h"
-
-#include "transport/HttpUtility.h"
-#include "loading/BundleCheck.h"
-#include "loading/BundleCheckView.h"
-#include "loading/ResourceManager.h"
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +7,18 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "loading/BundleCheck.h"
+#include "loading/BundleCheckView.h"
+#include "loading/ResourceManager.h"
+#include "platform/net/NetEngineTest.h"
+#include "standin/ManualClock.h"
+#include "standin/StandinServer.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "transport/HttpUtility.h"
 
 // What the check showed and asked, as the rider would have seen it. Its loading view finishes
 // when it shows 100 %, as the start-up loading view does.
@@ -82,7 +81,9 @@ protected:
     BundleCheck& BeginCheck();
     // Pumps frames (waiting for the hashing worker where it runs) until the predicate holds.
     bool RunUntil(const std::function<bool()>& predicate);
-    bool RunUntilInstalled() { return RunUntil([this] { return isInstalled; }); }
+    bool RunUntilInstalled() {
+        return RunUntil([this] { return isInstalled; });
+    }
     // Every bundle of the list (the server's by default) is in the local folder with its digest.
     bool LocalMatchesRemote() const { return LocalMatches(RemoteList()); }
     bool LocalMatches(const nlohmann::json& list) const;

@@ -1,11 +1,11 @@
-#include "loading/BundleServerTest.h"
-
 #include "loading/DownloadList.h"
-#include "support/EventRecorder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+
+#include "loading/BundleServerTest.h"
+#include "support/EventRecorder.h"
 
 namespace {
 

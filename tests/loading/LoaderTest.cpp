@@ -1,11 +1,9 @@
 #include "loading/LoaderTest.h"
 
-#include "platform/store/DataFolder.h"
 #include "base/RestartNotice.h"
+#include "platform/store/DataFolder.h"
 
-LoaderTest::LoaderTest() : bundles(data / "AssetBundles") {
-    DataFolder::Set(data.Path());
-}
+LoaderTest::LoaderTest() : bundles(data / "AssetBundles") { DataFolder::Set(data.Path()); }
 
 LoaderTest::~LoaderTest() {
     RestartNotice().Raise();

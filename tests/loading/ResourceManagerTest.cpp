@@ -1,12 +1,11 @@
-#include "loading/BundleServerTest.h"
+#include <filesystem>
+#include <fstream>
 
+#include "loading/BundleServerTest.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/codec/Md5.h"
 #include "platform/core/Clocks.h"
 #include "platform/store/DataFolder.h"
-#include "loading/ResourcesLoader.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -46,14 +45,16 @@ TEST_F(ResourceManagerTest, TheVersionPicksTheRemoteFolderButNotTheLocalOne) {
 
 TEST_F(ResourceManagerTest, TheDigestListKeepsOnlySafeWellFormedEntries) {
     const std::string digest(32, 'a');
-    const std::string text = nlohmann::json::array({
-                                 {{"file", "/textures/configs/icons"}, {"size", 10}, {"md5", digest}, {"bytes", 10}},
-                                 {{"file", "/Android"}, {"size", 5}, {"md5", std::string(32, 'B')}, {"extra", true}},
-                                 {{"file", "/../escape"}, {"size", 1}, {"md5", digest}},
-                                 {{"file", "/textures/configs/icons"}, {"size", 10}, {"md5", digest}},
-                                 {{"file", "/short"}, {"size", 1}, {"md5", "abc"}},
-                                 {{"file", "/absent/size"}, {"md5", digest}},
-                             }).dump();
+    const std::string text =
+        nlohmann::json::array({
+                                  {{"file", "/textures/configs/icons"}, {"size", 10}, {"md5", digest}, {"bytes", 10}},
+                                  {{"file", "/Android"}, {"size", 5}, {"md5", std::string(32, 'B')}, {"extra", true}},
+                                  {{"file", "/../escape"}, {"size", 1}, {"md5", digest}},
+                                  {{"file", "/textures/configs/icons"}, {"size", 10}, {"md5", digest}},
+                                  {{"file", "/short"}, {"size", 1}, {"md5", "abc"}},
+                                  {{"file", "/absent/size"}, {"md5", digest}},
+                              })
+            .dump();
     Result<std::vector<ResourceManager::MD5Data>> list = ResourceManager::ParseDigestList(text);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 3u);
@@ -111,14 +112,15 @@ TEST_F(ResourceManagerTest, CheckModifyComparesTheLastWriteTime) {
 }
 
 TEST_F(ResourceManagerTest, BuiltInTemplatesAnswerUntilPreLoadBringsTheBundleVersions) {
-    auto builtIn = std::make_shared<const ViewTemplateAsset>(ViewTemplateAsset{"built-in", "ConfirmUI", {{"builtIn", true}}});
+    auto builtIn =
+        std::make_shared<const ViewTemplateAsset>(ViewTemplateAsset{"built-in", "ConfirmUI", {{"builtIn", true}}});
     manager->SetBuiltInTemplate("ConfirmUI", builtIn);
     ResourceManager::Template answered;
-    LoadTaskHandle handle = manager->LoadPrefab("LobbyUI", "ConfirmUI",
-                                                [&](ResourceManager::Template asset, LoadTaskHandle task) {
-                                                    answered = std::move(asset);
-                                                    EXPECT_FALSE(task);
-                                                });
+    LoadTaskHandle handle =
+        manager->LoadPrefab("LobbyUI", "ConfirmUI", [&](ResourceManager::Template asset, LoadTaskHandle task) {
+            answered = std::move(asset);
+            EXPECT_FALSE(task);
+        });
     EXPECT_EQ(answered, builtIn) << "at once";
     EXPECT_FALSE(handle);
     EXPECT_EQ(manager->LoadPrefab("LobbyUI", "ConfirmUI"), builtIn);

@@ -1,10 +1,9 @@
-#include "loading/LoaderTest.h"
-
-#include "platform/assets/AssetFile.h"
-#include "platform/assets/BundleFormat.h"
-
 #include <chrono>
 #include <optional>
+
+#include "loading/LoaderTest.h"
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/BundleFormat.h"
 
 namespace {
 
@@ -18,8 +17,10 @@ constexpr const char* MALE = "avatar/material/male_01_body";
 class ResourcesLoaderLoadTest : public LoaderTest {
 protected:
     ResourcesLoaderLoadTest() {
-        bundles.Add(ICONS, {{MANHEAD, AssetType::Sprite, PngBytes(8, 4)}, {WOMANHEAD, AssetType::Sprite, PngBytes(2, 2)}});
-        bundles.Add(FEMALE, {{"Assets/Avatar/material/female_01_body.mat", AssetType::Material, TextBytes("{\"f\":1}")}});
+        bundles.Add(ICONS,
+                    {{MANHEAD, AssetType::Sprite, PngBytes(8, 4)}, {WOMANHEAD, AssetType::Sprite, PngBytes(2, 2)}});
+        bundles.Add(FEMALE,
+                    {{"Assets/Avatar/material/female_01_body.mat", AssetType::Material, TextBytes("{\"f\":1}")}});
         bundles.Add(MALE, {{"Assets/Avatar/material/male_01_body.mat", AssetType::Material, TextBytes("{\"m\":1}")}});
         bundles.Add(ROLE, {{GAME_ROLE, AssetType::ViewTemplate, TextBytes(R"({"name":"GameRole","children":[]})")}},
                     {FEMALE, MALE});
@@ -32,8 +33,7 @@ protected:
     }
 
     // Loads one asset with a kept handle and steps until its callback ran.
-    template<typename T>
-    std::shared_ptr<const T> LoadNow(const std::string& bundle, const std::string& path) {
+    template<typename T> std::shared_ptr<const T> LoadNow(const std::string& bundle, const std::string& path) {
         bool isDone = false;
         std::shared_ptr<const T> result;
         kept.push_back(ResourcesLoader::Instance()->LoadAsset<T>(
@@ -187,8 +187,7 @@ TEST_F(ResourcesLoaderLoadTest, ADamagedBundleIsTreatedAsMissingAndNothingHangs)
              // The first entry's offset field follows its path string (length + bytes) and type byte.
              std::size_t nameLength = static_cast<std::size_t>(b[40]) | static_cast<std::size_t>(b[41]) << 8;
              std::size_t entry = 42 + nameLength;
-             std::size_t pathLength =
-                 static_cast<std::size_t>(b[entry]) | static_cast<std::size_t>(b[entry + 1]) << 8;
+             std::size_t pathLength = static_cast<std::size_t>(b[entry]) | static_cast<std::size_t>(b[entry + 1]) << 8;
              std::size_t offset = entry + 2 + pathLength + 1;
              for (std::size_t i = 0; i < 8; ++i)
                  b[offset + i] = std::byte{0x7F};

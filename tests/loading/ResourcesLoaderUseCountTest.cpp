@@ -1,17 +1,17 @@
-#include "loading/LoaderTest.h"
-
 #include <chrono>
 #include <stdexcept>
+
+#include "loading/LoaderTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-
 class ResourcesLoaderUseCountTest : public LoaderTest {
 protected:
     ResourcesLoaderUseCountTest() {
-        bundles.Add(ICONS, {{MANHEAD, AssetType::Sprite, PngBytes(4, 4)}, {WOMANHEAD, AssetType::Sprite, PngBytes(2, 2)}});
+        bundles.Add(ICONS,
+                    {{MANHEAD, AssetType::Sprite, PngBytes(4, 4)}, {WOMANHEAD, AssetType::Sprite, PngBytes(2, 2)}});
         for (int i = 0; i < 10; ++i)
             bundles.Add("textures/many/b" + std::to_string(i),
                         {{"Assets/Many/" + std::to_string(i) + ".txt", AssetType::TextAsset, TextBytes("x")}});
@@ -170,7 +170,8 @@ TEST_F(ResourcesLoaderUseCountTest, TheSpeedBoundsTheTasksRunEachFrame) {
         std::int64_t asked;
         std::int32_t expected;
     };
-    for (const Case& c : {Case{0, 1}, Case{-5, 1}, Case{5, 5}, Case{std::int64_t{1} << 40, ResourcesLoader::MAX_SPEED}}) {
+    for (const Case& c :
+         {Case{0, 1}, Case{-5, 1}, Case{5, 5}, Case{std::int64_t{1} << 40, ResourcesLoader::MAX_SPEED}}) {
         SCOPED_TRACE(c.asked);
         loader.SetSpeed(c.asked);
         EXPECT_EQ(loader.speed(), c.expected);
@@ -197,8 +198,8 @@ TEST_F(ResourcesLoaderUseCountTest, FindAssetAnswersOnlyWhatATaskTookAndLoadAsse
 TEST_F(ResourcesLoaderUseCountTest, AFailingCallbackIsLoggedAndItsUsesStillReturn) {
     ResourcesLoader& loader = StartLoader();
     LoadTaskHandle handle = loader.LoadAsset<Sprite>(
-        ICONS, MANHEAD, [](std::shared_ptr<const Sprite>, LoadTaskHandle) { throw std::runtime_error("broken holder"); },
-        true);
+        ICONS, MANHEAD,
+        [](std::shared_ptr<const Sprite>, LoadTaskHandle) { throw std::runtime_error("broken holder"); }, true);
     ASSERT_TRUE(StepUntil([&] { return log.CountContaining("broken holder") == 1; }, 1s));
     EXPECT_TRUE(StepUntil([&] { return !InService(ICONS); }, 1s));
 }
@@ -230,7 +231,8 @@ TEST_F(ResourcesLoaderUseCountTest, UninitManifestReleasesEveryTaskAndBundle) {
 
 TEST_F(ResourcesLoaderUseCountTest, HoldingFormsKeepTheirBundlesUntilReleased) {
     ResourcesLoader& loader = StartLoader();
-    LoadTaskHandle byNames = loader.LoadAsset<TextAsset>(std::vector<std::string>{"Textures/Many/B1", "textures/many/b2"});
+    LoadTaskHandle byNames =
+        loader.LoadAsset<TextAsset>(std::vector<std::string>{"Textures/Many/B1", "textures/many/b2"});
     LoadTaskHandle byMap = loader.LoadAsset<TextAsset>(
         std::map<std::string, std::string>{{"textures/many/b2", "Assets/Many/2.txt"}, {"textures/many/b3", ""}});
     Step(5);

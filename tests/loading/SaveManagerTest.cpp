@@ -1,9 +1,9 @@
 #include "loading/SaveManager.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/store/DataFolder.h"
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

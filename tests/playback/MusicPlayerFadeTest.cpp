@@ -1,12 +1,11 @@
-#include "SoundTestSupport.h"
+#include <gtest/gtest.h>
 
+#include "SoundTestSupport.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/log/Trace.h"
 #include "playback/MusicPlayer.h"
 #include "playback/SoundPlayer.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

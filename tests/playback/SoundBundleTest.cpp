@@ -1,14 +1,13 @@
-#include "SoundTestSupport.h"
+#include <gtest/gtest.h>
 
+#include "SoundTestSupport.h"
 #include "bundler/Bundler.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/audio/AudioSource.h"
 #include "playback/AudioClipAsset.h"
 #include "playback/MusicPlayer.h"
-#include "loading/ResourceManager.h"
-#include "loading/ResourcesLoader.h"
 #include "playback/SoundPlayer.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

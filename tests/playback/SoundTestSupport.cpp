@@ -1,5 +1,10 @@
 #include "SoundTestSupport.h"
 
+#include <algorithm>
+
+#include <spdlog/spdlog.h>
+
+#include "base/RestartNotice.h"
 #include "platform/audio/SoundFileBytes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MainThread.h"
@@ -7,12 +12,7 @@
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
 #include "playback/MusicPlayer.h"
-#include "base/RestartNotice.h"
 #include "playback/SoundPlayer.h"
-
-#include <spdlog/spdlog.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -89,9 +89,7 @@ int SoundLog::Count(const std::string& line) const {
     return count;
 }
 
-bool SoundLog::Contains(const std::string& line) const {
-    return Count(line) > 0;
-}
+bool SoundLog::Contains(const std::string& line) const { return Count(line) > 0; }
 
 SoundTest::SoundTest() {
     DataFolder::Set(folder.Path());

@@ -1,13 +1,5 @@
 #pragma once
 
-#include "platform/audio/AudioClip.h"
-#include "playback/SoundAssets.h"
-#include "playback/SoundManager.h"
-#include "support/EngineTest.h"
-#include "support/TempDir.h"
-
-#include <spdlog/sinks/ringbuffer_sink.h>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +7,14 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include "platform/audio/AudioClip.h"
+#include "playback/SoundAssets.h"
+#include "playback/SoundManager.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
 
 // Clips and texts held in memory under (bundle, path), made from real WAV bytes. Answers come
 // at the start of the next frame, as the bundle loader's do, or when the test releases them.

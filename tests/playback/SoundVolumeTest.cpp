@@ -1,9 +1,8 @@
-#include "SoundTestSupport.h"
+#include <gtest/gtest.h>
 
+#include "SoundTestSupport.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/store/Settings.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

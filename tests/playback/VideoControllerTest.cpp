@@ -1,16 +1,16 @@
-#include "SoundTestSupport.h"
+#include "playback/VideoController.h"
 
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "SoundTestSupport.h"
 #include "platform/audio/SoundFileBytes.h"
 #include "platform/audio/VideoPlayer.h"
 #include "platform/core/Application.h"
 #include "platform/store/Settings.h"
 #include "playback/AudioNotification.h"
-#include "playback/VideoController.h"
 #include "support/EventRecorder.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "SoundTestSupport.h"
-
-#include "platform/audio/AudioSource.h"
-#include "server/AccountManager.h"
-#include "playback/SoundPlayer.h"
-
 #include <gtest/gtest.h>
+
+#include "SoundTestSupport.h"
+#include "platform/audio/AudioSource.h"
+#include "playback/SoundPlayer.h"
+#include "server/AccountManager.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
-#include "ride/GameController.h"
-
-#include "platform/core/Engine.h"
-#include "ride/AbstractGame.h"
-#include "base/RestartNotice.h"
-#include "support/EngineTest.h"
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/RestartNotice.h"
+#include "platform/core/Engine.h"
+#include "ride/AbstractGame.h"
+#include "ride/GameController.h"
+#include "support/EngineTest.h"
 
 namespace {
 

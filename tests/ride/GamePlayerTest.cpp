@@ -1,15 +1,15 @@
-#include "playback/SoundTestSupport.h"
-
-#include "platform/audio/SoundFileBytes.h"
-#include "platform/audio/VideoPlayer.h"
-#include "server/GameConfigs.h"
 #include "ride/GamePlayer.h"
-#include "ride/PilotGameVideo.h"
-#include "playback/VideoController.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "platform/audio/SoundFileBytes.h"
+#include "platform/audio/VideoPlayer.h"
+#include "playback/SoundTestSupport.h"
+#include "playback/VideoController.h"
+#include "ride/PilotGameVideo.h"
+#include "server/GameConfigs.h"
 
 namespace {
 

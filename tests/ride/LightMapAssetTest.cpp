@@ -1,8 +1,8 @@
 #include "ride/LightMapAsset.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
+
+#include <gtest/gtest.h>
 
 namespace {
 

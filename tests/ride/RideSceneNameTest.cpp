@@ -1,10 +1,9 @@
-#include "ride/RideScene.h"
-
-#include "server/ConfigManager.h"
-#include "ride/ShippedConfiguration.h"
-#include "support/EngineTest.h"
-
 #include <gtest/gtest.h>
+
+#include "ride/RideScene.h"
+#include "ride/ShippedConfiguration.h"
+#include "server/ConfigManager.h"
+#include "support/EngineTest.h"
 
 namespace {
 
@@ -15,9 +14,8 @@ TEST(RideSceneNameTest, OnlyPlainNamesPassAsSceneNames) {
     }
     const std::string tooLong(RideScene::MAX_SCENE_NAME + 1, 'a');
     for (const std::string& name : std::vector<std::string>{"", "..", ".", "../Home", "V2/Home", "a/b", "a\\b",
-                                                             "Bicycle Low", " Bicycle", "_hidden", "-x",
-                                                             "Bicycle.kelda", "Bicycle\n", std::string("a\0b", 3),
-                                                             "路线", tooLong}) {
+                                                            "Bicycle Low", " Bicycle", "_hidden", "-x", "Bicycle.kelda",
+                                                            "Bicycle\n", std::string("a\0b", 3), "路线", tooLong}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(RideScene::IsSafeSceneName(name));
     }
@@ -26,9 +24,7 @@ TEST(RideSceneNameTest, OnlyPlainNamesPassAsSceneNames) {
 
 class RideSceneOfTest : public EngineTest {
 protected:
-    RideSceneOfTest() {
-        StoreShippedConfiguration();
-    }
+    RideSceneOfTest() { StoreShippedConfiguration(); }
     ~RideSceneOfTest() override { RestartNotice().Raise(); }
     ConfigManager& store() { return *ConfigManager::Instance(); }
 };

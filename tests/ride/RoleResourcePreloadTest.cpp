@@ -1,18 +1,15 @@
-#include "ride/RoleResource.h"
-
-#include "server/ConfigManager.h"
-#include "ride/ShippedConfiguration.h"
-#include "support/EngineTest.h"
-
 #include <gtest/gtest.h>
+
+#include "ride/RoleResource.h"
+#include "ride/ShippedConfiguration.h"
+#include "server/ConfigManager.h"
+#include "support/EngineTest.h"
 
 namespace {
 
 class RoleResourcePreloadTest : public EngineTest {
 protected:
-    RoleResourcePreloadTest() {
-        StoreShippedConfiguration();
-    }
+    RoleResourcePreloadTest() { StoreShippedConfiguration(); }
     ~RoleResourcePreloadTest() override { RestartNotice().Raise(); }
     ConfigManager& store() { return *ConfigManager::Instance(); }
 };

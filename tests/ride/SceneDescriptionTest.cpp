@@ -1,12 +1,12 @@
 #include "ride/SceneDescription.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "ride/LightmapInfo.h"
 #include "ride/RideScripts.h"
 #include "support/EngineTest.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

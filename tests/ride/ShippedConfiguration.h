@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
-
-#include <memory>
 
 // The configuration store holding the stand-in's shipped tables, its pictures answered by the
 // test asset source in the next frame.

@@ -1,8 +1,8 @@
 #include "rooms/ChampionData.h"
 
-#include "platform/core/Clocks.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/core/Clocks.h"
 
 namespace {
 

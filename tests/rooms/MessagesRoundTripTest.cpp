@@ -15,7 +15,7 @@ std::string Frame(const std::string& id, const google::protobuf::Message& inner)
     return event.SerializeAsString();
 }
 
-template <typename T> T ParseInner(const std::string& datagram, const std::string& expectedId) {
+template<typename T> T ParseInner(const std::string& datagram, const std::string& expectedId) {
     Messages::Event event;
     EXPECT_TRUE(event.ParseFromString(datagram));
     EXPECT_EQ(event.id(), expectedId);

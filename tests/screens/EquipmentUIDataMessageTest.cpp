@@ -1,16 +1,15 @@
-#include "screens/home/EquipmentUIData.h"
-
-#include "server/ConfigManager.h"
-#include "ride/ShippedConfiguration.h"
-#include "base/IMessageHandler.h"
-#include "base/MessageManager.h"
-#include "support/EngineTest.h"
-
-#include <gtest/gtest.h>
-
 #include <any>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/IMessageHandler.h"
+#include "base/MessageManager.h"
+#include "ride/ShippedConfiguration.h"
+#include "screens/home/EquipmentUIData.h"
+#include "server/ConfigManager.h"
+#include "support/EngineTest.h"
 
 namespace {
 
@@ -47,9 +46,9 @@ TEST_F(EquipmentUIDataMessageTest, TryOnsSexAndPutOnGoOutOnTheBusUnderTheirKeys)
     data.TryOnCharacter("1503");
     data.SetMale(false);
     data.PutOn({"1503", "1102"});
-    EXPECT_EQ(listener.heard, (std::vector<std::string>{"EquipmentChange_Temp_Bike:1102",
-                                                        "EquipmentChange_Temp_Character:1503",
-                                                        "gender_change:female", "equipment_change:1503;1102;"}));
+    EXPECT_EQ(listener.heard,
+              (std::vector<std::string>{"EquipmentChange_Temp_Bike:1102", "EquipmentChange_Temp_Character:1503",
+                                        "gender_change:female", "equipment_change:1503;1102;"}));
     EXPECT_FALSE(data.isMale);
     for (const char* key : {EquipmentUIData::TEMP_BIKE, EquipmentUIData::TEMP_CHARACTER, EquipmentUIData::GENDER_CHANGE,
                             EquipmentUIData::EQUIPMENT_CHANGE})

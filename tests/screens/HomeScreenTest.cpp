@@ -1,13 +1,12 @@
-#include "screens/home/HomeUI.h"
-
-#include "rooms/UDPClient.h"
-#include "screens/home/NotificationManager.h"
-#include "sim/SimulatedAndroid.h"
-#include "support/ScreenTest.h"
+#include <memory>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "rooms/UDPClient.h"
+#include "screens/home/HomeUI.h"
+#include "screens/home/NotificationManager.h"
+#include "sim/SimulatedAndroid.h"
+#include "support/ScreenTest.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "screens/home/NotificationManager.h"
 
-#include "platform/core/Clocks.h"
-#include "base/RestartNotice.h"
-#include "sim/SimulatedAndroid.h"
-#include "support/EngineTest.h"
-#include "support/LogCapture.h"
+#include <chrono>
+#include <memory>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
+#include "base/RestartNotice.h"
+#include "platform/core/Clocks.h"
+#include "sim/SimulatedAndroid.h"
+#include "support/EngineTest.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ TEST_F(NotificationManagerTest, CreationInitialisesTheCentreClearsTheDisplayAndR
 
 TEST_F(NotificationManagerTest, APlanDayNotificationIsScheduledShownAtItsTimeAndRemovable) {
     NotificationManager& notifications = NotificationManager::Initialize();
-    const std::string first =
-        notifications.SendNotification("课程通知", "今天燃烧过卡路里了没，教练正等着你哟。", NowMs() + 2 * HOUR_MS, 0, "", "");
+    const std::string first = notifications.SendNotification("课程通知", "今天燃烧过卡路里了没，教练正等着你哟。",
+                                                             NowMs() + 2 * HOUR_MS, 0, "", "");
     const std::string second = notifications.SendNotification("课程通知", "明天", NowMs() + 26 * HOUR_MS, 0, "", "");
     EXPECT_EQ(first, "1");
     EXPECT_EQ(second, "2");

@@ -1,16 +1,15 @@
-#include "screens/ride/GameUI.h"
-#include "screens/ride/PilotUI.h"
-
-#include "platform/core/Engine.h"
-#include "ride/GameController.h"
-#include "server/ConfigManager.h"
-#include "ride/ShippedConfiguration.h"
-#include "support/ScreenTest.h"
+#include <chrono>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <vector>
+#include "platform/core/Engine.h"
+#include "ride/GameController.h"
+#include "ride/ShippedConfiguration.h"
+#include "screens/ride/GameUI.h"
+#include "screens/ride/PilotUI.h"
+#include "server/ConfigManager.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
@@ -18,9 +17,7 @@ using namespace std::chrono_literals;
 
 class RideScreensTest : public ScreenTest {
 protected:
-    RideScreensTest() {
-        StoreShippedConfiguration();
-    }
+    RideScreensTest() { StoreShippedConfiguration(); }
     GameController& Controller() { return GameObject::Create("GameController").AddComponent<GameController>(); }
 };
 

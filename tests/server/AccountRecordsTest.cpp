@@ -1,8 +1,7 @@
-#include "server/RoleInfo.h"
+#include <gtest/gtest.h>
 
 #include "platform/store/Json.h"
-
-#include <gtest/gtest.h>
+#include "server/RoleInfo.h"
 
 namespace {
 
@@ -12,7 +11,8 @@ TEST(AccountRecordsTest, ShortensNicknamesLongerThanSixCharacters) {
         const char* shown;
     };
     const Case CASES[] = {
-        {"abcdefg", "abcdef..."}, {"abcdef", "abcdef"}, {"", ""}, {"骑行者小王子呀", "骑行者小王子..."}, {"骑行者小王子", "骑行者小王子"},
+        {"abcdefg", "abcdef..."},         {"abcdef", "abcdef"}, {"", ""}, {"骑行者小王子呀", "骑行者小王子..."},
+        {"骑行者小王子", "骑行者小王子"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
@@ -45,8 +45,10 @@ TEST(AccountRecordsTest, EstimatesTheFtpFromTheWeightUnlessItWasMeasured) {
         float expected;
     };
     const Case CASES[] = {
-        {"male, weight 70", 0, "70", "男", 130.2f},   {"female, weight 70", 0, "70", "女", 105.0f},
-        {"no weight", 0, "", "男", 0},                {"weight with unit", -1, "65kg", "0", 65 * 1.86f},
+        {"male, weight 70", 0, "70", "男", 130.2f},
+        {"female, weight 70", 0, "70", "女", 105.0f},
+        {"no weight", 0, "", "男", 0},
+        {"weight with unit", -1, "65kg", "0", 65 * 1.86f},
         {"measured", 212.5f, "70", "男", 212.5f},
     };
     for (const Case& c : CASES) {

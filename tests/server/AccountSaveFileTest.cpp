@@ -1,24 +1,20 @@
-#include "server/AccountManager.h"
+#include <filesystem>
 
-#include "server/ZumiroSDK.h"
-#include "server/CredentialVault.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
 #include "base/RestartNotice.h"
 #include "loading/SaveManager.h"
+#include "platform/android/SendMessage.h"
+#include "platform/store/DataFolder.h"
+#include "server/AccountManager.h"
+#include "server/CredentialVault.h"
+#include "server/ZumiroSDK.h"
 #include "support/EngineTest.h"
 #include "support/EventRecorder.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-
-#include "platform/android/SendMessage.h"
-#include "platform/store/DataFolder.h"
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -86,10 +82,11 @@ TEST_F(AccountSaveFileTest, WritesThePrettyPrintedMembersInTheirOrder) {
     for (const auto& [key, value] : file["roles"][0].items())
         keys.push_back(key);
     const std::vector<std::string> expected = {
-        "userId", "age", "beforeNeedExp", "bloodType", "constellation", "content", "createdAt", "educationLevel",
-        "eventLevel", "experience", "headIcon", "height", "level", "marriage", "money", "occupation", "regionCity",
-        "sex", "surplusExp", "title", "userName", "weight", "race", "updatedAt", "sprite", "platform", "phone",
-        "titles", "uuid", "token", "ftp", "info"};
+        "userId",         "age",        "beforeNeedExp", "bloodType", "constellation", "content", "createdAt",
+        "educationLevel", "eventLevel", "experience",    "headIcon",  "height",        "level",   "marriage",
+        "money",          "occupation", "regionCity",    "sex",       "surplusExp",    "title",   "userName",
+        "weight",         "race",       "updatedAt",     "sprite",    "platform",      "phone",   "titles",
+        "uuid",           "token",      "ftp",           "info"};
     EXPECT_EQ(keys, expected);
     EXPECT_NE(SaveFileText().find("\n  \"roles\""), std::string::npos) << "pretty-printed";
 }

@@ -1,22 +1,19 @@
-#include "server/AccountManager.h"
+#include <atomic>
+#include <mutex>
 
-#include "platform/net/NetEngineTest.h"
-#include "transport/HttpUtility.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include "base/RestartNotice.h"
+#include "platform/net/NetEngineTest.h"
+#include "platform/store/DataFolder.h"
+#include "server/AccountManager.h"
 #include "standin/Envelopes.h"
 #include "standin/StandinServer.h"
 #include "support/EventRecorder.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-
-#include "platform/store/DataFolder.h"
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <mutex>
+#include "transport/HttpUtility.h"
 
 namespace {
 
@@ -147,11 +144,12 @@ TEST_F(AccountSignInTest, ARefusedOrTokenlessLoginCallsBackWithRequestErrorAndKe
         ServeLogin("/role/quenLoLogin", c.reply, c.isAccepted);
         std::int64_t loginCode = 99;
         std::string loginMessage;
-        store->Login(AuthData{"cred"}, "138", [&](const AuthData&, const std::string&, const std::string&,
-                                                  const std::string&, std::int64_t code, const std::string& message) {
-            loginCode = code;
-            loginMessage = message;
-        });
+        store->Login(AuthData{"cred"}, "138",
+                     [&](const AuthData&, const std::string&, const std::string&, const std::string&, std::int64_t code,
+                         const std::string& message) {
+                         loginCode = code;
+                         loginMessage = message;
+                     });
         WexoAnswer partner;
         store->WexoLogin(PartnerRecord{}, [&partner](const std::string& uuid, const std::string& token,
                                                      std::int64_t code, const std::string& message) {
@@ -193,8 +191,8 @@ TEST_F(AccountSignInTest, AProfileUpdateTheServerRefusesLeavesTheAccountUnchange
     for (const auto& [key, value] : body.items())
         keys.push_back(key);
     // The client adds its random "r" last.
-    EXPECT_EQ(keys, std::vector<std::string>({"userName", "sex", "weight", "height", "regionCity", "title", "userId",
-                                              "token", "r"}));
+    EXPECT_EQ(keys, std::vector<std::string>(
+                        {"userName", "sex", "weight", "height", "regionCity", "title", "userId", "token", "r"}));
     EXPECT_EQ(body["title"], "0");
     EXPECT_EQ(body["userId"], 42);
 }
@@ -202,7 +200,8 @@ TEST_F(AccountSignInTest, AProfileUpdateTheServerRefusesLeavesTheAccountUnchange
 TEST_F(AccountSignInTest, AnAcceptedProfileUpdateChangesTheProfileButNotTheCredentials) {
     store->current = SavedAccount(42);
     server->GameApi().Add("PUT", "/role/update", [](const standin::ApiRequest&) {
-        nlohmann::ordered_json role = {{"userId", 1}, {"userName", "After"}, {"token", "server-token"}, {"titles", {9}}};
+        nlohmann::ordered_json role = {
+            {"userId", 1}, {"userName", "After"}, {"token", "server-token"}, {"titles", {9}}};
         return standin::MotionData::Ok(role);
     });
     EventRecorder<const RoleInfo*> updates(AccountManager::onRoleUpdate);

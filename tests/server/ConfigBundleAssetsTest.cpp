@@ -1,9 +1,9 @@
-#include "server/ConfigManager.h"
-#include "server/ConfigTestSupport.h"
+#include <gtest/gtest.h>
+
 #include "loading/LoaderTest.h"
 #include "loading/ResourceManager.h"
-
-#include <gtest/gtest.h>
+#include "server/ConfigManager.h"
+#include "server/ConfigTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "server/SmallConfigs.h"
-
 #include <gtest/gtest.h>
+
+#include "server/SmallConfigs.h"
 
 namespace {
 

@@ -1,25 +1,25 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "base/RestartNotice.h"
+#include "loading/ResourceManager.h"
 #include "platform/core/Clocks.h"
 #include "platform/net/NetEngineTest.h"
 #include "platform/store/DataFolder.h"
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
-#include "transport/HttpUtility.h"
-#include "loading/ResourceManager.h"
-#include "base/RestartNotice.h"
 #include "standin/ConfigRoutes.h"
 #include "standin/Envelopes.h"
 #include "standin/ManualClock.h"
 #include "standin/StandinServer.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
+#include "transport/HttpUtility.h"
 
 namespace {
 

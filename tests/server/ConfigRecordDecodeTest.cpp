@@ -1,5 +1,9 @@
-#include "devices/HardwareRecords.h"
+#include <limits>
+
+#include <gtest/gtest.h>
+
 #include "base/ConfigJson.h"
+#include "devices/HardwareRecords.h"
 #include "server/ConfigTestSupport.h"
 #include "server/CourseDataConfig.h"
 #include "server/GameConfigs.h"
@@ -7,15 +11,11 @@
 #include "server/SmallConfigs.h"
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
-#include <limits>
-
 using namespace Configs;
 
 namespace {
 
-template <typename T> T Decode(const char* text) {
+template<typename T> T Decode(const char* text) {
     Result<T> record = DecodeRecord<T>(text);
     EXPECT_TRUE(record);
     return record ? std::move(*record) : T{};

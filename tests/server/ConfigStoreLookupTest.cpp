@@ -1,13 +1,13 @@
-#include "server/ConfigManager.h"
-#include "server/ConfigTestSupport.h"
-#include "server/DataHandler.h"
-#include "base/RestartNotice.h"
-#include "support/EngineTest.h"
-#include "support/LogCapture.h"
+#include <chrono>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include "base/RestartNotice.h"
+#include "server/ConfigManager.h"
+#include "server/ConfigTestSupport.h"
+#include "server/DataHandler.h"
+#include "support/EngineTest.h"
+#include "support/LogCapture.h"
 
 using namespace Configs;
 

@@ -1,17 +1,15 @@
 #include "server/ConfigTestSupport.h"
 
-#include "platform/core/MainThread.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-std::filesystem::path ConfigFixtures() {
-    return std::filesystem::path(STANDIN_FIXTURES_DIR) / "config";
-}
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/MainThread.h"
+
+std::filesystem::path ConfigFixtures() { return std::filesystem::path(STANDIN_FIXTURES_DIR) / "config"; }
 
 std::string ReadConfigFixture(const std::string& name) {
     std::ifstream in(ConfigFixtures() / name, std::ios::binary);
@@ -49,18 +47,12 @@ namespace {
 
 const char* KindName(Configs::PictureKind kind) {
     switch (kind) {
-    case Configs::PictureKind::Minimap:
-        return "Minimap";
-    case Configs::PictureKind::MinimapEx:
-        return "MinimapEx";
-    case Configs::PictureKind::Icon:
-        return "Icon";
-    case Configs::PictureKind::Title:
-        return "Title";
-    case Configs::PictureKind::Equip:
-        return "Equip";
-    case Configs::PictureKind::City:
-        return "City";
+    case Configs::PictureKind::Minimap: return "Minimap";
+    case Configs::PictureKind::MinimapEx: return "MinimapEx";
+    case Configs::PictureKind::Icon: return "Icon";
+    case Configs::PictureKind::Title: return "Title";
+    case Configs::PictureKind::Equip: return "Equip";
+    case Configs::PictureKind::City: return "City";
     }
     return "?";
 }
@@ -81,7 +73,7 @@ Configs::LoadHandle TestAssets::handle() {
     return Configs::LoadHandle([state = shared] { ++state->released; });
 }
 
-template <typename Asset, typename Done>
+template<typename Asset, typename Done>
 void TestAssets::answer(const std::string& request, const std::string& name, Done done) {
     shared->requests.push_back(request);
     std::shared_ptr<Asset> asset;
@@ -114,6 +106,4 @@ void TestAssets::DownloadPicture(const std::string& url, int maxSize, bool clip,
     MainThread::Post([done = std::move(done), picture, use] { done(picture, std::move(*use)); });
 }
 
-Configs::Picture TestAssets::FindIcon(const std::string& name) {
-    return NamedPicture(name);
-}
+Configs::Picture TestAssets::FindIcon(const std::string& name) { return NamedPicture(name); }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "server/ConfigManager.h"
-
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "server/ConfigManager.h"
 
 // The shipped configuration fixtures of the stand-in servers.
 std::filesystem::path ConfigFixtures();
@@ -40,8 +40,7 @@ public:
     void ReleaseUnused() override { ++shared->releasedUnused; }
 
 private:
-    template <typename Asset, typename Done>
-    void answer(const std::string& request, const std::string& name, Done done);
+    template<typename Asset, typename Done> void answer(const std::string& request, const std::string& name, Done done);
     bool isMissing(const std::string& name) const;
     Configs::LoadHandle handle();
 

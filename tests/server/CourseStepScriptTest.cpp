@@ -1,13 +1,12 @@
-#include "platform/core/Random.h"
-#include "base/ConfigJson.h"
-#include "server/CourseDataConfig.h"
-#include "server/FtpConfig.h"
-
-#include <gtest/gtest.h>
+#include <set>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
-#include <set>
+#include "base/ConfigJson.h"
+#include "platform/core/Random.h"
+#include "server/CourseDataConfig.h"
+#include "server/FtpConfig.h"
 
 using namespace Configs;
 

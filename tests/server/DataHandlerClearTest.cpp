@@ -1,9 +1,8 @@
-#include "server/DataHubTest.h"
+#include <gtest/gtest.h>
 
+#include "server/DataHubTest.h"
 #include "standin/DataRoutes.h"
 #include "standin/Envelopes.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "server/DataHubTest.h"
-
-#include "platform/core/Clocks.h"
-#include "server/DateTicks.h"
-#include "standin/Envelopes.h"
+#include <set>
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include "platform/core/Clocks.h"
+#include "server/DataHubTest.h"
+#include "server/DateTicks.h"
+#include "standin/Envelopes.h"
 
 namespace {
 
@@ -117,8 +116,8 @@ TEST_P(DataHandlerLoadFailureTest, ReportsOnceWithTheLinesOfTheFetchesThatFailed
 INSTANTIATE_TEST_SUITE_P(
     Faults, DataHandlerLoadFailureTest,
     ::testing::Values(
-        FailureCase{"equipment refused with HTTP 500", {"/equipment/status/10001"}, Fault::Status(500),
-                    {"GetEquip Error\n"}},
+        FailureCase{
+            "equipment refused with HTTP 500", {"/equipment/status/10001"}, Fault::Status(500), {"GetEquip Error\n"}},
         FailureCase{"equipment and statistics dropped",
                     {"/equipment/status/10001", "/datas/index/10001"},
                     Fault::Drop(),

@@ -1,16 +1,15 @@
-#include "server/DataHubTest.h"
+#include <gtest/gtest.h>
 
-#include "rooms/UDPClient.h"
 #include "base/HomeTask.h"
-#include "server/ConfigManager.h"
-#include "server/ConfigTestSupport.h"
 #include "base/IMessageHandler.h"
 #include "base/Message.h"
 #include "base/MessageManager.h"
+#include "rooms/UDPClient.h"
+#include "server/ConfigManager.h"
+#include "server/ConfigTestSupport.h"
+#include "server/DataHubTest.h"
 #include "standin/Envelopes.h"
 #include "support/LogCapture.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,8 +34,7 @@ private:
 class DataHandlerOperationsTest : public DataHubTest {
 protected:
     // Runs one operation to its answer.
-    template<typename Start>
-    void Answered(Start start) {
+    template<typename Start> void Answered(Start start) {
         bool isDone = false;
         start([&isDone] { isDone = true; });
         ASSERT_TRUE(PumpUntil([&] { return isDone; }, WAIT_BOUND));
@@ -45,8 +43,8 @@ protected:
         Answered([this](auto done) { hub->GetFriendList([done](bool) { done(); }, {}); });
     }
     static nlohmann::ordered_json Friend(std::int64_t id, const std::string& name, const std::string& state = "空闲") {
-        return {{"id", id}, {"userId", id}, {"userName", name}, {"likeNum", id % 10}, {"isNew", 0},
-                {"state", state}, {"expire", 0}};
+        return {{"id", id},   {"userId", id},   {"userName", name}, {"likeNum", id % 10},
+                {"isNew", 0}, {"state", state}, {"expire", 0}};
     }
     // The configuration store with the shipped equipment and channel tables.
     void StoreConfigurations() {
@@ -92,7 +90,14 @@ TEST_F(DataHandlerOperationsTest, AFriendWhoRefusedARaceIsMarkedFromTheRoomMessa
 TEST_F(DataHandlerOperationsTest, AnUnfinishedRoomBecomesTheRoomStateAndQueuesTheGameTask) {
     Serve("POST", "/game/ifGameStart", {{"roomId", "room-42"}, {"gameType", 6}, {"mapId", 103}});
     bool answer = false;
-    Answered([&](auto done) { hub->GetGameRoom([&, done](bool success) { answer = success; done(); }, {}); });
+    Answered([&](auto done) {
+        hub->GetGameRoom(
+            [&, done](bool success) {
+                answer = success;
+                done();
+            },
+            {});
+    });
     EXPECT_TRUE(answer);
     EXPECT_EQ(hub->ChampionData().roomId, "room-42");
     EXPECT_EQ(hub->ChampionData().gameType, GameType::FriendPK);
@@ -106,10 +111,12 @@ TEST_F(DataHandlerOperationsTest, SavingTheGenderUpdatesTheCacheTheServerAndAnno
 
     std::pair<bool, std::string> saved;
     Answered([&](auto done) {
-        hub->SaveEquip("1502,1102", "0", [&, done](bool success, const std::string& message) {
-            saved = {success, message};
-            done();
-        }, {});
+        hub->SaveEquip("1502,1102", "0",
+                       [&, done](bool success, const std::string& message) {
+                           saved = {success, message};
+                           done();
+                       },
+                       {});
     });
     EXPECT_TRUE(saved.first);
     EXPECT_EQ(hub->ClothID(), 1502);
@@ -118,7 +125,8 @@ TEST_F(DataHandlerOperationsTest, SavingTheGenderUpdatesTheCacheTheServerAndAnno
     Answered([&](auto done) { hub->SaveGender("11101,1102", "1", [done](bool, const std::string&) { done(); }, {}); });
     EXPECT_EQ(changes.count, 2);
     EXPECT_FALSE(hub->Equip()->IsMale());
-    const nlohmann::json body = nlohmann::json::parse(server->Requests().ForPath(GamePath("/equipment/save")).back().body);
+    const nlohmann::json body =
+        nlohmann::json::parse(server->Requests().ForPath(GamePath("/equipment/save")).back().body);
     EXPECT_EQ(body["equipments"], "11101,1102");
     EXPECT_EQ(body["roleId"], ROLE_ID);
     EXPECT_EQ(body["sex"], "1");
@@ -132,7 +140,14 @@ TEST_F(DataHandlerOperationsTest, AGradeMapWithoutARecordKeepsTheCachedOneAndRai
     EventRecorder<const ::GradeMatch&> grades{DataHandler::onGradeMatch};
     ServeFailure("GET", "/game/getQualifyingMap");
     const ::GradeMatch* seen = nullptr;
-    Answered([&](auto done) { hub->RefresGradeMap([&, done](const ::GradeMatch* grade) { seen = grade; done(); }, {}); });
+    Answered([&](auto done) {
+        hub->RefresGradeMap(
+            [&, done](const ::GradeMatch* grade) {
+                seen = grade;
+                done();
+            },
+            {});
+    });
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->LevelID(), 2);
     EXPECT_EQ(grades.Count(), 0u);
@@ -143,7 +158,12 @@ TEST_F(DataHandlerOperationsTest, AFailedMatchFetchKeepsTheCachedMatchAndStillCa
     ServeFailure("POST", "/game/getWinMap");
     const ::ChampionMatch* seen = nullptr;
     Answered([&](auto done) {
-        hub->RefreshChampionMatch([&, done](const ::ChampionMatch* match) { seen = match; done(); }, {});
+        hub->RefreshChampionMatch(
+            [&, done](const ::ChampionMatch* match) {
+                seen = match;
+                done();
+            },
+            {});
     });
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->GameID(), 5001);

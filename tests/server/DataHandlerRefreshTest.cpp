@@ -1,10 +1,9 @@
-#include "server/DataHubTest.h"
+#include <gtest/gtest.h>
 
 #include "platform/core/Clocks.h"
+#include "server/DataHubTest.h"
 #include "server/DateTicks.h"
 #include "standin/Envelopes.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

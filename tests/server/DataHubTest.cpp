@@ -1,15 +1,15 @@
 #include "server/DataHubTest.h"
 
-#include "platform/store/DataFolder.h"
-#include "platform/store/Settings.h"
+#include <stdexcept>
+
 #include "base/HomeTask.h"
-#include "server/AccountManager.h"
 #include "base/MessageManager.h"
 #include "base/RestartNotice.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/Settings.h"
+#include "server/AccountManager.h"
 #include "standin/DataRoutes.h"
 #include "standin/Envelopes.h"
-
-#include <stdexcept>
 
 const std::array<std::string, DataHandler::LOAD_REQUESTS> DataHubTest::LOAD_PATHS = {
     "/courses/getCourseRatings/10001",
@@ -29,8 +29,8 @@ const std::array<std::string, DataHandler::LOAD_REQUESTS> DataHubTest::LOAD_PATH
 };
 
 const std::array<std::string, 8> DataHubTest::REFRESH_PATHS = {
-    "/game/getQualifyingMap", "/game/getWinMap",   "/game/getWinMap", "/friend/list",
-    "/friendApply/list",      "/friend/red",       "/friend/red/me",  "/config/getDate",
+    "/game/getQualifyingMap", "/game/getWinMap", "/game/getWinMap", "/friend/list",
+    "/friendApply/list",      "/friend/red",     "/friend/red/me",  "/config/getDate",
 };
 
 DataHubTest::DataHubTest() {

@@ -1,21 +1,20 @@
 #pragma once
 
-#include "platform/net/NetEngineTest.h"
-
-#include "server/DataHandler.h"
-#include "transport/HttpUtility.h"
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
-#include "support/EventRecorder.h"
-#include "support/TempDir.h"
-
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/NetEngineTest.h"
+#include "server/DataHandler.h"
+#include "standin/ManualClock.h"
+#include "standin/StandinServer.h"
+#include "support/EventRecorder.h"
+#include "support/TempDir.h"
+#include "transport/HttpUtility.h"
 
 // The data hub with the services it calls, on a fresh engine, data folder and settings, signed
 // in as the stand-in's fixture role, against an in-process stand-in server on a free loopback
@@ -40,7 +39,9 @@ protected:
 
     // Starts a load that records its reports.
     void Load();
-    bool PumpUntilReported() { return PumpUntil([this] { return Reports() > 0; }, WAIT_BOUND); }
+    bool PumpUntilReported() {
+        return PumpUntil([this] { return Reports() > 0; }, WAIT_BOUND);
+    }
     int Reports() const { return loaded + static_cast<int>(loadErrors.size()); }
 
     // Replaces a game API path's handler: the envelope around data, or a failed envelope.

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "platform/core/Clocks.h"
 #include "platform/store/Json.h"
 #include "server/DateTicks.h"
 #include "server/FriendRecords.h"
 #include "server/MatchRecords.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

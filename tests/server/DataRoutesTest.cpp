@@ -1,11 +1,11 @@
-#include "server/DataHubTest.h"
-
 #include "standin/DataRoutes.h"
-#include "support/TempDir.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "server/DataHubTest.h"
+#include "support/TempDir.h"
 
 namespace {
 

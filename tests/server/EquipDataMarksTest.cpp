@@ -1,11 +1,10 @@
-#include "server/DataHubTest.h"
+#include <gtest/gtest.h>
 
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
+#include "server/DataHubTest.h"
 #include "server/EquipData.h"
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

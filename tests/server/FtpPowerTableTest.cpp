@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "base/TextHelpers.h"
 #include "server/ConfigTestSupport.h"
 #include "server/FtpConfig.h"
-
-#include <gtest/gtest.h>
 
 using namespace Configs;
 

@@ -1,14 +1,15 @@
-#include "standin/Database.h"
 #include "standin/LoginRoutes.h"
-#include "standin/StandinServer.h"
-#include "support/TempDir.h"
+
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <memory>
-#include <string>
+#include "standin/Database.h"
+#include "standin/StandinServer.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -77,12 +78,14 @@ TEST_F(LoginRoutesTest, ALoginBodyThatIsNotTheCompletedRecordIsRefusedWithoutATo
     const Case CASES[] = {
         {"not JSON", "{\"id\": "},
         {"an array", "[1, 2]"},
-        {"an unknown account", nlohmann::json{{"id", "9"}, {"uid", "9"}, {"otherKey", "zumiro"}, {"deviceNum", "d"}}.dump()},
-        {"ids of two accounts", nlohmann::json{{"id", "2"}, {"uid", "1"}, {"otherKey", "zumiro"}, {"deviceNum", "d"}}.dump()},
+        {"an unknown account",
+         nlohmann::json{{"id", "9"}, {"uid", "9"}, {"otherKey", "zumiro"}, {"deviceNum", "d"}}.dump()},
+        {"ids of two accounts",
+         nlohmann::json{{"id", "2"}, {"uid", "1"}, {"otherKey", "zumiro"}, {"deviceNum", "d"}}.dump()},
         {"another key", nlohmann::json{{"id", "1"}, {"uid", "1"}, {"otherKey", "x"}, {"deviceNum", "d"}}.dump()},
         {"no device number", nlohmann::json{{"id", "1"}, {"uid", "1"}, {"otherKey", "zumiro"}}.dump()},
-        {"a number where a text belongs", nlohmann::json{{"id", "1"}, {"uid", "1"}, {"otherKey", "zumiro"},
-                                                         {"deviceNum", "d"}, {"height", 180}}.dump()},
+        {"a number where a text belongs",
+         nlohmann::json{{"id", "1"}, {"uid", "1"}, {"otherKey", "zumiro"}, {"deviceNum", "d"}, {"height", 180}}.dump()},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);

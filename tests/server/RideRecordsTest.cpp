@@ -1,9 +1,9 @@
-#include "server/MatchRecords.h"
 #include "server/RideRecords.h"
 
-#include "platform/store/Json.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/store/Json.h"
+#include "server/MatchRecords.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "server/ZumiroSDK.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/RestartNotice.h"
 #include "platform/android/JavaClass.h"
 #include "platform/android/Manifest.h"
 #include "platform/android/SendMessage.h"
-#include "base/RestartNotice.h"
+#include "server/ZumiroSDK.h"
 #include "support/EngineTest.h"
 #include "support/EventRecorder.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "support/EngineTest.h"
-
+#include "base/RestartNotice.h"
 #include "platform/core/Application.h"
 #include "playback/AudioNotification.h"
 #include "shell/MyApplication.h"
-#include "base/RestartNotice.h"
 #include "shell/SystemEventListener.h"
+#include "support/EngineTest.h"
 #include "support/EventRecorder.h"
 
 namespace {
@@ -30,11 +29,11 @@ TEST(DeviceScoreTest, WeakProcessorsAndGraphicsLowerTheScore) {
         {2400, "Mali-G77", 0},
         {1800, "PowerVR", -7},
         {2250, "", -2},
-        {0, "Mali-G52 MC2", -10},     // (52 - 77) * 0.3 = -7.5 rounds to -8, then -2.
-        {0, "Mali-G", 0},             // No model number.
-        {3000, "Mali-G610", 0},       // 159.9 rounds to 160, so the bonus outweighs the 2.
+        {0, "Mali-G52 MC2", -10}, // (52 - 77) * 0.3 = -7.5 rounds to -8, then -2.
+        {0, "Mali-G", 0},         // No model number.
+        {3000, "Mali-G610", 0},   // 159.9 rounds to 160, so the bonus outweighs the 2.
         {3000, "Adreno 640", 0},
-        {3000, "Adreno 620", -5},     // -3 - 2.
+        {3000, "Adreno 620", -5}, // -3 - 2.
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(std::string(c.graphics) + " " + std::to_string(c.mhz));
@@ -93,7 +92,8 @@ TEST_F(ApplicationShellTest, PingAndPermissionAnswersAreParsedOrFallBack) {
 
     app.gameObject().SendMessage("onRequestPermissionResult", "");
     app.gameObject().SendMessage("onRequestPermissionResult", "not json");
-    app.gameObject().SendMessage("onRequestPermissionResult", R"({"permission":"RECORD_AUDIO","grantResult":0,"requestCode":1})");
+    app.gameObject().SendMessage("onRequestPermissionResult",
+                                 R"({"permission":"RECORD_AUDIO","grantResult":0,"requestCode":1})");
     ASSERT_EQ(permissions.Count(), 1u);
     EXPECT_EQ(permissions.Last().permission, "RECORD_AUDIO");
     EXPECT_EQ(permissions.Last().grantResult, 0);

@@ -2,10 +2,9 @@
 
 #include "devices/BikeDevice.h"
 #include "devices/FitnessDevice.h"
-#include "shell/Login.h"
-
 #include "platform/core/Awaitables.h"
 #include "platform/core/Task.h"
+#include "shell/Login.h"
 
 // A strategy whose own sign-in is already done: once the device facade runs the wanted bike it
 // goes straight to the shared device step, as a strategy does after its data has loaded.

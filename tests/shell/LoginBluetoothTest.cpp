@@ -1,16 +1,15 @@
-#include "shell/DeviceStepLogin.h"
-
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "server/AccountManager.h"
-#include "base/RestartNotice.h"
-#include "sim/SimulatedAndroid.h"
-#include "support/LogCapture.h"
-#include "support/ScreenTest.h"
-
 #include <cmath>
 #include <memory>
 #include <string>
+
+#include "base/RestartNotice.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "server/AccountManager.h"
+#include "shell/DeviceStepLogin.h"
+#include "sim/SimulatedAndroid.h"
+#include "support/LogCapture.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
@@ -34,7 +33,8 @@ protected:
         subscriptions.Add(login.onFinish.Subscribe([this] { ++finished; }));
         if (phone == Phone::Silent) {
             // Without a host the partner bike never answers; the virtual bike is what the step needs.
-            StepUntil([] { return FitnessDevice::Instance() && FitnessDevice::Instance()->api; }, std::chrono::seconds(1));
+            StepUntil([] { return FitnessDevice::Instance() && FitnessDevice::Instance()->api; },
+                      std::chrono::seconds(1));
             FitnessDevice::Instance()->InitDevice(BikeDevice::BikeType::Virtual);
         }
     }
@@ -51,7 +51,8 @@ protected:
         android = std::make_unique<sim::SimulatedAndroid>(std::move(script));
     }
     bool StepUntilAsked() {
-        return StepUntil([this] { return Screen(DIALOG) != nullptr && IsShown(DIALOG, AGREE); }, std::chrono::seconds(5));
+        return StepUntil([this] { return Screen(DIALOG) != nullptr && IsShown(DIALOG, AGREE); },
+                         std::chrono::seconds(5));
     }
     // Engine seconds from now until the step scans again, stepping frame by frame.
     double SecondsUntilTheNextScan(const LogCapture& log, double bound) {

@@ -1,12 +1,11 @@
-#include "shell/DeviceStepLogin.h"
-#include "shell/LoginTest.h"
+#include <string>
+#include <vector>
 
 #include "devices/BleTovin.h"
 #include "platform/store/Settings.h"
+#include "shell/DeviceStepLogin.h"
+#include "shell/LoginTest.h"
 #include "support/LogCapture.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -134,8 +133,9 @@ class LoginConnectStatusTest : public LoginTest {
 protected:
     // Lists the world's sensors with a real scan, then hands the facade the scripted bike.
     ScriptedBike& PrepareBike() {
-        FitnessDevice::RegisterBike(BikeDevice::BikeType::Halvo,
-                                    [](GameObject& object) -> BikeDevice& { return object.AddComponent<ScriptedBike>(); });
+        FitnessDevice::RegisterBike(BikeDevice::BikeType::Halvo, [](GameObject& object) -> BikeDevice& {
+            return object.AddComponent<ScriptedBike>();
+        });
         AddLogin<DeviceStepLogin>(BikeDevice::BikeType::Halvo);
         EXPECT_TRUE(StepUntil([] { return BleTovin::IsValid(); }, std::chrono::seconds(1)));
         BleTovin::Instance()->StartScan(BleType::Cadence, 2);

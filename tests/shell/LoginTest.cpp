@@ -1,18 +1,18 @@
 #include "shell/LoginTest.h"
 
-#include "platform/store/DataFolder.h"
-#include "platform/store/Settings.h"
+#include <stdexcept>
+
 #include "base/HomeTask.h"
-#include "server/AccountManager.h"
-#include "server/DataHandler.h"
 #include "base/MessageManager.h"
 #include "base/RestartNotice.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/Settings.h"
+#include "server/AccountManager.h"
+#include "server/DataHandler.h"
 #include "standin/ConfigRoutes.h"
 #include "standin/DataRoutes.h"
 #include "standin/Envelopes.h"
 #include "standin/LoginRoutes.h"
-
-#include <stdexcept>
 
 namespace {
 

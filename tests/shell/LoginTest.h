@@ -1,9 +1,16 @@
 #pragma once
 
-#include "platform/net/NetEngineTest.h"
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
-#include "transport/HttpUtility.h"
+#include "platform/net/NetEngineTest.h"
 #include "shell/Login.h"
 #include "sim/SimulatedAndroid.h"
 #include "standin/ManualClock.h"
@@ -11,15 +18,7 @@
 #include "standin/StandinServer.h"
 #include "support/EventRecorder.h"
 #include "support/TempDir.h"
-
-#include <nlohmann/json.hpp>
-
-#include <chrono>
-#include <cstdint>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
+#include "transport/HttpUtility.h"
 
 // A sign-in as start-up runs it: a fresh engine, data folder and settings; the simulated Android
 // side with the partner host app; the stand-in servers on a free loopback port with the login,
@@ -29,7 +28,7 @@
 class LoginTest : public NetEngineTest {
 protected:
     static constexpr std::chrono::seconds WAIT_BOUND{90}; // virtual seconds; bounds only a broken test
-    static constexpr const char* PARTNER_ID = "10001";     // the host's account with a role
+    static constexpr const char* PARTNER_ID = "10001";    // the host's account with a role
     static constexpr const char* PARTNER_WITHOUT_ROLE = "10002";
     static constexpr const char* PARTNER_REFUSED = "10003";
     static constexpr std::int64_t ROLE_ID = 10001;
@@ -45,14 +44,15 @@ protected:
     sim::HostSettings& Host() { return android->World().host; }
 
     // Adds the strategy to a new "Main" object and records its events; it starts next frame.
-    template<typename T, typename... Args>
-    T& AddLogin(Args&&... args) {
+    template<typename T, typename... Args> T& AddLogin(Args&&... args) {
         T& login = GameObject::Create("Main").AddComponent<T>(std::forward<Args>(args)...);
         Record(login);
         return login;
     }
     void Record(Login& login);
-    bool PumpUntilEnded() { return PumpUntil([this] { return IsEnded(); }, WAIT_BOUND); }
+    bool PumpUntilEnded() {
+        return PumpUntil([this] { return IsEnded(); }, WAIT_BOUND);
+    }
     bool IsEnded() const { return finished > 0 || !failures.empty(); }
 
     std::vector<standin::RecordedRequest> GameRequests(const std::string& apiPath) const;

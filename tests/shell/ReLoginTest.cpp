@@ -1,13 +1,18 @@
 #include "shell/ReLogin.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/HomeTask.h"
+#include "base/MessageManager.h"
+#include "base/RestartNotice.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/ScriptRegistry.h"
-#include "base/HomeTask.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
-#include "base/MessageManager.h"
-#include "loading/ResourcesLoader.h"
-#include "base/RestartNotice.h"
 #include "sim/SimulatedAndroid.h"
 #include "support/EventRecorder.h"
 #include "support/ScreenTest.h"
@@ -15,11 +20,6 @@
 #include "ui/LoadUI.h"
 #include "ui/UITool.h"
 #include "ui/UIView.h"
-
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -56,7 +56,9 @@ protected:
     // As the screen root's Relogin adds it.
     void StartReLogin() { root().gameObject().AddComponent<ReLogin>(); }
     ReLogin* Flow() { return root().gameObject().GetComponent<ReLogin>(); }
-    bool StepUntilLoggedOut() { return StepUntil([this] { return readyCount > 0; }, 5s); }
+    bool StepUntilLoggedOut() {
+        return StepUntil([this] { return readyCount > 0; }, 5s);
+    }
 
     std::unique_ptr<sim::SimulatedAndroid> android;
     int readyCount = 0;

@@ -1,11 +1,10 @@
-#include "SceneFlowTest.h"
+#include <chrono>
 
+#include "SceneFlowTest.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/core/GameObject.h"
 #include "ride/LightmapInfo.h"
 #include "ride/LightmapSettings.h"
-#include "loading/ResourcesLoader.h"
-
-#include <chrono>
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "SceneFlowTest.h"
-
-#include "platform/log/Trace.h"
-#include "screens/ride/PilotUI.h"
-
 #include <algorithm>
 #include <chrono>
+
+#include "SceneFlowTest.h"
+#include "platform/log/Trace.h"
+#include "screens/ride/PilotUI.h"
 
 namespace {
 
@@ -258,8 +257,8 @@ TEST_F(SceneFlowRideTest, ARouteSceneNameFromTheConfigurationIsCheckedBeforeItNa
     EnterHome();
     DataHandler::Instance()->RefreshData();
     const std::size_t held = root().CachedTaskCount();
-    for (const char* name : {"../../../etc/passwd", "Bicycle/../Home", "-", " Bicycle", "Bicycle\\x", "Bicycle.kelda",
-                             "..", "V2/Home"}) {
+    for (const char* name :
+         {"../../../etc/passwd", "Bicycle/../Home", "-", " Bicycle", "Bicycle\\x", "Bicycle.kelda", "..", "V2/Home"}) {
         SCOPED_TRACE(name);
         Route(101).scene = name;
         EXPECT_FALSE(root().StartGame(GameType::Course, 1001, 3001));

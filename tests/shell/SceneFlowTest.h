@@ -1,23 +1,22 @@
 #pragma once
 
-#include "ui/TestScreens.h"
-
-#include "platform/core/Engine.h"
-#include "ride/GameController.h"
-#include "ride/RoleResource.h"
-#include "base/HomeTask.h"
-#include "server/ConfigManager.h"
-#include "ride/ShippedConfiguration.h"
-#include "server/DataHandler.h"
-#include "base/MessageManager.h"
-#include "support/ScreenTest.h"
-#include "ui/LoadUI.h"
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "base/HomeTask.h"
+#include "base/MessageManager.h"
+#include "platform/core/Engine.h"
+#include "ride/GameController.h"
+#include "ride/RoleResource.h"
+#include "ride/ShippedConfiguration.h"
+#include "server/ConfigManager.h"
+#include "server/DataHandler.h"
+#include "support/ScreenTest.h"
+#include "ui/LoadUI.h"
+#include "ui/TestScreens.h"
 
 // The scene flow as start-up leaves it: the configuration tables of the stand-in's fixtures
 // (their pictures answered by the test asset source), the home task list, the data hub, the

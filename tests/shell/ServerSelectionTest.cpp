@@ -1,21 +1,21 @@
-#include "platform/net/LocalStandin.h"
-#include "platform/net/NetEngineTest.h"
+#include "shell/ServerSelection.h"
 
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "base/Branch.h"
+#include "base/VersionInfo.h"
 #include "platform/android/Manifest.h"
 #include "platform/log/Trace.h"
+#include "platform/net/LocalStandin.h"
+#include "platform/net/NetEngineTest.h"
 #include "platform/net/WebTransfers.h"
 #include "platform/store/DataFolder.h"
-#include "base/Branch.h"
-#include "shell/ServerSelection.h"
-#include "base/VersionInfo.h"
 #include "standin/Envelopes.h"
 #include "standin/ManualClock.h"
 #include "standin/StandinServer.h"
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <optional>
 
 namespace {
 
@@ -103,8 +103,8 @@ TEST_F(ServerSelectionTest, WaitsForTheLoadingViewBeforeAsking) {
     std::optional<ServerInfo> chosen;
     ServerSelection::Options options;
     options.versionServer = server->BaseUrl();
-    AddObjectWith<ServerSelection>("Main").Begin(ServerInfo{}, options, [&] { return isViewShown; },
-                                                 [&](const ServerInfo& record) { chosen = record; });
+    AddObjectWith<ServerSelection>("Main").Begin(
+        ServerInfo{}, options, [&] { return isViewShown; }, [&](const ServerInfo& record) { chosen = record; });
     PumpFor(1s);
     EXPECT_EQ(server->Requests().All().size(), 0u);
     isViewShown = true;

@@ -1,4 +1,6 @@
-#include "support/ScreenTest.h"
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "shell/LaunchOptions.h"
 #include "shell/Main.h"
@@ -7,12 +9,8 @@
 #include "standin/FaultInjector.h"
 #include "standin/StandinServer.h"
 #include "standin/VersionStore.h"
-
+#include "support/ScreenTest.h"
 #include "support/TempDir.h"
-
-#include <algorithm>
-#include <filesystem>
-#include <optional>
 
 namespace {
 
@@ -66,8 +64,8 @@ TEST_F(StartupDriverTest, AServerThatCannotBeUsedEndsStartUpInItsDialog) {
             ASSERT_TRUE(server->Versions().PutVersion({"Android", "3.2.2", std::nullopt}));
         }
         StartDriver(c.isUnreachable ? "http://127.0.0.1:1" : server->BaseUrl());
-        ASSERT_TRUE(StepUntil([&] { return TracedContaining(std::string("dialog: ") + c.message); },
-                              std::chrono::seconds(30)));
+        ASSERT_TRUE(
+            StepUntil([&] { return TracedContaining(std::string("dialog: ") + c.message); }, std::chrono::seconds(30)));
         EXPECT_TRUE(TracedContaining(std::string("start-up stopped: ") + c.message));
         EXPECT_FALSE(TracedContaining("start-up task ViewReady"));
         EXPECT_NE(Screen("ConfirmUI"), nullptr);

@@ -1,14 +1,13 @@
-#include "support/EngineTest.h"
+#include <vector>
 
+#include "base/RestartNotice.h"
 #include "platform/core/Application.h"
 #include "platform/log/Trace.h"
 #include "platform/store/DataFolder.h"
 #include "shell/Main.h"
-#include "base/RestartNotice.h"
 #include "shell/Startup.h"
+#include "support/EngineTest.h"
 #include "support/TempDir.h"
-
-#include <vector>
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "shell/LoginTest.h"
+#include <string>
+#include <vector>
 
 #include "server/AccountManager.h"
+#include "shell/LoginTest.h"
 #include "shell/WexoLogin.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 

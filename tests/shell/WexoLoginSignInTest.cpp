@@ -1,15 +1,14 @@
-#include "shell/LoginTest.h"
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "server/AccountManager.h"
+#include "shell/LoginTest.h"
 #include "shell/WexoLogin.h"
 #include "standin/Envelopes.h"
 #include "standin/LoginRoutes.h"
 #include "support/LogCapture.h"
-
-#include <nlohmann/json.hpp>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -96,9 +95,19 @@ TEST_F(WexoLoginSignInTest, ARefusedGameSignInFailsWithItsTextAndGoesNoFurther) 
     };
     const Case CASES[] = {
         {"an account the server refuses", PARTNER_REFUSED, false, nullptr, 0, "", "该账号已被停用"},
-        {"a refusal code", PARTNER_ID, true, {{"flag", true}, {"token", "t"}, {"uuid", "u"}}, -1, "设备未授权",
+        {"a refusal code",
+         PARTNER_ID,
+         true,
+         {{"flag", true}, {"token", "t"}, {"uuid", "u"}},
+         -1,
+         "设备未授权",
          "设备未授权"},
-        {"no token", PARTNER_ID, true, {{"flag", true}, {"token", ""}, {"uuid", "u"}}, 0, "success",
+        {"no token",
+         PARTNER_ID,
+         true,
+         {{"flag", true}, {"token", ""}, {"uuid", "u"}},
+         0,
+         "success",
          AccountManager::TOKEN_IS_EMPTY},
     };
     for (const Case& c : CASES) {

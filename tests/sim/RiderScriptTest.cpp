@@ -1,8 +1,7 @@
-#include "sim/SimulatedAndroid.h"
-
-#include "support/TempDir.h"
-
 #include <gtest/gtest.h>
+
+#include "sim/SimulatedAndroid.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -17,10 +16,10 @@ TEST(RiderProfileTest, ConstantRampAndIntervalProfilesGiveTheirValuesOverTime) {
         double value;
     };
     const Case CASES[] = {
-        {&constant, 0, 80},   {&constant, 1e6, 80}, {&ramp, -1, 60},      {&ramp, 0, 60},       {&ramp, 15, 75},
-        {&ramp, 30, 90},      {&ramp, 500, 90},     {&once, 0, 70},       {&once, 59.9, 70},    {&once, 60, 110},
-        {&once, 89.9, 110},   {&once, 90, 110},     {&once, 1000, 110},   {&repeating, 90, 70}, {&repeating, 155, 110},
-        {&repeating, 181, 70},
+        {&constant, 0, 80}, {&constant, 1e6, 80}, {&ramp, -1, 60},        {&ramp, 0, 60},
+        {&ramp, 15, 75},    {&ramp, 30, 90},      {&ramp, 500, 90},       {&once, 0, 70},
+        {&once, 59.9, 70},  {&once, 60, 110},     {&once, 89.9, 110},     {&once, 90, 110},
+        {&once, 1000, 110}, {&repeating, 90, 70}, {&repeating, 155, 110}, {&repeating, 181, 70},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.seconds);
@@ -77,7 +76,8 @@ TEST(RiderScriptTest, RefusesDamagedRiderFilesWithAMessageNamingThePart) {
         {"interval without steps", R"({"cadence": {"kind": "interval", "steps": []}})", "steps"},
         {"step of no length", R"({"cadence": {"kind": "interval", "steps": [{"value": 1, "seconds": 0}]}})", "seconds"},
         {"sensor without address", R"({"world": {"armBands": [{"name": "x"}]}})", "address"},
-        {"advert not hexadecimal", R"({"world": {"cadenceSensors": [{"address": "a", "advert": "XYZ"}]}})", "hexadecimal"},
+        {"advert not hexadecimal", R"({"world": {"cadenceSensors": [{"address": "a", "advert": "XYZ"}]}})",
+         "hexadecimal"},
         {"unknown host answer", R"({"world": {"host": {"init": "maybe"}}})", "init"},
         {"unknown fault", R"({"world": {"faults": [{"at": 1, "kind": "meteor"}]}})", "meteor"},
         {"wrong member type", R"({"world": {"bluetooth": "yes"}})", "bluetooth"},

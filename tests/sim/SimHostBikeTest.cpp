@@ -1,15 +1,12 @@
-#include "sim/SimulatedAndroid.h"
+#include <vector>
 
-#include "support/EngineTest.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/android/JavaClass.h"
 #include "platform/core/Component.h"
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
-#include <vector>
+#include "sim/SimulatedAndroid.h"
+#include "support/EngineTest.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "StandinHarness.h"
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include "StandinHarness.h"
 
 namespace {
 

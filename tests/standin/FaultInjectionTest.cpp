@@ -1,10 +1,10 @@
-#include "RawHttp.h"
-#include "StandinHarness.h"
+#include <chrono>
+#include <future>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
+#include "RawHttp.h"
+#include "StandinHarness.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
 #include "RawHttp.h"
 
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -17,9 +16,7 @@ constexpr const char* HEAD_END = "\r\n\r\n";
 
 } // namespace
 
-std::string RawReply::Head() const {
-    return bytes.substr(0, bytes.find(HEAD_END));
-}
+std::string RawReply::Head() const { return bytes.substr(0, bytes.find(HEAD_END)); }
 
 std::string RawReply::Body() const {
     const std::size_t end = bytes.find(HEAD_END);

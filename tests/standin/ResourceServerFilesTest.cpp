@@ -1,8 +1,8 @@
-#include "StandinHarness.h"
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "StandinHarness.h"
 
 namespace {
 

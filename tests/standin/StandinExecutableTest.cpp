@@ -1,12 +1,12 @@
-#include "StandinHarness.h"
-
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdio>
+
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "StandinHarness.h"
 
 extern char** environ;
 

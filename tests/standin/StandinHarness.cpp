@@ -1,8 +1,8 @@
 #include "StandinHarness.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+
+#include <gtest/gtest.h>
 
 StandinHarness::StandinHarness(const std::function<void(standin::StandinServer::Options&)>& adjust) {
     standin::StandinServer::Options options = Options();

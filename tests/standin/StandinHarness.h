@@ -1,16 +1,16 @@
 #pragma once
 
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
-#include "standin/VersionService.h"
-#include "support/TempDir.h"
+#include <functional>
+#include <memory>
+#include <string>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <functional>
-#include <memory>
-#include <string>
+#include "standin/ManualClock.h"
+#include "standin/StandinServer.h"
+#include "standin/VersionService.h"
+#include "support/TempDir.h"
 
 // A stand-in server in this process on a free loopback port, with the shipped fixtures, a
 // fresh resources folder and a manual clock; plus a real HTTP client aimed at it.

@@ -1,9 +1,8 @@
-#include "StandinHarness.h"
+#include <gtest/gtest.h>
 
+#include "StandinHarness.h"
 #include "standin/Database.h"
 #include "standin/VersionStore.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "StandinHarness.h"
-
-#include "standin/VersionStore.h"
+#include <set>
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include "StandinHarness.h"
+#include "standin/VersionStore.h"
 
 namespace {
 

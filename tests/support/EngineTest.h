@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 
 // A test with its own engine on a virtual clock stepped in fixed 1/30 s frames. An exception
 // that escapes a task or a lifecycle call fails the test.
@@ -25,8 +25,7 @@ protected:
     bool StepUntil(const std::function<bool()>& predicate, std::chrono::duration<double> timeout);
 
     // A new root object with one component.
-    template<typename T, typename... Args>
-    T& AddObjectWith(std::string name, Args&&... args) {
+    template<typename T, typename... Args> T& AddObjectWith(std::string name, Args&&... args) {
         return GameObject::Create(std::move(name)).AddComponent<T>(std::forward<Args>(args)...);
     }
 

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "platform/core/Event.h"
-
 #include <cassert>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Event.h"
+
 // Records copies of the arguments of every raise of an event.
-template<typename... Args>
-class EventRecorder {
+template<typename... Args> class EventRecorder {
 public:
     // One argument is recorded as itself, several as a tuple.
-    using Record = std::conditional_t<sizeof...(Args) == 1, std::decay_t<std::tuple_element_t<0, std::tuple<Args..., void>>>,
-                                      std::tuple<std::decay_t<Args>...>>;
+    using Record =
+        std::conditional_t<sizeof...(Args) == 1, std::decay_t<std::tuple_element_t<0, std::tuple<Args..., void>>>,
+                           std::tuple<std::decay_t<Args>...>>;
 
     explicit EventRecorder(Event<Args...>& event)
         : subscription(event.Subscribe([this](Args... args) { records.emplace_back(args...); })) {}

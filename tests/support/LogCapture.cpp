@@ -1,8 +1,8 @@
 #include "support/LogCapture.h"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
+
+#include <spdlog/spdlog.h>
 
 LogCapture::LogCapture() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096)) {
     sink->set_pattern("%v");
@@ -30,6 +30,6 @@ int LogCapture::Count(const std::string& line) const {
 
 int LogCapture::CountContaining(const std::string& text) const {
     std::vector<std::string> lines = Lines();
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
 }

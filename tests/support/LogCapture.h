@@ -1,10 +1,10 @@
 #pragma once
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 // Keeps the platform log's lines (message text only) while it lives, so a test can check what
 // was logged about bad input.

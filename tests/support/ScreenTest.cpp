@@ -1,20 +1,20 @@
 #include "support/ScreenTest.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "base/RestartNotice.h"
 #include "bundler/Bundler.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/log/Trace.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
-#include "loading/ResourceManager.h"
-#include "loading/ResourcesLoader.h"
-#include "base/RestartNotice.h"
 #include "shell/Startup.h"
-
-#include <algorithm>
-#include <filesystem>
-#include <map>
-#include <memory>
 
 namespace {
 
@@ -79,7 +79,8 @@ GameObject* ScreenTest::Open(const std::string& branch, const std::string& name,
             opened = object;
         },
         index, reuse);
-    EXPECT_TRUE(StepUntil([&] { return isAnswered; }, std::chrono::seconds(2))) << branch << "/" << name << " never answered";
+    EXPECT_TRUE(StepUntil([&] { return isAnswered; }, std::chrono::seconds(2)))
+        << branch << "/" << name << " never answered";
     return opened;
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "platform/core/GameObject.h"
-#include "support/EngineTest.h"
-#include "support/TempDir.h"
-#include "support/UiHarness.h"
-#include "ui/UIViewRoot.h"
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+#include "support/UiHarness.h"
+#include "ui/UIViewRoot.h"
 
 // A test of screens as a rider meets them: a fresh data folder holding the asset bundles that
 // the bundler packs from assets/, the resource facade with the built-in views of the assets folder,

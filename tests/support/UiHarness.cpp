@@ -1,5 +1,7 @@
 #include "support/UiHarness.h"
 
+#include <algorithm>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -10,8 +12,6 @@
 #include "platform/ui/ScreenSpace.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -40,8 +40,8 @@ testing::AssertionResult Reachable(GameObject& root, std::string_view path, Vect
     point = ScreenSpace::RectCenterOnScreen(*rect, EventCameraOf(*target));
     if (point.x < 0 || point.y < 0 || point.x > static_cast<float>(Screen::width()) ||
         point.y > static_cast<float>(Screen::height()))
-        return testing::AssertionFailure() << Describe(root, path) << " lies off the display at (" << point.x << ", "
-                                           << point.y << ")";
+        return testing::AssertionFailure()
+               << Describe(root, path) << " lies off the display at (" << point.x << ", " << point.y << ")";
     Graphic* top = EventSystem::Raycast(point);
     if (!top)
         return testing::AssertionFailure() << "a touch at " << Describe(root, path) << " lands on nothing";
@@ -52,8 +52,8 @@ testing::AssertionResult Reachable(GameObject& root, std::string_view path, Vect
     if (!wanted)
         return testing::AssertionFailure() << Describe(root, path) << " does not answer taps";
     if (landed != wanted)
-        return testing::AssertionFailure() << Describe(root, path) << " is covered by \"" << top->gameObject().Path()
-                                           << "\"";
+        return testing::AssertionFailure()
+               << Describe(root, path) << " is covered by \"" << top->gameObject().Path() << "\"";
     return testing::AssertionSuccess();
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Rect.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <string_view>
 
 // Uses UI objects the way a rider's finger would. Paths are relative to a root object (a
 // screen), "a/b/c", and reach inactive objects too, so a test can ask why something cannot

@@ -1,11 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "bundler/Bundler.h"
 #include "platform/assets/BundleManifest.h"
 #include "platform/assets/BundleName.h"
 #include "platform/assets/BundleReader.h"
-
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,15 +1,14 @@
-#include "bundler/Bundler.h"
-#include "platform/assets/BundleManifest.h"
-#include "platform/assets/BundleReader.h"
-#include "platform/codec/Md5.h"
-
-#include "support/TempDir.h"
-
 #include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "bundler/Bundler.h"
+#include "platform/assets/BundleManifest.h"
+#include "platform/assets/BundleReader.h"
+#include "platform/codec/Md5.h"
+#include "support/TempDir.h"
 
 namespace {
 

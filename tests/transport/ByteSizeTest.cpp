@@ -1,11 +1,11 @@
 #include "transport/ByteSize.h"
-#include "transport/MD5Encrypt.h"
 
-#include "support/TempDir.h"
+#include <sstream>
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "support/TempDir.h"
+#include "transport/MD5Encrypt.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ TEST(ByteSizeTest, ShowsSizesIn1024StepsRoundedDown) {
         const char* text;
     };
     const Case CASES[] = {
-        {0, "0B"},          {1023, "1023B"},   {1024, "1KB"},           {1048575, "1023KB"},
-        {1048576, "1MB"},   {1073741823, "1023MB"}, {1073741824, "1GB"}, {5.0 * 1073741824 + 7, "5GB"},
+        {0, "0B"},        {1023, "1023B"},        {1024, "1KB"},       {1048575, "1023KB"},
+        {1048576, "1MB"}, {1073741823, "1023MB"}, {1073741824, "1GB"}, {5.0 * 1073741824 + 7, "5GB"},
         {1536.9, "1KB"},
     };
     for (const Case& c : CASES) {

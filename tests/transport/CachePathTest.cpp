@@ -1,12 +1,12 @@
 #include "transport/CachePath.h"
-#include "transport/HttpUtility.h"
 
-#include "platform/store/DataFolder.h"
-#include "support/TempDir.h"
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "platform/store/DataFolder.h"
+#include "support/TempDir.h"
+#include "transport/HttpUtility.h"
 
 namespace {
 
@@ -44,9 +44,8 @@ TEST_F(CachePathTest, RefusesNamesThatLeaveTheDataFolderAndTouchesNothingOutside
     fs::create_directories(root / "data");
     fs::create_directories(root / "elsewhere");
     fs::create_symlink(root / "elsewhere", root / "data" / "link");
-    const std::string CASES[] = {"../outside.bin",  "a/../../outside.bin", "/etc/passwd", "a//b",
-                                 "./a",             "a/",                  "a/.",         "link/inside.bin",
-                                 std::string("a\0b", 3)};
+    const std::string CASES[] = {"../outside.bin",  "a/../../outside.bin", "/etc/passwd", "a//b", "./a", "a/", "a/.",
+                                 "link/inside.bin", std::string("a\0b", 3)};
     for (const std::string& name : CASES) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(HttpUtility::URLToLocal("http://h/x", name, true));

@@ -1,10 +1,9 @@
-#include "HttpUtilityTest.h"
-
-#include "platform/core/Clocks.h"
+#include <set>
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include "HttpUtilityTest.h"
+#include "platform/core/Clocks.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "HttpUtilityTest.h"
-
-#include "platform/core/Clocks.h"
-#include "platform/store/DataFolder.h"
-#include "transport/MD5Encrypt.h"
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "HttpUtilityTest.h"
+#include "platform/core/Clocks.h"
+#include "platform/store/DataFolder.h"
+#include "transport/MD5Encrypt.h"
 
 namespace {
 
@@ -52,8 +51,9 @@ protected:
 TEST_F(HttpUtilityDownloadTest, DownloadsIntoTheDataFolderAndNeverReportsTheFullSizeBeforeTheEnd) {
     const std::string content(4 * 1024 * 1024 + 17, 'd');
     resources.Write("bundles/big.bin", content);
-    Client().DownloadFile(Url("/bundles/big.bin"), false, "", Recording(),
-                          [&](std::uint64_t bytes, float fraction) { progress.push_back({bytes, fraction}); });
+    Client().DownloadFile(Url("/bundles/big.bin"), false, "", Recording(), [&](std::uint64_t bytes, float fraction) {
+        progress.push_back({bytes, fraction});
+    });
     ASSERT_TRUE(Finish(1));
     EXPECT_EQ(finished[0].code, 0);
     EXPECT_EQ(finished[0].message, "success");
@@ -93,8 +93,9 @@ TEST_F(HttpUtilityDownloadTest, MakesFourAttemptsAndLeavesNoFileWhenEveryTransfe
         server->Faults().Set("/bundles/cut.bin", Fault::Truncate(), FaultRepeat::Always());
         // An older copy is not kept once a fresh download was asked for.
         ASSERT_TRUE(Files::WriteAtomically(CachedAt(c.path), "older copy"));
-        Client().DownloadFile(Url(c.path), false, "", Recording(),
-                              [&](std::uint64_t bytes, float fraction) { progress.push_back({bytes, fraction}); });
+        Client().DownloadFile(Url(c.path), false, "", Recording(), [&](std::uint64_t bytes, float fraction) {
+            progress.push_back({bytes, fraction});
+        });
         ASSERT_TRUE(Finish(finished.size() + 1));
         EXPECT_EQ(finished.back().code, c.status);
         EXPECT_FALSE(finished.back().success);

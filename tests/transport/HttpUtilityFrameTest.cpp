@@ -1,18 +1,18 @@
-#include "HttpUtilityTest.h"
-#include "platform/net/RawHttpPeer.h"
-
-#include "platform/core/SystemInfo.h"
-#include "transport/Request.h"
+#include <regex>
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include "HttpUtilityTest.h"
+#include "platform/core/SystemInfo.h"
+#include "platform/net/RawHttpPeer.h"
+#include "transport/Request.h"
 
 namespace {
 
 const std::string ENVELOPE = "{\"success\":true,\"code\":0,\"message\":\"ok\"}";
-const std::string ENVELOPE_REPLY = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                   std::to_string(ENVELOPE.size()) + "\r\nConnection: close\r\n\r\n" + ENVELOPE;
+const std::string ENVELOPE_REPLY =
+    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(ENVELOPE.size()) +
+    "\r\nConnection: close\r\n\r\n" + ENVELOPE;
 
 // "r": a number from 0 to 1 in its short decimal form.
 const std::string R = "(0|1|0\\.[0-9]{1,12}|[0-9.]+e-[0-9]+)";
@@ -36,7 +36,7 @@ TEST_F(HttpUtilityFrameTest, SendsTheSharedHeadersInOrderThenTheCallersOwn) {
                                     Recording());
     });
     std::vector<std::string> lines = RawHttpPeer::HeaderLines(request);
-    const std::vector<std::string> names = {"Content-Type", "Authorization", "ver", "x-ver", "device",
+    const std::vector<std::string> names = {"Content-Type", "Authorization", "ver",  "x-ver", "device",
                                             "qudao",        "x-channel",     "uuid", "extra"};
     std::vector<std::string> ours;
     for (const std::string& line : lines) {
@@ -44,10 +44,10 @@ TEST_F(HttpUtilityFrameTest, SendsTheSharedHeadersInOrderThenTheCallersOwn) {
         if (std::find(names.begin(), names.end(), name) != names.end())
             ours.push_back(line);
     }
-    EXPECT_EQ(ours, (std::vector<std::string>{"Content-Type: application/json", "Authorization: token-1",
-                                              "ver: 3.2.2", "x-ver: 3.2.2",
-                                              "device: " + SystemInfo::DeviceModel() + ", " + SystemInfo::OperatingSystem(),
-                                              "qudao: 2", "x-channel: bicycle", "uuid: u-9", "extra: e"}));
+    EXPECT_EQ(ours, (std::vector<std::string>{
+                        "Content-Type: application/json", "Authorization: token-1", "ver: 3.2.2", "x-ver: 3.2.2",
+                        "device: " + SystemInfo::DeviceModel() + ", " + SystemInfo::OperatingSystem(), "qudao: 2",
+                        "x-channel: bicycle", "uuid: u-9", "extra: e"}));
 }
 
 TEST_F(HttpUtilityFrameTest, PutsTheRandomRWhereEachKindOfRequestCarriesIt) {
@@ -59,23 +59,35 @@ TEST_F(HttpUtilityFrameTest, PutsTheRandomRWhereEachKindOfRequestCarriesIt) {
     const Case CASES[] = {
         {"get with a query", [](HttpUtility& h, auto cb) { h.GetData<SampleRecord>("/p", "a=1", "", {}, cb); },
          "GET /p\\?r=" + R + "&a=1 HTTP/1.1\n"},
-        {"get without a query", [](HttpUtility& h, auto cb) { h.GetData<SampleRecord>(Request::urlEquip + std::string("7"), "", "", {}, cb); },
+        {"get without a query",
+         [](HttpUtility& h, auto cb) { h.GetData<SampleRecord>(Request::urlEquip + std::string("7"), "", "", {}, cb); },
          "GET /equipment/status/7\\?r=" + R + "& HTTP/1.1\n"},
-        {"json object", [](HttpUtility& h, auto cb) { h.PostData<SampleRecord>("/p", "{\"roleId\": 5}", "", ContentType::JSON, {}, cb); },
+        {"json object",
+         [](HttpUtility& h, auto cb) {
+             h.PostData<SampleRecord>("/p", "{\"roleId\": 5}", "", ContentType::JSON, {}, cb);
+         },
          "POST /p HTTP/1.1\n\\{\"roleId\":5,\"r\":" + R + "\\}"},
-        {"empty json", [](HttpUtility& h, auto cb) { h.PostData<SampleRecord>("/p", "", "", ContentType::JSON, {}, cb); },
+        {"empty json",
+         [](HttpUtility& h, auto cb) { h.PostData<SampleRecord>("/p", "", "", ContentType::JSON, {}, cb); },
          "POST /p HTTP/1.1\n\\{\"r\":" + R + "\\}"},
-        {"json array", [](HttpUtility& h, auto cb) { h.PostData<SampleRecord>("/p", "[1,2]", "", ContentType::JSON, {}, cb); },
+        {"json array",
+         [](HttpUtility& h, auto cb) { h.PostData<SampleRecord>("/p", "[1,2]", "", ContentType::JSON, {}, cb); },
          "POST /p HTTP/1.1\n\\[1,2\\]"},
         {"json text with a brace inside",
-         [](HttpUtility& h, auto cb) { h.PutData<SampleRecord>("/p", "{\"t\":\"a}\"}", "", ContentType::JSON, {}, cb); },
+         [](HttpUtility& h, auto cb) {
+             h.PutData<SampleRecord>("/p", "{\"t\":\"a}\"}", "", ContentType::JSON, {}, cb);
+         },
          "PUT /p HTTP/1.1\n\\{\"t\":\"a\\}\",\"r\":" + R + "\\}"},
         {"json with a trailing line break",
          [](HttpUtility& h, auto cb) { h.PatchData<SampleRecord>("/p", "{\"a\":1}\n", "", ContentType::JSON, {}, cb); },
          "PATCH /p HTTP/1.1\n\\{\"a\":1,\"r\":" + R + "\\}"},
-        {"form", [](HttpUtility& h, auto cb) { h.PostData<SampleRecord>("/p", "friendId=5", "", ContentType::FORM_DATA, {}, cb); },
+        {"form",
+         [](HttpUtility& h, auto cb) {
+             h.PostData<SampleRecord>("/p", "friendId=5", "", ContentType::FORM_DATA, {}, cb);
+         },
          "POST /p HTTP/1.1\nfriendId=5&r=" + R},
-        {"empty form", [](HttpUtility& h, auto cb) { h.DeleteData<SampleRecord>("/p", "", "", ContentType::FORM_DATA, {}, cb); },
+        {"empty form",
+         [](HttpUtility& h, auto cb) { h.DeleteData<SampleRecord>("/p", "", "", ContentType::FORM_DATA, {}, cb); },
          "DELETE /p HTTP/1.1\nr=" + R},
     };
     for (const Case& c : CASES) {
@@ -89,8 +101,8 @@ TEST_F(HttpUtilityFrameTest, PutsTheRandomRWhereEachKindOfRequestCarriesIt) {
 }
 
 TEST_F(HttpUtilityFrameTest, SendsNoAuthorizationWithoutAToken) {
-    for (const std::string& path : {std::string(Request::urlAds), Request::urlConfig + std::string("3"),
-                                    std::string(Request::urlQuenLoLogin)}) {
+    for (const std::string& path :
+         {std::string(Request::urlAds), Request::urlConfig + std::string("3"), std::string(Request::urlQuenLoLogin)}) {
         Serve("POST", path);
         Serve("GET", path);
     }

@@ -1,11 +1,10 @@
-#include "HttpUtilityTest.h"
-#include "platform/media/TestPictures.h"
-
-#include "loading/ResourcesLoader.h"
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "HttpUtilityTest.h"
+#include "loading/ResourcesLoader.h"
+#include "platform/media/TestPictures.h"
 
 namespace {
 
@@ -29,19 +28,21 @@ protected:
     }
     Picture LoadTexture(const std::string& url, int maxSize) {
         std::optional<Picture> got;
-        Client().DownloadTexture2D(url, maxSize, [&](std::int64_t code, const std::string& message,
-                                                     std::shared_ptr<const Texture> texture, bool success) {
-            got = Picture{code, message, std::move(texture), nullptr, success};
-        });
+        Client().DownloadTexture2D(
+            url, maxSize,
+            [&](std::int64_t code, const std::string& message, std::shared_ptr<const Texture> texture, bool success) {
+                got = Picture{code, message, std::move(texture), nullptr, success};
+            });
         EXPECT_TRUE(PumpUntil([&] { return got.has_value(); }, WAIT_BOUND));
         return got.value_or(Picture{});
     }
     Picture LoadSprite(const std::string& url, int maxSize, bool clip) {
         std::optional<Picture> got;
-        Client().DownloadSprite(url, maxSize, clip, [&](std::int64_t code, const std::string& message,
-                                                        std::shared_ptr<const Sprite> sprite, bool success) {
-            got = Picture{code, message, sprite ? sprite->texture : nullptr, std::move(sprite), success};
-        });
+        Client().DownloadSprite(
+            url, maxSize, clip,
+            [&](std::int64_t code, const std::string& message, std::shared_ptr<const Sprite> sprite, bool success) {
+                got = Picture{code, message, sprite ? sprite->texture : nullptr, std::move(sprite), success};
+            });
         EXPECT_TRUE(PumpUntil([&] { return got.has_value(); }, WAIT_BOUND));
         return got.value_or(Picture{});
     }

@@ -1,13 +1,12 @@
-#include "HttpUtilityTest.h"
-
-#include "transport/ZumiroRequest.h"
+#include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
-#include <filesystem>
-#include <fstream>
-#include <regex>
+#include "HttpUtilityTest.h"
+#include "transport/ZumiroRequest.h"
 
 namespace {
 
@@ -61,7 +60,8 @@ TEST_F(HttpUtilityLogTest, WritesALinePerAttemptWithoutQueryBodyTokenOrPhoneNumb
     }
     EXPECT_EQ(attemptLines, 3); // two for the account request, one for the game request
     const bool hasMaskedLine = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return std::regex_search(line, std::regex("PATCH http://127\\.0\\.0\\.1:[0-9]+/account/games/\\*\\*\\* -> 500"));
+        return std::regex_search(line,
+                                 std::regex("PATCH http://127\\.0\\.0\\.1:[0-9]+/account/games/\\*\\*\\* -> 500"));
     });
     EXPECT_TRUE(hasMaskedLine);
 }
@@ -81,9 +81,7 @@ TEST_F(HttpUtilityLogTest, DrawsANewDeviceNumberOnEveryRefresh) {
 TEST_F(HttpUtilityLogTest, AReplyOfSeveralHundredMegabytesFailsWithoutBeingHeld) {
     // A sparse file: large on the wire, nothing on disk.
     std::filesystem::create_directories(resources.Path() / "api2");
-    {
-        std::ofstream(resources.Path() / "api2" / "huge.json").put('{');
-    }
+    { std::ofstream(resources.Path() / "api2" / "huge.json").put('{'); }
     std::filesystem::resize_file(resources.Path() / "api2" / "huge.json", 300ull * 1024 * 1024);
     Client().Select(server->ResourceRoot(), server->AccountApiUrl());
     Client().GetData<SampleRecord>("/api2/huge.json", "", "", {}, Recording());

@@ -1,11 +1,10 @@
-#include "HttpUtilityTest.h"
-
-#include "rooms/UDPClient.h"
-#include "base/RestartNotice.h"
-#include "transport/ZumiroData.h"
-#include "standin/Envelopes.h"
-
 #include <gtest/gtest.h>
+
+#include "HttpUtilityTest.h"
+#include "base/RestartNotice.h"
+#include "rooms/UDPClient.h"
+#include "standin/Envelopes.h"
+#include "transport/ZumiroData.h"
 
 namespace {
 
@@ -96,7 +95,8 @@ TEST_F(HttpUtilityReplyTest, AnUndecodableReplyRaisesMinus100AndTheQueueGoesOn) 
         EXPECT_EQ(replies[0].data.id, 2);
         ASSERT_GE(notices.Count(), 1u);
         EXPECT_EQ(std::get<0>(notices.At(0)), MotionCode::EXEC_ERROR);
-        EXPECT_TRUE(std::get<1>(notices.At(0)).starts_with(server->GameApiUrl() + "/first?r=")) << std::get<1>(notices.At(0));
+        EXPECT_TRUE(std::get<1>(notices.At(0)).starts_with(server->GameApiUrl() + "/first?r="))
+            << std::get<1>(notices.At(0));
         EXPECT_NE(std::get<1>(notices.At(0)).find('\n'), std::string::npos);
     }
 }
@@ -114,7 +114,9 @@ TEST_F(HttpUtilityReplyTest, ACallbackThatFailsRaisesMinus100AndTheQueueGoesOn) 
          },
          "login refused"},
         {"throws",
-         [](std::int64_t, const std::string&, const SampleRecord&, bool) { throw std::runtime_error("broken handler"); },
+         [](std::int64_t, const std::string&, const SampleRecord&, bool) {
+             throw std::runtime_error("broken handler");
+         },
          "broken handler"},
     };
     for (const Case& c : CASES) {
@@ -132,7 +134,8 @@ TEST_F(HttpUtilityReplyTest, ACallbackThatFailsRaisesMinus100AndTheQueueGoesOn) 
 TEST_F(HttpUtilityReplyTest, AnErrorCallbackTakesOverTheFailureAlone) {
     server->Faults().Set(standin::StandinServer::GamePath("/first"), Fault::Status(502), FaultRepeat::Always());
     std::vector<std::string> errors;
-    Client().GetData<SampleRecord>("/first", "", "", {}, Recording(), [&](const std::string& error) { errors.push_back(error); });
+    Client().GetData<SampleRecord>("/first", "", "", {}, Recording(),
+                                   [&](const std::string& error) { errors.push_back(error); });
     ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }, WAIT_BOUND));
     PumpFor(1s);
     EXPECT_EQ(errors, std::vector<std::string>{"HTTP 502"});
@@ -160,8 +163,9 @@ TEST_F(HttpUtilityReplyTest, AHeartbeatWithRoleIdZeroStopsEveryLaterRequestSilen
 }
 
 TEST_F(HttpUtilityReplyTest, AnEnvelopeWithCodeOneReachesItsCallerAndStopsTheQueue) {
-    server->GameApi().Add("GET", "/first",
-                          [](const standin::ApiRequest&) { return standin::MotionData::Fail(1, "signed in elsewhere"); });
+    server->GameApi().Add("GET", "/first", [](const standin::ApiRequest&) {
+        return standin::MotionData::Fail(1, "signed in elsewhere");
+    });
     Client().GetData<SampleRecord>("/first", "", "", {}, Recording());
     Client().GetData<SampleRecord>("/next", "", "", {}, Recording());
     PumpFor(5s);
@@ -211,9 +215,9 @@ TEST_F(HttpUtilityReplyTest, AnAccountReplyIsDeliveredWholeWithoutANotice) {
 TEST_F(HttpUtilityReplyTest, APlainRequestHandsOverTheReplyText) {
     ServeText("POST", "/plain", "just text");
     std::vector<std::tuple<std::int64_t, std::string, bool>> received;
-    Client().PostData("/plain", "{}", "", ContentType::JSON, {}, [&](std::int64_t code, const std::string& text, bool success) {
-        received.emplace_back(code, text, success);
-    });
+    Client().PostData(
+        "/plain", "{}", "", ContentType::JSON, {},
+        [&](std::int64_t code, const std::string& text, bool success) { received.emplace_back(code, text, success); });
     ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }, WAIT_BOUND));
     EXPECT_EQ(received[0], std::make_tuple(std::int64_t{200}, std::string("just text"), true));
 }

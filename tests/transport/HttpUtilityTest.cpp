@@ -1,10 +1,9 @@
 #include "HttpUtilityTest.h"
-#include "platform/net/LocalStandin.h"
 
-#include "platform/store/DataFolder.h"
 #include "base/RestartNotice.h"
+#include "platform/net/LocalStandin.h"
+#include "platform/store/DataFolder.h"
 #include "standin/Envelopes.h"
-
 
 HttpUtilityTest::HttpUtilityTest() {
     DataFolder::Set(data.Path());
@@ -17,9 +16,7 @@ HttpUtilityTest::HttpUtilityTest() {
     client->Select(server->GameApiUrl(), server->AccountApiUrl());
 }
 
-HttpUtilityTest::~HttpUtilityTest() {
-    RestartNotice().Raise();
-}
+HttpUtilityTest::~HttpUtilityTest() { RestartNotice().Raise(); }
 
 void HttpUtilityTest::Serve(const std::string& method, const std::string& path, nlohmann::json payload) {
     server->GameApi().Add(method, path,

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "platform/net/NetEngineTest.h"
+#include <memory>
+#include <string>
 
-#include "transport/HttpUtility.h"
+#include <nlohmann/json.hpp>
+
+#include "platform/net/NetEngineTest.h"
 #include "standin/ManualClock.h"
 #include "standin/StandinServer.h"
 #include "support/EventRecorder.h"
 #include "support/TempDir.h"
-
-#include <nlohmann/json.hpp>
-
-#include <memory>
-#include <string>
+#include "transport/HttpUtility.h"
 
 // A record as the game API sends one.
 struct SampleRecord {

@@ -1,6 +1,6 @@
-#include "TestScreens.h"
-
 #include <chrono>
+
+#include "TestScreens.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ TEST_F(BackChainTest, AReturnScreenThatCannotBeMadeLeavesTheScreenWithAWorkingBa
 TEST_F(BackChainTest, ShowConfirmUIPutsADialogOnTopWithItsConfirmButton) {
     ProbeScreen& a = OpenProbe("ScreenA");
     int confirmed = 0;
-    a.ShowConfirmUI("删除这条记录？", [&] { ++confirmed; }, false);
+    a.ShowConfirmUI(
+        "删除这条记录？", [&] { ++confirmed; }, false);
     EXPECT_EQ(ScreenNames(), (Names{"ScreenA", "ConfirmUI"}));
     EXPECT_EQ(TextOf("ConfirmUI", "panel/btn_right"), "确定");
     ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));

@@ -1,5 +1,4 @@
 #include "TestScreens.h"
-
 #include "ui/LoadUI.h"
 #include "ui/UITool.h"
 

@@ -1,12 +1,11 @@
-#include "TestScreens.h"
+#include <chrono>
 
+#include "TestScreens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/LogCapture.h"
 #include "ui/ConfirmUI.h"
-
-#include <chrono>
 
 namespace {
 
@@ -27,8 +26,10 @@ TEST_F(ConfirmDialogTest, ChainedSettersFillTheDialogAndAButtonRunsItsActionThen
     OpenDialog()
         .SetTitle("提示")
         .SetMessage("确定要退出吗？")
-        .SetRight(true, [&] { ran.push_back("right"); }, "退出")
-        .SetLeft(true, [&] { ran.push_back("left"); }, "再骑一会");
+        .SetRight(
+            true, [&] { ran.push_back("right"); }, "退出")
+        .SetLeft(
+            true, [&] { ran.push_back("left"); }, "再骑一会");
     Step();
     EXPECT_EQ(TextOf("ConfirmUI", "panel/txt_title"), "提示");
     EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), "确定要退出吗？");

@@ -1,12 +1,11 @@
-#include "TestScreens.h"
+#include <cmath>
 
+#include "TestScreens.h"
 #include "platform/store/Settings.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/Guide.h"
 #include "ui/Guide2.h"
 #include "ui/HighlightMask.h"
-
-#include <cmath>
 
 namespace {
 

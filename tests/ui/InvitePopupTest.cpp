@@ -1,10 +1,9 @@
-#include "TestScreens.h"
+#include <chrono>
 
+#include "TestScreens.h"
 #include "rooms/UDPClient.h"
 #include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"
-
-#include <chrono>
 
 namespace {
 

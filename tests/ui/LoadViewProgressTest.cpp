@@ -1,13 +1,12 @@
-#include "TestScreens.h"
+#include <chrono>
+#include <cmath>
 
+#include "TestScreens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "ui/CompositeFormat.h"
 #include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"
-
-#include <chrono>
-#include <cmath>
 
 namespace {
 
@@ -135,7 +134,7 @@ TEST_F(LoadViewProgressTest, KeepSetInTheOpenCallbackSurvivesTheFirstFrame) {
 
 TEST_F(LoadViewProgressTest, TheQuitQuestionHoldsTheBarUntilItIsAnswered) {
     LoadUI& view = OpenLoading();
-    Step(); // The first frame hides the button; start-up asks for it later.
+    Step();              // The first frame hides the button; start-up asks for it later.
     view.CanQuit(false); // Shows the button whatever the flag.
     ASSERT_TRUE(IsShown("LoadUI", "btn_quit"));
     ASSERT_TRUE(Tap("LoadUI", "btn_quit"));

@@ -1,10 +1,9 @@
-#include "TestScreens.h"
+#include <chrono>
 
+#include "TestScreens.h"
+#include "base/RestartNotice.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Camera.h"
-#include "base/RestartNotice.h"
-
-#include <chrono>
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "TestScreens.h"
+#include <chrono>
 
+#include "TestScreens.h"
 #include "rooms/UDPClient.h"
 #include "transport/HttpUtility.h"
 #include "ui/ConfirmUI.h"
-
-#include <chrono>
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "TestScreens.h"
-
 #include "platform/android/Manifest.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/store/Settings.h"
@@ -40,11 +39,11 @@ TEST_F(RootSettingsTest, TheFirstRunChoosesTheQualityFromTheHardware) {
         bool isHigh;
     };
     const Case CASES[] = {
-        {8, 2400, 8000, 2048, "Mali-G78 MP14", true},   {8, 2400, 8000, 2048, "Mali-G57 MC2", false},
-        {8, 2400, 8000, 2048, "Adreno (TM) 650", true}, {8, 2400, 8000, 2048, "Adreno (TM) 619", false},
-        {8, 2400, 8000, 2048, "Immortalis-G715", true}, {8, 2400, 8000, 2048, "Mali-G610 MC6", false},
-        {8, 2400, 8000, 2048, "Mali-G710", true},       {8, 2400, 8000, 2048, "PowerVR Rogue GE8320", false},
-        {8, 0, 8000, 2048, "Adreno (TM) 650", true},    {3, 2400, 8000, 2048, "Adreno (TM) 650", false},
+        {8, 2400, 8000, 2048, "Mali-G78 MP14", true},    {8, 2400, 8000, 2048, "Mali-G57 MC2", false},
+        {8, 2400, 8000, 2048, "Adreno (TM) 650", true},  {8, 2400, 8000, 2048, "Adreno (TM) 619", false},
+        {8, 2400, 8000, 2048, "Immortalis-G715", true},  {8, 2400, 8000, 2048, "Mali-G610 MC6", false},
+        {8, 2400, 8000, 2048, "Mali-G710", true},        {8, 2400, 8000, 2048, "PowerVR Rogue GE8320", false},
+        {8, 0, 8000, 2048, "Adreno (TM) 650", true},     {3, 2400, 8000, 2048, "Adreno (TM) 650", false},
         {8, 2200, 8000, 2048, "Adreno (TM) 650", false}, {8, 2400, 5999, 2048, "Adreno (TM) 650", false},
         {8, 2400, 8000, 1023, "Adreno (TM) 650", false},
     };

@@ -1,11 +1,10 @@
-#include "TestScreens.h"
+#include <chrono>
 
+#include "TestScreens.h"
 #include "platform/ui/Canvas.h"
 #include "support/LogCapture.h"
 #include "ui/ConfirmUI.h"
 #include "ui/UIView.h"
-
-#include <chrono>
 
 namespace {
 
@@ -29,7 +28,8 @@ TEST_F(ScreenStackTest, ReuseMovesTheOpenScreenWithoutALoadAndWithoutReuseASecon
     ASSERT_TRUE(Open("TestUI", "ScreenB"));
     GameObject* first = Screen("ScreenA");
     GameObject* answered = nullptr;
-    LoadTaskHandle task = root().LoadView("TestUI", "ScreenA", [&](GameObject* object) { answered = object; }, -1, true);
+    LoadTaskHandle task = root().LoadView(
+        "TestUI", "ScreenA", [&](GameObject* object) { answered = object; }, -1, true);
     EXPECT_EQ(task, nullptr);
     EXPECT_EQ(answered, first);
     EXPECT_EQ(ScreenNames(), (Names{"ScreenB", "ScreenA"}));
@@ -115,7 +115,8 @@ TEST_F(ScreenStackTest, ATemplateThatCannotBeSuppliedAnswersTheCallerWithNone) {
         EXPECT_GE(log.CountContaining(std::string("TestUI/") + name), 1);
     }
     EXPECT_GE(log.CountContaining("class \"NoSuchScreen\" is not registered"), 1);
-    EXPECT_GE(log.CountContaining("MissingChild (ProbeScreen) field \"btn_next\": no object at path \"panel/btn_gone\""), 1);
+    EXPECT_GE(
+        log.CountContaining("MissingChild (ProbeScreen) field \"btn_next\": no object at path \"panel/btn_gone\""), 1);
     Step();
     EXPECT_TRUE(ScreenNames().empty());
 }

@@ -1,12 +1,11 @@
-#include "TestScreens.h"
+#include <chrono>
+#include <filesystem>
 
+#include "TestScreens.h"
 #include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"
 #include "ui/ScreenSnapshot.h"
 #include "ui/UIPath.h"
-
-#include <chrono>
-#include <filesystem>
 
 namespace {
 
@@ -26,9 +25,12 @@ TEST_F(ScreenTraceAndSnapshotTest, ScreensDialogsAndToastsAreTracedAsOneLineEach
     ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
     Step();
     // The dialog line comes in its first frame, the toast's template a frame after its request.
-    const std::vector<std::string> EXPECTED = {
-        "screen opened: LobbyUI/ConfirmUI", "dialog: 提示 | 确定退出？ [取消] [退出]", "screen opened: CommonUI/Prompt",
-        "toast: 已保存", "screen closed: Prompt", "screen closed: ConfirmUI"};
+    const std::vector<std::string> EXPECTED = {"screen opened: LobbyUI/ConfirmUI",
+                                               "dialog: 提示 | 确定退出？ [取消] [退出]",
+                                               "screen opened: CommonUI/Prompt",
+                                               "toast: 已保存",
+                                               "screen closed: Prompt",
+                                               "screen closed: ConfirmUI"};
     std::vector<std::string> lines;
     for (const std::string& line : TraceLines())
         if (line.rfind("screen ", 0) == 0 || line.rfind("dialog", 0) == 0 || line.rfind("toast", 0) == 0)
@@ -54,8 +56,8 @@ TEST_F(ScreenTraceAndSnapshotTest, TheSnapshotWritesOnePicturePerChangeWithTexts
         files.push_back(entry.path().filename());
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(files[0].string(), std::to_string(before + 1).insert(0, 4 - std::to_string(before + 1).size(), '0') +
-                                     "-opened-LoadUI.svg");
+    EXPECT_EQ(files[0].string(),
+              std::to_string(before + 1).insert(0, 4 - std::to_string(before + 1).size(), '0') + "-opened-LoadUI.svg");
     std::string second = data.Read("snapshots/" + files[1].string());
     EXPECT_NE(second.find("<svg"), std::string::npos);
     EXPECT_NE(second.find("网络异常 &amp; 重试"), std::string::npos);

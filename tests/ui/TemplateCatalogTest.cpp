@@ -1,17 +1,16 @@
-#include "TestScreens.h"
+#include <filesystem>
+#include <set>
 
+#include "TestScreens.h"
+#include "loading/ResourceManager.h"
 #include "platform/assets/BundleReader.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "platform/ui/ViewTemplate.h"
-#include "loading/ResourceManager.h"
 #include "support/LogCapture.h"
 #include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"
 #include "ui/PromptWithIcon.h"
-
-#include <filesystem>
-#include <set>
 
 namespace {
 
@@ -26,7 +25,8 @@ protected:
     std::vector<Found> BundledTemplates() {
         std::vector<Found> found;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "AssetBundles")) {
-            if (!entry.is_regular_file() || entry.path().filename() == "md5.json" || entry.path().filename() == "Android")
+            if (!entry.is_regular_file() || entry.path().filename() == "md5.json" ||
+                entry.path().filename() == "Android")
                 continue;
             Result<std::unique_ptr<BundleReader>> bundle = BundleReader::Open(entry.path());
             EXPECT_TRUE(bundle) << entry.path();
@@ -38,7 +38,8 @@ protected:
                 Result<std::vector<std::byte>> bytes = (*bundle)->Read(asset.path, asset.type);
                 EXPECT_TRUE(bytes) << asset.path;
                 if (bytes)
-                    found.push_back({asset.path, std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size())});
+                    found.push_back(
+                        {asset.path, std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size())});
             }
         }
         return found;
@@ -50,8 +51,9 @@ TEST_F(TemplateCatalogTest, EveryBundledTemplateIsMadeWithEveryBindingResolved) 
     std::set<std::string> labels;
     for (const Found& each : templates)
         labels.insert(each.label);
-    for (const char* expected : {"Assets/Prefabs/CommonUI/Prompt.prefab", "Assets/Prefabs/CommonUI/PromptWithIcon.prefab",
-                                 "Assets/Prefabs/LobbyUI/ConfirmUI.prefab", "Assets/Prefabs/LobbyUI/LoadPanel.prefab"})
+    for (const char* expected :
+         {"Assets/Prefabs/CommonUI/Prompt.prefab", "Assets/Prefabs/CommonUI/PromptWithIcon.prefab",
+          "Assets/Prefabs/LobbyUI/ConfirmUI.prefab", "Assets/Prefabs/LobbyUI/LoadPanel.prefab"})
         EXPECT_TRUE(labels.contains(expected)) << expected;
     for (const Found& each : templates) {
         SCOPED_TRACE(each.label);
@@ -79,8 +81,8 @@ TEST_F(TemplateCatalogTest, TheBuiltInViewsAreThereBeforeAnyBundleAndBindTheirSc
     EXPECT_TRUE(panel->img_bg);
     EXPECT_FALSE(panel->slider);
     ConfirmUI* dialog = Screen("ConfirmUI")->GetComponent<ConfirmUI>();
-    EXPECT_TRUE(dialog->txt_title && dialog->txt_message && dialog->img_icon && dialog->btn_right && dialog->txt_right &&
-                dialog->txt_left && dialog->btn_back);
+    EXPECT_TRUE(dialog->txt_title && dialog->txt_message && dialog->img_icon && dialog->btn_right &&
+                dialog->txt_right && dialog->txt_left && dialog->btn_back);
 }
 
 TEST_F(TemplateCatalogTest, ToastsComeFromTheCommonBundleWithTheirFields) {

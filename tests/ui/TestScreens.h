@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScriptRegistry.h"
@@ -8,9 +11,6 @@
 #include "ui/IInvitePopup.h"
 #include "ui/InnerUITemplate.h"
 #include "ui/UIPath.h"
-
-#include <string>
-#include <vector>
 
 // A lobby screen of the test templates ("TestUI"): returnTo names its default return screen
 // ("Default", "Null" or a "TestUI" template).

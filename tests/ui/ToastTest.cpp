@@ -1,9 +1,8 @@
-#include "TestScreens.h"
+#include <chrono>
 
+#include "TestScreens.h"
 #include "platform/ui/Image.h"
 #include "ui/PromptWithIcon.h"
-
-#include <chrono>
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "TestScreens.h"
-
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/ComponentExtension.h"

@@ -1,8 +1,5 @@
 #include "bundler/AssetScanner.h"
 
-#include "platform/assets/AssetFile.h"
-#include "platform/assets/BundleName.h"
-
 #include <algorithm>
 #include <array>
 #include <map>
@@ -11,6 +8,9 @@
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/BundleName.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <filesystem>
+
 #include "bundler/BundleSource.h"
 #include "platform/core/Result.h"
-
-#include <filesystem>
 
 // Turns the assets folder into the list of bundles to build, following the bundle.json
 // files in it (docs/bundle-format.md). Reads only; reports every inconsistency as an error.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/assets/AssetType.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/assets/AssetType.h"
 
 // One file of the assets folder as it goes into a bundle.
 struct SourceAsset {

@@ -1,13 +1,5 @@
 #include "bundler/Bundler.h"
 
-#include "bundler/AssetScanner.h"
-#include "platform/assets/AssetFile.h"
-#include "platform/assets/BundleFormat.h"
-#include "platform/assets/BundleManifest.h"
-#include "platform/assets/BundleName.h"
-#include "platform/assets/BundleWriter.h"
-#include "platform/codec/Md5.h"
-
 #include <algorithm>
 #include <set>
 #include <string_view>
@@ -15,6 +7,14 @@
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "bundler/AssetScanner.h"
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/BundleFormat.h"
+#include "platform/assets/BundleManifest.h"
+#include "platform/assets/BundleName.h"
+#include "platform/assets/BundleWriter.h"
+#include "platform/codec/Md5.h"
 
 namespace {
 

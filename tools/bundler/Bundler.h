@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/core/Result.h"
 
 struct BundlerOptions {
     std::filesystem::path assetsDir;

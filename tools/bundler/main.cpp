@@ -1,9 +1,9 @@
-#include "bundler/Bundler.h"
-
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+
+#include "bundler/Bundler.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Packs the assets folder into asset bundles, the manifest bundle and md5.json."};

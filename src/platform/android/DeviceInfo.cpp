@@ -1,8 +1,8 @@
 #include "platform/android/DeviceInfo.h"
 
-#include <fmt/format.h>
-
 #include <system_error>
+
+#include <fmt/format.h>
 
 namespace android {
 

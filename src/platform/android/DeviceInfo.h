@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "platform/core/Result.h"
 
 namespace android {
 

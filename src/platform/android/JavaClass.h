@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/android/JavaObject.h"
-#include "platform/core/Event.h"
-
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/android/JavaObject.h"
+#include "platform/core/Event.h"
 
 namespace android {
 

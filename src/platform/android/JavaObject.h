@@ -1,9 +1,5 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,6 +8,10 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/core/Result.h"
 
 namespace android {
 
@@ -26,8 +26,7 @@ public:
     bool IsNull() const { return !instance; }
 
     // Calls an instance method; the answer is converted to R (void drops it).
-    template<typename R = void, typename... Args>
-    Result<R> Call(const std::string& method, const Args&... args) const;
+    template<typename R = void, typename... Args> Result<R> Call(const std::string& method, const Args&... args) const;
 
     bool operator==(const JavaObject& other) const { return instance == other.instance; }
 
@@ -37,7 +36,8 @@ private:
 
 // What travels across the Android boundary: Java's null, boolean, int, long, float, double,
 // String and object references. Arguments and answers must match the method's signature exactly.
-using JavaValue = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string, JavaObject>;
+using JavaValue =
+    std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string, JavaObject>;
 
 // One object on the Android side. A failing call is the error of the Java exception it threw.
 class JavaInstance {
@@ -49,8 +49,7 @@ public:
 // The Java type of a value, as a signature would spell it ("int", "String", ...).
 std::string JavaTypeName(const JavaValue& value);
 
-template<typename T>
-JavaValue ToJava(const T& value) {
+template<typename T> JavaValue ToJava(const T& value) {
     if constexpr (std::is_same_v<T, bool>)
         return value;
     else if constexpr (std::is_enum_v<T>)
@@ -70,8 +69,7 @@ JavaValue ToJava(const T& value) {
 
 // The answer of a call as the caller asked for it. A Java null reads as the empty string or a
 // null object; any other mismatch is an error, as a wrong signature is on the Android side.
-template<typename R>
-Result<R> FromJava(const JavaValue& value, std::string_view method) {
+template<typename R> Result<R> FromJava(const JavaValue& value, std::string_view method) {
     if constexpr (std::is_same_v<R, JavaValue>) {
         return value;
     } else {
@@ -86,8 +84,7 @@ Result<R> FromJava(const JavaValue& value, std::string_view method) {
 }
 
 // A call's outcome as the caller asked for it: the thrown error, nothing (void) or the answer.
-template<typename R>
-Result<R> AnswerAs(const Result<JavaValue>& answer, std::string_view method) {
+template<typename R> Result<R> AnswerAs(const Result<JavaValue>& answer, std::string_view method) {
     if (!answer)
         return answer.error();
     if constexpr (std::is_void_v<R>)

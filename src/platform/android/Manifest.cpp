@@ -1,10 +1,10 @@
 #include "platform/android/Manifest.h"
 
+#include <limits>
+
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Json.h"
-
-#include <limits>
 
 namespace android {
 
@@ -56,7 +56,7 @@ int Manifest::GetInt(const std::string& key, int fallback) {
     if (entry->is_number_unsigned()) {
         auto value = entry->get<std::uint64_t>();
         return value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(value)
-                                                                                      : fallback;
+                                                                                    : fallback;
     }
     auto value = entry->get<std::int64_t>();
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <filesystem>
 #include <string>
+
+#include "platform/core/Result.h"
 
 namespace android {
 

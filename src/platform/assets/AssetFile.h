@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <vector>
+
+#include "platform/core/Result.h"
 
 // Whole-file reads and atomic writes for bundle files and the digest list.
 class AssetFile {

@@ -31,28 +31,17 @@ constexpr std::optional<AssetType> AssetTypeFromByte(std::uint8_t value) {
 
 constexpr std::string_view AssetTypeName(AssetType type) {
     switch (type) {
-    case AssetType::ViewTemplate:
-        return "ViewTemplate";
-    case AssetType::Sprite:
-        return "Sprite";
-    case AssetType::Texture:
-        return "Texture";
-    case AssetType::TextAsset:
-        return "TextAsset";
-    case AssetType::AudioClip:
-        return "AudioClip";
-    case AssetType::AnimationClip:
-        return "AnimationClip";
-    case AssetType::Material:
-        return "Material";
-    case AssetType::Shader:
-        return "Shader";
-    case AssetType::Scene:
-        return "Scene";
-    case AssetType::Record:
-        return "Record";
-    case AssetType::Manifest:
-        return "Manifest";
+    case AssetType::ViewTemplate: return "ViewTemplate";
+    case AssetType::Sprite: return "Sprite";
+    case AssetType::Texture: return "Texture";
+    case AssetType::TextAsset: return "TextAsset";
+    case AssetType::AudioClip: return "AudioClip";
+    case AssetType::AnimationClip: return "AnimationClip";
+    case AssetType::Material: return "Material";
+    case AssetType::Shader: return "Shader";
+    case AssetType::Scene: return "Scene";
+    case AssetType::Record: return "Record";
+    case AssetType::Manifest: return "Manifest";
     }
     return "Unknown";
 }

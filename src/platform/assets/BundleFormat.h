@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/assets/AssetType.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/assets/AssetType.h"
 
 // Layout constants of our bundle files (docs/bundle-format.md). All integers are little-endian.
 namespace BundleFormat {

@@ -1,22 +1,20 @@
 #include "platform/assets/BundleManifest.h"
 
-#include "platform/assets/BundleFormat.h"
-#include "platform/assets/BundleName.h"
-#include "platform/assets/BundleReader.h"
-#include "platform/assets/BundleWriter.h"
-
 #include <algorithm>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/BundleFormat.h"
+#include "platform/assets/BundleName.h"
+#include "platform/assets/BundleReader.h"
+#include "platform/assets/BundleWriter.h"
+
 namespace {
 
 constexpr std::size_t MAX_BUNDLES = BundleFormat::MAX_ENTRIES;
 
-Error BadManifest(const std::string& why) {
-    return Error::BadData("bad bundle manifest: " + why);
-}
+Error BadManifest(const std::string& why) { return Error::BadData("bad bundle manifest: " + why); }
 
 } // namespace
 
@@ -126,9 +124,7 @@ std::vector<std::string> BundleManifest::GetAllAssetBundles() const {
     return names;
 }
 
-bool BundleManifest::Contains(std::string_view name) const {
-    return find(name) != nullptr;
-}
+bool BundleManifest::Contains(std::string_view name) const { return find(name) != nullptr; }
 
 const std::vector<std::string>& BundleManifest::GetDirectDependencies(std::string_view name) const {
     static const std::vector<std::string> NONE;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -9,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/core/Result.h"
 
 class BundleReader;
 

@@ -1,8 +1,8 @@
 #include "platform/assets/BundleName.h"
 
-#include "platform/assets/BundleFormat.h"
-
 #include <algorithm>
+
+#include "platform/assets/BundleFormat.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/core/Result.h"
 
 // Bundle names as the loader and the bundle files use them: lower case, spaces as "_",
 // "/" between folders. A valid name is also a safe relative path below the bundle folder.

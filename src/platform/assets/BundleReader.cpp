@@ -1,13 +1,13 @@
 #include "platform/assets/BundleReader.h"
 
-#include "platform/assets/AssetFile.h"
-#include "platform/assets/BundleName.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <utility>
+
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/BundleName.h"
 
 namespace {
 
@@ -45,9 +45,7 @@ private:
     std::size_t position;
 };
 
-Error Damaged(const std::string& why) {
-    return Error::BadData("damaged bundle: " + why);
-}
+Error Damaged(const std::string& why) { return Error::BadData("damaged bundle: " + why); }
 
 std::uint64_t HeaderField(std::span<const std::byte> bytes, std::size_t offset, std::size_t width) {
     return Cursor(bytes, offset).Unsigned(width).value_or(0);

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "platform/assets/AssetType.h"
-#include "platform/assets/BundleFormat.h"
-#include "platform/core/Result.h"
-
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -11,6 +7,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/assets/AssetType.h"
+#include "platform/assets/BundleFormat.h"
+#include "platform/core/Result.h"
 
 // One opened bundle file, held in memory whole. Every count, length, offset and size is
 // checked when it is opened, so a reader that exists can serve any entry it lists without

@@ -1,10 +1,10 @@
 #include "platform/assets/BundleWriter.h"
 
-#include "platform/assets/AssetFile.h"
-#include "platform/assets/BundleName.h"
-
 #include <algorithm>
 #include <cstdint>
+
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/BundleName.h"
 
 namespace {
 
@@ -35,9 +35,7 @@ Result<void> CheckTableString(const std::string& text, const char* what) {
     return Ok{};
 }
 
-bool IsManifestBundle(const std::string& name) {
-    return name == BundleFormat::MANIFEST_BUNDLE_NAME;
-}
+bool IsManifestBundle(const std::string& name) { return name == BundleFormat::MANIFEST_BUNDLE_NAME; }
 
 } // namespace
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/assets/AssetType.h"
-#include "platform/assets/BundleFormat.h"
-#include "platform/core/Result.h"
-
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/assets/AssetType.h"
+#include "platform/assets/BundleFormat.h"
+#include "platform/core/Result.h"
 
 // Builds the bytes of one bundle file. The bundler fills one per bundle; tests use it to
 // make sample bundles. Assets are written in the order they are added, so the same

@@ -1,11 +1,11 @@
 #include "platform/audio/AudioClip.h"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include <fmt/format.h>
 
 namespace {
 

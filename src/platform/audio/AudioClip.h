@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "platform/core/Result.h"
 
 // A decoded sound: its name and its length. Nothing is played out loud, so only the header
 // facts are kept. Made by the bundle loader from an asset's bytes; shared by every source

@@ -1,10 +1,10 @@
 #include "platform/audio/AudioListener.h"
 
-#include "platform/core/Ref.h"
-#include "platform/log/Log.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/log/Log.h"
 
 namespace {
 

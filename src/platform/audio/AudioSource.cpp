@@ -1,9 +1,9 @@
 #include "platform/audio/AudioSource.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
-
-#include <algorithm>
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> value) {
     if (value == playedClip)
@@ -12,9 +12,7 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> value) {
     playedClip = std::move(value);
 }
 
-void AudioSource::SetVolume(float value) {
-    level = std::clamp(value, 0.0f, 1.0f);
-}
+void AudioSource::SetVolume(float value) { level = std::clamp(value, 0.0f, 1.0f); }
 
 void AudioSource::Play() {
     if (!playedClip)
@@ -42,17 +40,13 @@ void AudioSource::Stop() {
     positionTicks = 0;
 }
 
-double AudioSource::time() const {
-    return static_cast<double>(positionTicks) / Engine::TICKS_PER_SECOND;
-}
+double AudioSource::time() const { return static_cast<double>(positionTicks) / Engine::TICKS_PER_SECOND; }
 
 void AudioSource::SetTime(double seconds) {
     positionTicks = std::clamp(Engine::SecondsToTicks(seconds), std::int64_t{0}, LengthTicks());
 }
 
-std::int64_t AudioSource::LengthTicks() const {
-    return playedClip ? Engine::SecondsToTicks(playedClip->length()) : 0;
-}
+std::int64_t AudioSource::LengthTicks() const { return playedClip ? Engine::SecondsToTicks(playedClip->length()) : 0; }
 
 void AudioSource::Update() {
     if (state != State::Playing)

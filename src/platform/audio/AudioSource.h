@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
-
 #include <cstdint>
 #include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 class AudioClip;
 

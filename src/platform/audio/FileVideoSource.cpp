@@ -1,7 +1,5 @@
 #include "platform/audio/FileVideoSource.h"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -10,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include <fmt/format.h>
 
 namespace {
 

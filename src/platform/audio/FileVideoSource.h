@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/audio/VideoSource.h"
-
 #include <cstddef>
 #include <filesystem>
 #include <span>
+
+#include "platform/audio/VideoSource.h"
 
 // Reads the length and frame rate of a local MP4 file (the "mvhd" box, and the first video
 // track's sample table for the frame rate). Only the container's boxes are read, not the

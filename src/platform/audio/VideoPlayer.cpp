@@ -1,9 +1,9 @@
 #include "platform/audio/VideoPlayer.h"
 
-#include "platform/core/Engine.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/core/Engine.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ void VideoPlayer::SetUrl(std::string value) {
     videoUrl = std::move(value);
 }
 
-void VideoPlayer::SetPlaybackSpeed(float value) {
-    speed = std::max(0.0f, value);
-}
+void VideoPlayer::SetPlaybackSpeed(float value) { speed = std::max(0.0f, value); }
 
 void VideoPlayer::Prepare() {
     if (state != State::Idle)
@@ -91,9 +89,7 @@ std::uint64_t VideoPlayer::frameCount() const {
     return static_cast<std::uint64_t>(std::llround(info.length * info.frameRate));
 }
 
-void VideoPlayer::SetDirectAudioMute(std::uint16_t track, bool mute) {
-    audioTracks[track].mute = mute;
-}
+void VideoPlayer::SetDirectAudioMute(std::uint16_t track, bool mute) { audioTracks[track].mute = mute; }
 
 bool VideoPlayer::GetDirectAudioMute(std::uint16_t track) const {
     auto found = audioTracks.find(track);
@@ -114,9 +110,7 @@ void VideoPlayer::OnEnable() {
         Play();
 }
 
-void VideoPlayer::OnDisable() {
-    Stop();
-}
+void VideoPlayer::OnDisable() { Stop(); }
 
 void VideoPlayer::Update() {
     if (state == State::Preparing && opening && opening->IsDone())

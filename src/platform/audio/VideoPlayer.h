@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/audio/VideoSource.h"
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+
+#include "platform/audio/VideoSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 // Plays the video behind a URL on its object: prepare, play, pause, stop, seek and playback
 // rate, with the notices of a real player. Nothing is decoded; preparing asks the installed

@@ -30,6 +30,4 @@ VideoSource& VideoSource::Current() {
     return installed ? *installed : builtIn;
 }
 
-void VideoSource::Install(std::unique_ptr<VideoSource> source) {
-    Installed() = std::move(source);
-}
+void VideoSource::Install(std::unique_ptr<VideoSource> source) { Installed() = std::move(source); }

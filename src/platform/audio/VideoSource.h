@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/AsyncOperation.h"
-#include "platform/core/Result.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/core/AsyncOperation.h"
+#include "platform/core/Result.h"
 
 // What preparing a video learns about it.
 struct VideoInfo {

@@ -1,14 +1,14 @@
 #include "platform/audio/WebVideoSource.h"
 
-#include "platform/audio/FileVideoSource.h"
-#include "platform/net/WebRequest.h"
-
-#include <fmt/format.h>
-
 #include <atomic>
 #include <filesystem>
 #include <system_error>
+
+#include <fmt/format.h>
 #include <unistd.h>
+
+#include "platform/audio/FileVideoSource.h"
+#include "platform/net/WebRequest.h"
 
 namespace {
 

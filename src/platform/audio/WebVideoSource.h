@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/audio/VideoSource.h"
-
 #include <chrono>
+
+#include "platform/audio/VideoSource.h"
 
 // Finds out about a video on a web server (http and https URLs): the file is fetched into a
 // temporary file and its movie box read as FileVideoSource reads local files. This suits the

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <cstddef>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/core/Result.h"
 
 // MD5 digests as lower-case hexadecimal text (32 characters), as the bundle lists and
 // the download checks compare them. Stateless; safe to call from any thread.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Event.h"
-
 #include <string>
+
+#include "platform/core/Event.h"
 
 // Run-wide switches of the application: the frame rate asked for and whether it should end.
 namespace Application {

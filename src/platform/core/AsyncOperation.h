@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/core/Awaitables.h"
-
 #include <cassert>
 #include <functional>
 #include <memory>
@@ -9,10 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Awaitables.h"
+
 // The result of an operation that finishes in a later frame (a scene load, a web request).
 // Copies share one state. Await it from a task, or ask for a callback; both run on the main thread.
-template<typename T>
-class AsyncOperation {
+template<typename T> class AsyncOperation {
 public:
     AsyncOperation() : state(std::make_shared<State>()) {}
 
@@ -45,8 +44,7 @@ public:
     struct Awaiter {
         std::shared_ptr<typename AsyncOperation::State> state;
         bool await_ready() const noexcept { return state->value.has_value(); }
-        template<typename Promise>
-        void await_suspend(std::coroutine_handle<Promise> handle) {
+        template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) {
             std::shared_ptr<typename AsyncOperation::State> watched = state;
             SuspendUntil(handle, handle.promise().context, [watched] { return watched->value.has_value(); });
         }

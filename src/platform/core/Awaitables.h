@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Scheduler.h"
-
 #include <coroutine>
 #include <functional>
 #include <memory>
+
+#include "platform/core/Scheduler.h"
 
 // Suspends the coroutine with the given wait on the current engine's scheduler.
 void SuspendWith(std::coroutine_handle<> leaf, std::shared_ptr<TaskContext> context, Scheduler::Wait wait);
@@ -15,8 +15,7 @@ struct WaitForSeconds {
     float seconds;
     explicit WaitForSeconds(float span) : seconds(span) {}
     bool await_ready() const noexcept { return false; }
-    template<typename Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) const {
+    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
         SuspendWith(handle, handle.promise().context, MakeWait());
     }
     void await_resume() const noexcept {}
@@ -28,8 +27,7 @@ struct WaitForSecondsRealtime {
     float seconds;
     explicit WaitForSecondsRealtime(float span) : seconds(span) {}
     bool await_ready() const noexcept { return false; }
-    template<typename Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) const {
+    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
         SuspendWith(handle, handle.promise().context, MakeWait());
     }
     void await_resume() const noexcept {}
@@ -39,8 +37,7 @@ struct WaitForSecondsRealtime {
 // Resumes in the next frame's coroutine phase.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    template<typename Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) const {
+    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
         SuspendWith(handle, handle.promise().context, MakeWait());
     }
     void await_resume() const noexcept {}
@@ -51,8 +48,7 @@ struct NextFrame {
 // this frame's end has passed already.
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    template<typename Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) const {
+    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
         SuspendWith(handle, handle.promise().context, MakeWait());
     }
     void await_resume() const noexcept {}
@@ -64,8 +60,7 @@ struct WaitUntil {
     std::function<bool()> condition;
     explicit WaitUntil(std::function<bool()> predicate) : condition(std::move(predicate)) {}
     bool await_ready() const noexcept { return false; }
-    template<typename Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) const {
+    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
         SuspendUntil(handle, handle.promise().context, condition);
     }
     void await_resume() const noexcept {}
@@ -76,8 +71,7 @@ struct WaitWhile {
     std::function<bool()> condition;
     explicit WaitWhile(std::function<bool()> predicate) : condition(std::move(predicate)) {}
     bool await_ready() const noexcept { return false; }
-    template<typename Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) const {
+    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
         std::function<bool()> negated = [check = condition] { return !check(); };
         SuspendUntil(handle, handle.promise().context, std::move(negated));
     }

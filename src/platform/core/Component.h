@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Object.h"
-
 #include <cstdint>
 #include <string>
+
+#include "platform/core/Object.h"
 
 class Task;
 class GameObject;

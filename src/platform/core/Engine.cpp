@@ -1,21 +1,20 @@
 #include "platform/core/Engine.h"
 
-#include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/MainThread.h"
-#include "platform/log/Log.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <exception>
 
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MainThread.h"
+#include "platform/log/Log.h"
+
 namespace {
 
 Engine* current = nullptr;
 
-template<typename Action>
-void Guarded(Component& component, const char* phase, Action&& action) {
+template<typename Action> void Guarded(Component& component, const char* phase, Action&& action) {
     try {
         action();
     } catch (const std::exception& e) {

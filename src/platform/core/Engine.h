@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/core/Event.h"
-#include "platform/core/SceneManager.h"
-#include "platform/core/Scheduler.h"
-#include "platform/core/Timers.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Timers.h"
 
 class Component;
 class GameObject;

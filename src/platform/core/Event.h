@@ -51,8 +51,7 @@ private:
 // A multicast event. Listeners run in subscription order; subscribing or unsubscribing
 // during a raise is safe: a listener added during a raise first runs on the next raise,
 // a listener removed during a raise does not run if it has not run yet.
-template<typename... Args>
-class Event {
+template<typename... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 

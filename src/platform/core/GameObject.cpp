@@ -1,11 +1,11 @@
 #include "platform/core/GameObject.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/log/Log.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -261,7 +261,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 std::unique_ptr<GameObject> GameObject::Detach() {
     if (parentObject) {
         auto& siblings = parentObject->children;
-        auto found = std::find_if(siblings.begin(), siblings.end(), [&](const auto& item) { return item.get() == this; });
+        auto found =
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& item) { return item.get() == this; });
         std::unique_ptr<GameObject> self = std::move(*found);
         siblings.erase(found);
         parentObject = nullptr;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/Object.h"
-#include "platform/core/Transform.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
 class Scene;
 
@@ -63,24 +63,21 @@ public:
     // Moves this root object into the kept scene, which no scene load unloads.
     void DontDestroyOnLoad();
 
-    template<typename T, typename... Args>
-    T& AddComponent(Args&&... args) {
+    template<typename T, typename... Args> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
         Attach(std::move(component));
         return added;
     }
 
-    template<typename T>
-    T* GetComponent() const {
+    template<typename T> T* GetComponent() const {
         for (const auto& component : components)
             if (auto* match = dynamic_cast<T*>(component.get()); match && !component->hasDestroyRun)
                 return match;
         return nullptr;
     }
 
-    template<typename T>
-    std::vector<T*> GetComponents() const {
+    template<typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : components)
             if (auto* match = dynamic_cast<T*>(component.get()); match && !component->hasDestroyRun)
@@ -89,8 +86,7 @@ public:
     }
 
     // Depth first, this object first; inactive objects only with includeInactive.
-    template<typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template<typename T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy())
             return nullptr;
         if (T* own = GetComponent<T>())
@@ -101,15 +97,13 @@ public:
         return nullptr;
     }
 
-    template<typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template<typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
         CollectInChildren<T>(found, includeInactive);
         return found;
     }
 
-    template<typename T>
-    T* GetComponentInParent() const {
+    template<typename T> T* GetComponentInParent() const {
         for (const GameObject* node = this; node; node = node->parentObject)
             if (T* found = node->GetComponent<T>())
                 return found;
@@ -137,8 +131,7 @@ private:
     void Activate();   // Became active in the hierarchy.
     void Deactivate(); // Stopped being active in the hierarchy.
 
-    template<typename T>
-    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
+    template<typename T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy())
             return;
         for (T* own : GetComponents<T>())

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Ref.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/core/Ref.h"
 
 class GameObject;
 class Component;

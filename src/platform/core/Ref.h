@@ -12,8 +12,7 @@ public:
 
 // A weak handle to a scene object (a GameObject or a Component). It tests false once the
 // object is destroyed, so a holder can always ask whether it is still there.
-template<typename T>
-class Ref {
+template<typename T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -40,11 +39,12 @@ public:
         target = nullptr;
     }
     // True when both name the same object, alive or not.
-    bool operator==(const Ref& other) const { return target == other.target && !life.owner_before(other.life) && !other.life.owner_before(life); }
+    bool operator==(const Ref& other) const {
+        return target == other.target && !life.owner_before(other.life) && !other.life.owner_before(life);
+    }
 
 private:
-    template<typename U>
-    friend class Ref;
+    template<typename U> friend class Ref;
 
     std::weak_ptr<LifeToken> life;
     T* target = nullptr;

@@ -22,8 +22,7 @@ struct Error {
 };
 
 // A value or the error that prevented it; a small stand-in for std::expected.
-template<typename T>
-class [[nodiscard]] Result {
+template<typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : state(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : state(std::in_place_index<1>, std::move(error)) {}
@@ -54,8 +53,7 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    template<typename U>
-    T value_or(U&& fallback) const& {
+    template<typename U> T value_or(U&& fallback) const& {
         return HasValue() ? std::get<0>(state) : static_cast<T>(std::forward<U>(fallback));
     }
 
@@ -66,8 +64,7 @@ private:
 // Success without a value.
 struct Ok {};
 
-template<>
-class [[nodiscard]] Result<void> {
+template<> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Ok) {}

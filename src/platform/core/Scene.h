@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/GameObject.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/GameObject.h"
 
 // A loaded scene: the root objects it owns. SceneManager owns the scenes.
 class Scene {

@@ -1,9 +1,9 @@
 #include "platform/core/SceneManager.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
-
-#include <algorithm>
 
 SceneManager::SceneManager() : keptScene(std::make_unique<Scene>(KEPT_SCENE_NAME, 0)) {
     keptScene->isSceneLoaded = true;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/core/AsyncOperation.h"
-#include "platform/core/Result.h"
-#include "platform/core/Scene.h"
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/AsyncOperation.h"
+#include "platform/core/Result.h"
+#include "platform/core/Scene.h"
 
 enum class LoadSceneMode { Single, Additive };
 

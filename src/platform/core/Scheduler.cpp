@@ -1,9 +1,9 @@
 #include "platform/core/Scheduler.h"
 
+#include <algorithm>
+
 #include "platform/core/Component.h"
 #include "platform/log/Log.h"
-
-#include <algorithm>
 
 Scheduler::~Scheduler() {
     waits.clear();

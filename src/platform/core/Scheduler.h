@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/core/Task.h"
-
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/Task.h"
 
 class Component;
 
@@ -20,9 +20,9 @@ public:
 
     struct Wait {
         WaitKind kind = WaitKind::NextFrame;
-        std::int64_t dueTicks = 0;        // GameTime and UnscaledTime.
-        std::uint64_t afterFrame = 0;     // Resumes only in a later frame than this.
-        std::function<bool()> condition;  // Condition.
+        std::int64_t dueTicks = 0;       // GameTime and UnscaledTime.
+        std::uint64_t afterFrame = 0;    // Resumes only in a later frame than this.
+        std::function<bool()> condition; // Condition.
     };
 
     Scheduler() = default;

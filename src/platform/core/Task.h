@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/core/Ref.h"
-
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -9,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "platform/core/Ref.h"
 
 // What one running coroutine tree shares: the owner's life and whether it was stopped.
 struct TaskContext {

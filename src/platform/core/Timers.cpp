@@ -1,9 +1,9 @@
 #include "platform/core/Timers.h"
 
+#include <algorithm>
+
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
-
-#include <algorithm>
 
 TimerId Timers::Once(const Component& owner, float seconds, std::function<void()> action, Clock clock) {
     return Add(owner, seconds, 0, std::move(action), clock);

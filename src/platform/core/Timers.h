@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/Ref.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/core/Ref.h"
 
 class Component;
 

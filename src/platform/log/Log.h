@@ -1,29 +1,25 @@
 #pragma once
 
-#include <fmt/format.h>
-#include <spdlog/spdlog.h>
-
 #include <string>
 #include <utility>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 // The platform log: one formatted line per call, with a level. Never pass tokens,
 // credentials or request bodies here.
 namespace Log {
 
-template<typename... Args>
-void Debug(fmt::format_string<Args...> format, Args&&... args) {
+template<typename... Args> void Debug(fmt::format_string<Args...> format, Args&&... args) {
     spdlog::debug(format, std::forward<Args>(args)...);
 }
-template<typename... Args>
-void Info(fmt::format_string<Args...> format, Args&&... args) {
+template<typename... Args> void Info(fmt::format_string<Args...> format, Args&&... args) {
     spdlog::info(format, std::forward<Args>(args)...);
 }
-template<typename... Args>
-void Warn(fmt::format_string<Args...> format, Args&&... args) {
+template<typename... Args> void Warn(fmt::format_string<Args...> format, Args&&... args) {
     spdlog::warn(format, std::forward<Args>(args)...);
 }
-template<typename... Args>
-void Error(fmt::format_string<Args...> format, Args&&... args) {
+template<typename... Args> void Error(fmt::format_string<Args...> format, Args&&... args) {
     spdlog::error(format, std::forward<Args>(args)...);
 }
 

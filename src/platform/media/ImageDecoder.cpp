@@ -1,12 +1,12 @@
 #include "platform/media/ImageDecoder.h"
 
-#include <fmt/format.h>
-#include <stb_image.h>
-#include <webp/decode.h>
-
 #include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include <fmt/format.h>
+#include <stb_image.h>
+#include <webp/decode.h>
 
 namespace {
 
@@ -17,7 +17,8 @@ Format Sniff(std::string_view bytes) {
         return Format::Png;
     if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0)
         return Format::Jpeg;
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+        std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
         return Format::WebP;
     return Format::Unknown;
 }
@@ -26,7 +27,8 @@ Result<void> CheckSize(int width, int height, int maxSide) {
     if (width <= 0 || height <= 0)
         return Error::BadData("a picture without pixels");
     if (width > maxSide || height > maxSide)
-        return Error::BadData(fmt::format("a picture of {} x {} pixels, more than {} on a side", width, height, maxSide));
+        return Error::BadData(
+            fmt::format("a picture of {} x {} pixels, more than {} on a side", width, height, maxSide));
     return Ok{};
 }
 
@@ -65,7 +67,8 @@ Result<Texture> DecodeWebP(std::string_view bytes, int maxSide) {
         return Error::BadData("an undecodable WebP picture");
     if (Result<void> size = CheckSize(width, height, maxSide); !size)
         return size.error();
-    std::unique_ptr<std::uint8_t, void (*)(void*)> pixels(WebPDecodeRGBA(data, bytes.size(), &width, &height), WebPFree);
+    std::unique_ptr<std::uint8_t, void (*)(void*)> pixels(WebPDecodeRGBA(data, bytes.size(), &width, &height),
+                                                          WebPFree);
     if (!pixels)
         return Error::BadData("an undecodable WebP picture");
     return FromRgba(pixels.get(), width, height);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/core/Result.h"
 #include "platform/media/Texture.h"
-
-#include <string_view>
 
 // Turns the bytes of a downloaded picture (PNG, JPEG or WebP, told apart by their leading bytes)
 // into an RGBA texture. The size is checked from the picture's header before any pixel memory is

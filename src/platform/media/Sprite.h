@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Math.h"
-#include "platform/media/Texture.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/core/Math.h"
+#include "platform/media/Texture.h"
 
 // A rectangle of a texture with a pivot, as UI images and icons show it.
 struct Sprite {

@@ -6,9 +6,7 @@
 
 namespace {
 
-int Shrunk(int side, float scale) {
-    return std::max(1, static_cast<int>(static_cast<float>(side) / scale));
-}
+int Shrunk(int side, float scale) { return std::max(1, static_cast<int>(static_cast<float>(side) / scale)); }
 
 int SourceIndex(int target, float scale, int side) {
     return std::min(side - 1, static_cast<int>(scale * static_cast<float>(target)));

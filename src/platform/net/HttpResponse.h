@@ -1,19 +1,19 @@
 #pragma once
 
-#include "platform/net/HttpRequest.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/net/HttpRequest.h"
+
 // What a completed web request received. Any HTTP status counts as completed; only a transfer
 // that broke off (no connection, time-out, cut short, too long) is a failure.
 struct HttpResponse {
     long status = 0;
-    HttpHeaders headers; // of the last response when redirects were followed
-    std::string body;    // empty when the reply went to a file
+    HttpHeaders headers;        // of the last response when redirects were followed
+    std::string body;           // empty when the reply went to a file
     std::filesystem::path file; // the file written, when one was asked for and the status was 2xx
     std::uint64_t receivedBytes = 0;
 

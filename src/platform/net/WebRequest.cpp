@@ -1,9 +1,9 @@
 #include "platform/net/WebRequest.h"
 
-#include "platform/net/WebTransfers.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "platform/net/WebTransfers.h"
 
 WebRequest::WebRequest(WebRequest&& other) noexcept
     : transfer(std::exchange(other.transfer, nullptr)), operation(other.operation) {}
@@ -17,9 +17,7 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
     return *this;
 }
 
-WebRequest::~WebRequest() {
-    Abort();
-}
+WebRequest::~WebRequest() { Abort(); }
 
 WebRequest WebRequest::Send(HttpRequest request) {
     WebRequest handle;
@@ -34,13 +32,9 @@ void WebRequest::Send(HttpRequest request, std::function<void(const Result<HttpR
         transfer->operation.OnCompleted(std::move(callback));
 }
 
-bool WebRequest::IsDone() const {
-    return operation.IsDone();
-}
+bool WebRequest::IsDone() const { return operation.IsDone(); }
 
-std::uint64_t WebRequest::ReceivedBytes() const {
-    return transfer ? transfer->received : 0;
-}
+std::uint64_t WebRequest::ReceivedBytes() const { return transfer ? transfer->received : 0; }
 
 float WebRequest::DownloadProgress() const {
     if (!transfer)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/Result.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
-
-#include <cstdint>
-#include <functional>
-#include <memory>
 
 struct WebTransfer;
 

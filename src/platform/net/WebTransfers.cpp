@@ -1,15 +1,15 @@
 #include "platform/net/WebTransfers.h"
 
-#include "platform/core/Clocks.h"
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
-
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <system_error>
+
+#include <fmt/format.h>
+
+#include "platform/core/Clocks.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
 
 namespace {
 
@@ -64,9 +64,7 @@ int OnProgress(void* context, curl_off_t downloadTotal, curl_off_t, curl_off_t, 
     return 0;
 }
 
-bool HasLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != std::string::npos;
-}
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 void RemoveQuietly(const std::filesystem::path& file) {
     if (file.empty())
@@ -173,7 +171,8 @@ Result<void> WebTransfers::Configure(WebTransfer& transfer) {
     if (request.timeout.count() > 0)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
     if (request.idleTimeout.count() > 0) {
-        const auto idleSeconds = static_cast<long>(std::ceil(static_cast<double>(request.idleTimeout.count()) / 1000.0));
+        const auto idleSeconds =
+            static_cast<long>(std::ceil(static_cast<double>(request.idleTimeout.count()) / 1000.0));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.idleTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(idleSeconds, 1L));
@@ -271,10 +270,11 @@ void WebTransfers::ApplyTimeouts() {
     for (const std::shared_ptr<WebTransfer>& transfer : active) {
         const HttpRequest& request = transfer->request;
         if (request.timeout.count() > 0 && now - transfer->started >= request.timeout)
-            expired.emplace_back(transfer, Error::Timeout(fmt::format("no reply within {} ms", request.timeout.count())));
-        else if (request.idleTimeout.count() > 0 && now - transfer->lastByte >= request.idleTimeout)
             expired.emplace_back(transfer,
-                                 Error::Timeout(fmt::format("nothing received for {} ms", request.idleTimeout.count())));
+                                 Error::Timeout(fmt::format("no reply within {} ms", request.timeout.count())));
+        else if (request.idleTimeout.count() > 0 && now - transfer->lastByte >= request.idleTimeout)
+            expired.emplace_back(
+                transfer, Error::Timeout(fmt::format("nothing received for {} ms", request.idleTimeout.count())));
     }
     for (auto& [transfer, reason] : expired)
         Cancel(transfer, std::move(reason));

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "platform/core/AsyncOperation.h"
-#include "platform/core/Event.h"
-#include "platform/core/Result.h"
-#include "platform/net/HttpRequest.h"
-#include "platform/net/HttpResponse.h"
-
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <curl/curl.h>
+
+#include "platform/core/AsyncOperation.h"
+#include "platform/core/Event.h"
+#include "platform/core/Result.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
 
 class Engine;
 

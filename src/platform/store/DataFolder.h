@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/core/Result.h"
-
 #include <filesystem>
 #include <string>
+
+#include "platform/core/Result.h"
 
 // The application's private data folder and the read-only assets folder of this run.
 namespace DataFolder {

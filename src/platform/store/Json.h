@@ -1,18 +1,17 @@
 #pragma once
 
-#include "platform/core/Result.h"
+#include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <string>
-#include <string_view>
+#include "platform/core/Result.h"
 
 // JSON is decoded only here, so nlohmann's exceptions never leave these functions. Records
 // declare their fields with NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT (or the non-intrusive
 // form): members missing from the text keep their defaults.
-template<typename T>
-Result<T> DecodeJson(std::string_view text) {
+template<typename T> Result<T> DecodeJson(std::string_view text) {
     try {
         return nlohmann::json::parse(text).get<T>();
     } catch (const nlohmann::json::exception& e) {
@@ -20,8 +19,7 @@ Result<T> DecodeJson(std::string_view text) {
     }
 }
 
-template<typename T>
-Result<T> FromJson(const nlohmann::json& value) {
+template<typename T> Result<T> FromJson(const nlohmann::json& value) {
     try {
         return value.get<T>();
     } catch (const nlohmann::json::exception& e) {
@@ -39,22 +37,21 @@ inline Result<nlohmann::json> ParseJson(std::string_view text) {
 
 // Like NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT, for records whose members must be written
 // in declaration order (uploads): it also converts to and from nlohmann::ordered_json.
-#define JSON_ORDERED_RECORD(Type, ...)                                                                              \
-    template<typename BasicJsonType>                                                                                \
-    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {                              \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                                    \
-    }                                                                                                               \
-    template<typename BasicJsonType>                                                                                \
-    friend void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                            \
-        const Type nlohmann_json_default_obj{};                                                                     \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                     \
+#define JSON_ORDERED_RECORD(Type, ...)                                                                                 \
+    template<typename BasicJsonType>                                                                                   \
+    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {                                 \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                                       \
+    }                                                                                                                  \
+    template<typename BasicJsonType>                                                                                   \
+    friend void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                               \
+        const Type nlohmann_json_default_obj{};                                                                        \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                        \
     }
 
 // Pretty-printed when an indent is given. Records declared with JSON_ORDERED_RECORD keep their
 // declaration order; others come out with sorted member names.
-template<typename T>
-std::string EncodeJson(const T& record, int indent = -1) {
-    if constexpr (requires(nlohmann::ordered_json& out) { to_json(out, record); }) {
+template<typename T> std::string EncodeJson(const T& record, int indent = -1) {
+    if constexpr (requires(nlohmann::ordered_json & out) { to_json(out, record); }) {
         nlohmann::ordered_json value = record;
         return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } else {

@@ -1,9 +1,9 @@
 #include "platform/store/Settings.h"
 
+#include <optional>
+
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
-
-#include <optional>
 
 namespace {
 
@@ -33,8 +33,7 @@ void Save() {
         Log::Error("settings not saved: {}", written.error().message);
 }
 
-template<typename T>
-T Get(const std::string& key, T fallback) {
+template<typename T> T Get(const std::string& key, T fallback) {
     const nlohmann::json& all = Values();
     auto found = all.find(key);
     if (found == all.end())
@@ -46,8 +45,7 @@ T Get(const std::string& key, T fallback) {
     }
 }
 
-template<typename T>
-void Set(const std::string& key, T value) {
+template<typename T> void Set(const std::string& key, T value) {
     Values()[key] = value;
     Save();
 }
@@ -70,9 +68,7 @@ float GetFloat(const std::string& key, float fallback) {
         return fallback;
     return found->get<float>();
 }
-std::string GetString(const std::string& key, const std::string& fallback) {
-    return Get<std::string>(key, fallback);
-}
+std::string GetString(const std::string& key, const std::string& fallback) { return Get<std::string>(key, fallback); }
 bool HasKey(const std::string& key) { return Values().contains(key); }
 
 void SetInt(const std::string& key, int value) { Set(key, value); }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 // The key-value settings store: one JSON object in "settings.json" of the data folder,
 // written atomically on every change. A damaged file is logged and read as empty, and it

@@ -1,10 +1,10 @@
 #include "platform/ui/Camera.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/ui/Screen.h"
-
 #include <cmath>
 #include <numbers>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 

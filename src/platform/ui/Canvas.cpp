@@ -1,11 +1,11 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
-
-#include <algorithm>
 
 namespace {
 

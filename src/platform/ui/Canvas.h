@@ -1,10 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-
-#include <vector>
 
 class Camera;
 class RectTransform;

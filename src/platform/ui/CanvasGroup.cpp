@@ -5,8 +5,7 @@
 namespace {
 
 // Visits the enabled groups from the object up, stopping after one that ignores its parents.
-template<typename Visit>
-void ForEachGroup(const GameObject& object, Visit visit) {
+template<typename Visit> void ForEachGroup(const GameObject& object, Visit visit) {
     for (const GameObject* node = &object; node; node = node->parent()) {
         bool isStopping = false;
         for (CanvasGroup* group : node->GetComponents<CanvasGroup>()) {

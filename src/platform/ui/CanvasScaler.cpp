@@ -1,10 +1,10 @@
 #include "platform/ui/CanvasScaler.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Screen.h"
-
-#include <cmath>
 
 float CanvasScaler::ComputeScaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize)

@@ -14,7 +14,8 @@ void ContentSizeFitter::SetLayoutAlongAxis(int axis) {
     if (mode == FitMode::Unconstrained)
         return;
     RectTransform& rect = RectTransform::Of(gameObject());
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis) : LayoutUtility::GetPreferredSize(rect, axis);
+    float size =
+        mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis) : LayoutUtility::GetPreferredSize(rect, axis);
     RectTransform::Axis which = axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;
     float now = axis == 0 ? rect.rect().width : rect.rect().height;
     if (now != size)

@@ -1,15 +1,15 @@
 #include "platform/ui/Dropdown.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-
-#include <algorithm>
-
-#include <fmt/format.h>
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
@@ -46,8 +46,9 @@ void Dropdown::Set(int index, bool notify) {
 }
 
 void Dropdown::RefreshShownValue() {
-    const OptionData* shown =
-        selected >= 0 && static_cast<std::size_t>(selected) < choices.size() ? &choices[static_cast<std::size_t>(selected)] : nullptr;
+    const OptionData* shown = selected >= 0 && static_cast<std::size_t>(selected) < choices.size()
+                                  ? &choices[static_cast<std::size_t>(selected)]
+                                  : nullptr;
     if (Text* caption = captionText.Get())
         caption->SetText(shown ? shown->text : std::string());
     if (Image* picture = captionImage.Get()) {

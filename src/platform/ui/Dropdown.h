@@ -1,13 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/core/Ref.h"
 #include "platform/media/Sprite.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 class GameObject;
 class Image;

@@ -1,5 +1,8 @@
 #include "platform/ui/EventSystem.h"
 
+#include <algorithm>
+#include <map>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -7,9 +10,6 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenSpace.h"
-
-#include <algorithm>
-#include <map>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/ui/PointerHandlers.h"
-
-#include <vector>
 
 class Graphic;
 
@@ -21,8 +21,7 @@ Graphic* Raycast(Vector2 screen);
 
 // The first object from the given one upwards with an enabled component implementing
 // Handler, and that component.
-template<typename Handler>
-Handler* FindHandler(GameObject* start, GameObject** owner = nullptr) {
+template<typename Handler> Handler* FindHandler(GameObject* start, GameObject** owner = nullptr) {
     for (GameObject* node = start; node; node = node->parent()) {
         for (const auto& component : node->Components()) {
             if (!component->IsActiveAndEnabled() || component->IsDestroying())

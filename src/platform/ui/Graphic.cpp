@@ -1,12 +1,12 @@
 #include "platform/ui/Graphic.h"
 
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenSpace.h"
 #include "platform/ui/UiFrame.h"
-
-#include <vector>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "platform/ui/GridLayoutGroup.h"
 
-#include "platform/core/GameObject.h"
-#include "platform/ui/RectTransform.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -15,10 +15,8 @@ int CeilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
 int GridLayoutGroup::Columns(bool isPreferred) const {
     int count = static_cast<int>(RectChildren().size());
     switch (constraint) {
-    case Constraint::FixedColumnCount:
-        return std::max(1, constraintCount);
-    case Constraint::FixedRowCount:
-        return std::max(1, CeilDiv(count, std::max(1, constraintCount)));
+    case Constraint::FixedColumnCount: return std::max(1, constraintCount);
+    case Constraint::FixedRowCount: return std::max(1, CeilDiv(count, std::max(1, constraintCount)));
     case Constraint::Flexible:
         return isPreferred ? std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))))) : 1;
     }
@@ -28,10 +26,8 @@ int GridLayoutGroup::Columns(bool isPreferred) const {
 int GridLayoutGroup::Rows() const {
     int count = static_cast<int>(RectChildren().size());
     switch (constraint) {
-    case Constraint::FixedColumnCount:
-        return CeilDiv(count, std::max(1, constraintCount));
-    case Constraint::FixedRowCount:
-        return std::max(1, constraintCount);
+    case Constraint::FixedColumnCount: return CeilDiv(count, std::max(1, constraintCount));
+    case Constraint::FixedRowCount: return std::max(1, constraintCount);
     case Constraint::Flexible: {
         float width = RectTransform::Of(gameObject()).rect().width;
         int across = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /

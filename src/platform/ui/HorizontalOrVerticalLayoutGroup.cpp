@@ -1,13 +1,13 @@
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/LayoutUtility.h"
 #include "platform/ui/RectTransform.h"
 
-#include <algorithm>
-
 HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::SizesOf(const RectTransform& child,
-                                                                                       int axis) const {
+                                                                                     int axis) const {
     bool isControlled = axis == 0 ? childControlWidth : childControlHeight;
     bool isExpanded = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     ChildSizes sizes;
@@ -64,7 +64,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayoutAlongAxis(int axis) {
         float inner = size - (axis == 0 ? padding.horizontal() : padding.vertical());
         for (RectTransform* child : children) {
             ChildSizes sizes = SizesOf(*child, axis);
-            float required = std::clamp(inner, sizes.min, std::max(sizes.min, sizes.flexible > 0 ? size : sizes.preferred));
+            float required =
+                std::clamp(inner, sizes.min, std::max(sizes.min, sizes.flexible > 0 ? size : sizes.preferred));
             float start = StartOffset(axis, required);
             if (isControlled) {
                 SetChildAlongAxis(*child, axis, start, required);

@@ -1,8 +1,8 @@
 #include "platform/ui/Image.h"
 
-#include "platform/ui/RectTransform.h"
-
 #include <algorithm>
+
+#include "platform/ui/RectTransform.h"
 
 void Image::SetSprite(std::shared_ptr<const Sprite> value) {
     picture = std::move(value);

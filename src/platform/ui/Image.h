@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/media/Sprite.h"
 #include "platform/ui/Graphic.h"
-
-#include <memory>
 
 // A sprite drawn in a rectangle, tinted by the colour; filled images show only a fraction.
 class Image : public Graphic {

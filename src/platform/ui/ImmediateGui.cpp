@@ -24,7 +24,9 @@ Event<>& OnGui() {
     return pass;
 }
 
-void Label(const Rect& rect, const std::string& text, const GuiStyle& style) { Drawing().push_back({rect, text, style}); }
+void Label(const Rect& rect, const std::string& text, const GuiStyle& style) {
+    Drawing().push_back({rect, text, style});
+}
 
 const std::vector<GuiLabel>& Labels() { return Drawn(); }
 

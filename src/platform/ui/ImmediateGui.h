@@ -1,12 +1,12 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Event.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/TextAnchor.h"
-
-#include <string>
-#include <vector>
 
 // Labels drawn straight onto the display once a frame, outside every canvas, by whoever
 // listens to the GUI pass. Positions are pixels from the upper left corner, as such passes

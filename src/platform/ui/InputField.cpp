@@ -57,19 +57,13 @@ bool InputField::Accepts(char32_t c, const std::u32string& before) const {
     if (c < 0x20)
         return false;
     switch (contentType) {
-    case ContentType::IntegerNumber:
-        return IsDigit(c) || (c == U'-' && before.empty());
+    case ContentType::IntegerNumber: return IsDigit(c) || (c == U'-' && before.empty());
     case ContentType::DecimalNumber:
-        return IsDigit(c) || (c == U'-' && before.empty()) ||
-               (c == U'.' && before.find(U'.') == std::u32string::npos);
-    case ContentType::Pin:
-        return IsDigit(c);
-    case ContentType::Alphanumeric:
-        return IsDigit(c) || IsLatinLetter(c);
-    case ContentType::EmailAddress:
-        return c < 0x80 && c != U' ';
-    default:
-        return true;
+        return IsDigit(c) || (c == U'-' && before.empty()) || (c == U'.' && before.find(U'.') == std::u32string::npos);
+    case ContentType::Pin: return IsDigit(c);
+    case ContentType::Alphanumeric: return IsDigit(c) || IsLatinLetter(c);
+    case ContentType::EmailAddress: return c < 0x80 && c != U' ';
+    default: return true;
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Ref.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
-
-#include <string>
 
 class Graphic;
 class Text;
@@ -13,8 +13,17 @@ class Text;
 // character limit (counted in characters, not bytes); leaving it ends the edit.
 class InputField : public Selectable, public IPointerClickHandler {
 public:
-    enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress,
-                             Password, Pin };
+    enum class ContentType {
+        Standard,
+        Autocorrected,
+        IntegerNumber,
+        DecimalNumber,
+        Alphanumeric,
+        Name,
+        EmailAddress,
+        Password,
+        Pin
+    };
     enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
 
     Ref<Text> textComponent;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/ui/TextAnchor.h"
-
-#include <vector>
 
 class RectTransform;
 

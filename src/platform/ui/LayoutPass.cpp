@@ -1,13 +1,13 @@
 #include "platform/ui/LayoutPass.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFrame.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "platform/ui/LayoutUtility.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -21,12 +21,9 @@ LayoutElement* ElementOf(const GameObject& object) {
 float ContentSize(const GameObject& object, int axis, Kind kind) {
     if (LayoutGroup* group = object.GetComponent<LayoutGroup>(); group && group->enabled()) {
         switch (kind) {
-        case Kind::Min:
-            return group->MinSize(axis);
-        case Kind::Preferred:
-            return group->PreferredSize(axis);
-        case Kind::Flexible:
-            return group->FlexibleSize(axis);
+        case Kind::Min: return group->MinSize(axis);
+        case Kind::Preferred: return group->PreferredSize(axis);
+        case Kind::Flexible: return group->FlexibleSize(axis);
         }
     }
     if (kind != Kind::Preferred)
@@ -44,12 +41,9 @@ float Override(const GameObject& object, int axis, Kind kind) {
     if (!element)
         return -1;
     switch (kind) {
-    case Kind::Min:
-        return axis == 0 ? element->minWidth : element->minHeight;
-    case Kind::Preferred:
-        return axis == 0 ? element->preferredWidth : element->preferredHeight;
-    case Kind::Flexible:
-        return axis == 0 ? element->flexibleWidth : element->flexibleHeight;
+    case Kind::Min: return axis == 0 ? element->minWidth : element->minHeight;
+    case Kind::Preferred: return axis == 0 ? element->preferredWidth : element->preferredHeight;
+    case Kind::Flexible: return axis == 0 ? element->flexibleWidth : element->flexibleHeight;
     }
     return -1;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/media/Texture.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Rect.h"
-
-#include <memory>
 
 // A whole texture (a downloaded picture, a video frame) drawn in a rectangle.
 class RawImage : public Graphic {

@@ -133,8 +133,10 @@ void RectTransform::SetLocalPosition(Vector3 value) {
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     Rect area = rect();
     const Transform& transform = gameObject().transform;
-    return {transform.TransformPoint({area.xMin(), area.yMin(), 0}), transform.TransformPoint({area.xMin(), area.yMax(), 0}),
-            transform.TransformPoint({area.xMax(), area.yMax(), 0}), transform.TransformPoint({area.xMax(), area.yMin(), 0})};
+    return {transform.TransformPoint({area.xMin(), area.yMin(), 0}),
+            transform.TransformPoint({area.xMin(), area.yMax(), 0}),
+            transform.TransformPoint({area.xMax(), area.yMax(), 0}),
+            transform.TransformPoint({area.xMax(), area.yMin(), 0})};
 }
 
 Vector3 RectTransform::TransformPoint(Vector3 local) const { return gameObject().transform.TransformPoint(local); }

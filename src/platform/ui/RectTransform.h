@@ -1,11 +1,11 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
-
-#include <array>
-#include <vector>
 
 class GameObject;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/Color.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ui/Color.h"
 
 // The markup of rich-text labels: <color=#RRGGBB[AA]> or <color=name>, <b>, <i>, <size=N>,
 // each closed by its end tag, and <noparse>...</noparse> for literal text. A tag that is not

@@ -1,10 +1,10 @@
 #include "platform/ui/ScreenSpace.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/RectTransform.h"
-
-#include <cmath>
 
 namespace ScreenSpace {
 

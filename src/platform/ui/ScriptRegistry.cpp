@@ -1,8 +1,8 @@
 #include "platform/ui/ScriptRegistry.h"
 
-#include "platform/ui/WidgetScripts.h"
-
 #include <map>
+
+#include "platform/ui/WidgetScripts.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/GameObject.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/core/GameObject.h"
 
 class Component;
 class GameObject;
@@ -25,8 +25,7 @@ public:
 
     static void Register(const std::string& name, Create create, Bind bind);
 
-    template<typename T>
-    static void Register(const std::string& name) {
+    template<typename T> static void Register(const std::string& name) {
         Register(
             name, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
             [](Component& component, ViewBinder& binder) { static_cast<T&>(component).BindFields(binder); });

@@ -1,20 +1,21 @@
 #include "platform/ui/ScrollRect.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenSpace.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 constexpr float SPEED_FLOOR = 1; // Units a second below which the glide stops.
 
 float RubberDelta(float overStretching, float viewSize) {
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 // Critically damped spring towards the target.
@@ -139,9 +140,7 @@ void ScrollRect::SetHorizontalNormalizedPosition(float value) {
     SetNormalizedPosition({value, normalizedPosition().y});
 }
 
-void ScrollRect::SetVerticalNormalizedPosition(float value) {
-    SetNormalizedPosition({normalizedPosition().x, value});
-}
+void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalizedPosition({normalizedPosition().x, value}); }
 
 bool ScrollRect::PointerInView(const PointerEventData& data, Vector2& local) const {
     Canvas* canvas = Canvas::RootCanvasOf(gameObject());
@@ -197,8 +196,7 @@ void ScrollRect::LateUpdate() {
                 float& v = AxisOf(speed, axis);
                 if (movementType == MovementType::Elastic && AxisOf(offset, axis) != 0) {
                     float now = AxisOf(position, axis);
-                    AxisOf(position, axis) =
-                        SmoothDamp(now, now + AxisOf(offset, axis), v, elasticity, deltaTime);
+                    AxisOf(position, axis) = SmoothDamp(now, now + AxisOf(offset, axis), v, elasticity, deltaTime);
                     if (std::fabs(v) < SPEED_FLOOR)
                         v = 0;
                 } else if (inertia) {

@@ -19,7 +19,7 @@ public:
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;      // Seconds to spring back, roughly.
+    float elasticity = 0.1f; // Seconds to spring back, roughly.
     bool inertia = true;
     float decelerationRate = 0.135f; // Velocity left after one second.
     UIEvent<Vector2> onValueChanged; // The normalised position.

@@ -1,12 +1,12 @@
 #include "platform/ui/Slider.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenSpace.h"
-
-#include <algorithm>
-#include <cmath>
 
 void Slider::Awake() { UpdateVisuals(); }
 

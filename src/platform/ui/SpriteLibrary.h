@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/media/Sprite.h"
-
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/media/Sprite.h"
 
 // Turns the sprite names that view templates give into sprites. The asset side installs a
 // resolver; until then, or when it knows no such sprite, a named sprite without a texture

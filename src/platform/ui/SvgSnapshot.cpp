@@ -1,5 +1,10 @@
 #include "platform/ui/SvgSnapshot.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -10,11 +15,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenSpace.h"
 #include "platform/ui/Text.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -73,8 +73,9 @@ struct Painter {
                            label.empty() ? "" : " (" + Escape(label) + ")");
         if (!label.empty()) {
             Vector2 centre = ScreenSpace::RectCenterOnScreen(graphic.rectTransform(), camera);
-            out += fmt::format(R"(<text x="{:.1f}" y="{:.1f}" font-size="10" fill="#555" text-anchor="middle">{}</text>)",
-                               centre.x, height - centre.y, Escape(label));
+            out +=
+                fmt::format(R"(<text x="{:.1f}" y="{:.1f}" font-size="10" fill="#555" text-anchor="middle">{}</text>)",
+                            centre.x, height - centre.y, Escape(label));
             out += "\n";
         }
     }
@@ -98,10 +99,12 @@ std::string Render(const std::string& title) {
     Painter painter;
     int width = Screen::width();
     int height = Screen::height();
-    painter.out = fmt::format(
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{1}" viewBox="0 0 {0} {1}">)"
-        "\n<title>{2}</title>\n" R"(<rect width="{0}" height="{1}" fill="#202020"/>)" "\n",
-        width, height, Escape(title));
+    painter.out =
+        fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{1}" viewBox="0 0 {0} {1}">)"
+                    "\n<title>{2}</title>\n"
+                    R"(<rect width="{0}" height="{1}" fill="#202020"/>)"
+                    "\n",
+                    width, height, Escape(title));
     std::vector<Canvas*> roots;
     for (Canvas* canvas : Canvas::All())
         if (canvas->isRootCanvas())
@@ -114,7 +117,8 @@ std::string Render(const std::string& title) {
     for (Canvas* canvas : roots)
         painter.Walk(canvas->gameObject(), canvas->EventCamera(), canvas->scaleFactor());
     for (const GuiLabel& label : ImmediateGui::Labels())
-        painter.out += fmt::format(R"(<text x="{:.1f}" y="{:.1f}" font-size="{}" fill="{}">{}</text>)" "\n",
+        painter.out += fmt::format(R"(<text x="{:.1f}" y="{:.1f}" font-size="{}" fill="{}">{}</text>)"
+                                   "\n",
                                    label.rect.x, label.rect.y + label.rect.height, label.style.fontSize,
                                    Rgb(label.style.textColor), Escape(label.text));
     painter.out += "</svg>\n";

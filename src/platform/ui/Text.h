@@ -1,11 +1,11 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/TextAnchor.h"
-
-#include <string>
-#include <vector>
 
 // A text label. It keeps the text with its markup, the font settings and the layout wishes;
 // sizes are estimated from the character count (half the font size for Latin characters, the

@@ -17,7 +17,9 @@ enum class TextAnchor {
 };
 
 // 0 left, 0.5 centre, 1 right.
-constexpr float HorizontalFraction(TextAnchor anchor) { return static_cast<float>(static_cast<int>(anchor) % 3) * 0.5f; }
+constexpr float HorizontalFraction(TextAnchor anchor) {
+    return static_cast<float>(static_cast<int>(anchor) % 3) * 0.5f;
+}
 // 0 lower, 0.5 middle, 1 upper.
 constexpr float VerticalFraction(TextAnchor anchor) {
     return 1.0f - static_cast<float>(static_cast<int>(anchor) / 3) * 0.5f;

@@ -1,8 +1,8 @@
 #include "platform/ui/ToggleGroup.h"
 
-#include "platform/ui/Toggle.h"
-
 #include <algorithm>
+
+#include "platform/ui/Toggle.h"
 
 void ToggleGroup::RegisterToggle(Toggle& toggle) {
     std::erase_if(toggles, [](const Ref<Toggle>& item) { return !item; });
@@ -33,9 +33,8 @@ void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool notify) {
 }
 
 bool ToggleGroup::AnyOtherOn(const Toggle& toggle) const {
-    return std::any_of(toggles.begin(), toggles.end(), [&](const Ref<Toggle>& item) {
-        return item && item.Get() != &toggle && item->isOn();
-    });
+    return std::any_of(toggles.begin(), toggles.end(),
+                       [&](const Ref<Toggle>& item) { return item && item.Get() != &toggle && item->isOn(); });
 }
 
 bool ToggleGroup::AnyTogglesOn() const {

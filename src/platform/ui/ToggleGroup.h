@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-#include <vector>
 
 class Toggle;
 

@@ -1,16 +1,16 @@
 #include "platform/ui/Tween.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFrame.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <vector>
 
 struct Tween::State {
     struct Item {
@@ -28,8 +28,8 @@ struct Tween::State {
     std::int64_t elapsedTicks = 0; // Engine ticks since the start, delay included (root tweens).
     Ease ease = Ease::OutQuad;
     bool isUnscaled = false;
-    std::function<void()> begin;             // Takes the start values.
-    std::function<void(float)> apply;        // Eased progress.
+    std::function<void()> begin;      // Takes the start values.
+    std::function<void(float)> apply; // Eased progress.
     std::function<void()> onComplete;
     bool hasBegun = false;
     bool isComplete = false;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/Math.h"
-#include "platform/ui/Ease.h"
-
 #include <functional>
 #include <memory>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Ease.h"
 
 class CanvasGroup;
 class Component;

@@ -10,8 +10,7 @@
 // The callback list of a widget (a button's click, a slider's new value). Unlike Event, the
 // widget keeps its listeners itself: wiring code adds them and may remove them all again.
 // Invoking is safe while listeners are added or removed.
-template<typename... Args>
-class UIEvent {
+template<typename... Args> class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -28,8 +27,8 @@ public:
     void Invoke(Args... args) const {
         std::vector<Entry> snapshot = listeners;
         for (const Entry& entry : snapshot) {
-            bool isStillThere = std::any_of(listeners.begin(), listeners.end(),
-                                            [&](const Entry& live) { return live.id == entry.id; });
+            bool isStillThere =
+                std::any_of(listeners.begin(), listeners.end(), [&](const Entry& live) { return live.id == entry.id; });
             if (isStillThere)
                 (*entry.listener)(args...);
         }

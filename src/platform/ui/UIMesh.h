@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/ui/Color.h"
-
-#include <vector>
 
 // The triangles a graphic would draw, in its rectangle's local space.
 struct UIVertex {

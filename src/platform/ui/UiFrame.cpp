@@ -1,13 +1,13 @@
 #include "platform/ui/UiFrame.h"
 
+#include <memory>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/Tween.h"
-
-#include <memory>
 
 namespace {
 

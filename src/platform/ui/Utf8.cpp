@@ -13,7 +13,11 @@ std::u32string Decode(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 4;
+        std::size_t extra = lead < 0x80           ? 0
+                            : (lead >> 5) == 0x6  ? 1
+                            : (lead >> 4) == 0xE  ? 2
+                            : (lead >> 3) == 0x1E ? 3
+                                                  : 4;
         // A stray continuation byte, or a sequence cut short by the end of the text.
         if (extra == 4 || i + extra >= text.size()) {
             if (extra != 0) {

@@ -1,10 +1,10 @@
 #include "platform/ui/ViewBinder.h"
 
-#include "platform/ui/SpriteLibrary.h"
+#include <cstdlib>
 
 #include <cxxabi.h>
 
-#include <cstdlib>
+#include "platform/ui/SpriteLibrary.h"
 
 ViewBinder::ViewBinder(const nlohmann::json& fieldValues, GameObject& node, std::string where,
                        std::vector<std::string>& errorList)

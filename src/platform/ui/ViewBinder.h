@@ -1,13 +1,5 @@
 #pragma once
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
-#include "platform/media/Sprite.h"
-#include "platform/ui/Color.h"
-
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -16,6 +8,14 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/media/Sprite.h"
+#include "platform/ui/Color.h"
 
 // Binds a component's fields to what a view template gives for them: child objects by path
 // (relative to the component's node; "" or "." is the node itself, ".." its parent) or values.
@@ -29,8 +29,7 @@ public:
     GameObject& node() const { return *owner; }
 
     // A component of type T (or the object itself for GameObject) at the path.
-    template<typename T>
-    void Bind(std::string_view key, Ref<T>& target) {
+    template<typename T> void Bind(std::string_view key, Ref<T>& target) {
         const nlohmann::json* value = Take(key);
         if (!value)
             return;

@@ -1,16 +1,16 @@
 #include "platform/ui/ViewInstantiator.h"
 
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "platform/ui/ViewBinder.h"
 #include "platform/ui/ViewTemplate.h"
-
-#include <fmt/format.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/core/Math.h"
-#include "platform/core/Result.h"
-
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 // The layout values of a UI node.
 struct ViewRect {
@@ -32,9 +32,9 @@ struct ViewNode {
     std::string name;
     bool isActive = true;
     std::string tag;
-    std::optional<ViewRect> rect;   // None: an object without a UI rectangle.
-    Vector3 position{0, 0, 0};      // Objects without a rectangle.
-    Vector3 rotation{0, 0, 0};      // Euler degrees.
+    std::optional<ViewRect> rect; // None: an object without a UI rectangle.
+    Vector3 position{0, 0, 0};    // Objects without a rectangle.
+    Vector3 rotation{0, 0, 0};    // Euler degrees.
     Vector3 scale{1, 1, 1};
     std::vector<ViewComponentEntry> widgets;
     std::optional<ViewComponentEntry> script; // Added after the widgets.

@@ -1,7 +1,6 @@
 #include "platform/ui/WidgetScripts.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
@@ -25,8 +25,7 @@
 
 namespace {
 
-template<typename T, typename BindFn>
-void Widget(const char* name, BindFn bind) {
+template<typename T, typename BindFn> void Widget(const char* name, BindFn bind) {
     ScriptRegistry::Register(
         name, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
         [bind](Component& component, ViewBinder& binder) { bind(static_cast<T&>(component), binder); });
@@ -178,8 +177,9 @@ void RegisterAll() {
         binder.Value("isOn", isOn);
         toggle.SetIsOnWithoutNotify(isOn);
     });
-    Widget<ToggleGroup>("ToggleGroup",
-                        [](ToggleGroup& group, ViewBinder& binder) { binder.Value("allowSwitchOff", group.allowSwitchOff); });
+    Widget<ToggleGroup>("ToggleGroup", [](ToggleGroup& group, ViewBinder& binder) {
+        binder.Value("allowSwitchOff", group.allowSwitchOff);
+    });
     Widget<Slider>("Slider", [](Slider& slider, ViewBinder& binder) {
         BindSelectable(slider, binder);
         binder.Bind("fillRect", slider.fillRect);

@@ -1,7 +1,7 @@
 #include "screens/home/EquipmentUIData.h"
 
-#include "server/ConfigManager.h"
 #include "base/MessageManager.h"
+#include "server/ConfigManager.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/Singleton.h"
-
 #include <string>
 #include <vector>
+
+#include "base/Singleton.h"
 
 namespace Configs {
 class EquipConfig;
@@ -19,8 +19,8 @@ public:
     static constexpr const char* GENDER_CHANGE = "gender_change";
     static constexpr const char* EQUIPMENT_CHANGE = "equipment_change";
 
-    bool isMale = true;              // the screen shows the male figure
-    std::vector<std::string> bikes;  // ids of the bike configurations the screen lists, in order
+    bool isMale = true;             // the screen shows the male figure
+    std::vector<std::string> bikes; // ids of the bike configurations the screen lists, in order
 
     // The listed bikes' configurations that the store holds, in order.
     std::vector<Configs::EquipConfig*> BikeConfigs() const;

@@ -1,10 +1,10 @@
 #include "screens/home/NotificationManager.h"
 
-#include "platform/android/JavaClass.h"
-#include "platform/log/Log.h"
-
 #include <charconv>
 #include <optional>
+
+#include "platform/android/JavaClass.h"
+#include "platform/log/Log.h"
 
 namespace {
 
@@ -13,8 +13,7 @@ constexpr const char* RECEIVED_MESSAGE = "onNotificationReceived";
 android::JavaClass Centre() { return android::JavaClass(NotificationManager::CENTRE_CLASS); }
 
 // Logs a failed call; the caller goes on as if nothing had been done.
-template<typename R>
-bool Check(const Result<R>& answer, const char* method) {
+template<typename R> bool Check(const Result<R>& answer, const char* method) {
     if (answer)
         return true;
     Log::Error("NotificationCentre.{} failed: {}", method, answer.error().message);
@@ -65,18 +64,17 @@ void NotificationManager::onNotificationReceived(const std::string&) {
 std::string NotificationManager::SendNotification(const std::string& title, const std::string& text,
                                                   std::int64_t fireTimeUnixMs, std::int64_t repeatIntervalSeconds,
                                                   const std::string& smallIcon, const std::string& largeIcon) {
-    Result<std::int32_t> id = Centre().CallStatic<std::int32_t>("sendNotification", std::string(CHANNEL_ID), title,
-                                                                text, fireTimeUnixMs, repeatIntervalSeconds,
-                                                                smallIcon, largeIcon);
+    Result<std::int32_t> id =
+        Centre().CallStatic<std::int32_t>("sendNotification", std::string(CHANNEL_ID), title, text, fireTimeUnixMs,
+                                          repeatIntervalSeconds, smallIcon, largeIcon);
     if (!Check(id, "sendNotification"))
         return {};
     return std::to_string(*id);
 }
 
-void NotificationManager::UpdateNotification(const std::string& id, const std::string& title,
-                                             const std::string& text, std::int64_t fireTimeUnixMs,
-                                             std::int64_t repeatIntervalSeconds, const std::string& smallIcon,
-                                             const std::string& largeIcon) {
+void NotificationManager::UpdateNotification(const std::string& id, const std::string& title, const std::string& text,
+                                             std::int64_t fireTimeUnixMs, std::int64_t repeatIntervalSeconds,
+                                             const std::string& smallIcon, const std::string& largeIcon) {
     std::optional<std::int32_t> number = ParseId(id);
     if (!number) {
         Log::Warn("UpdateNotification: \"{}\" is no notification id", id);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/SingletonBehaviour.h"
-
 #include <cstdint>
 #include <string>
+
+#include "base/SingletonBehaviour.h"
 
 // The local notifications of the course plan, on one channel of the Android notification
 // centre. Kept across scene loads; the home screen makes it when it starts, a restart destroys

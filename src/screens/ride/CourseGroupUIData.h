@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/Singleton.h"
-
 #include <cstdint>
+
+#include "base/Singleton.h"
 
 // The course-plan view model shared by the plan screens: the plan day the rider is looking at.
 // Made first in start-up's hand-over; a restart forgets it.

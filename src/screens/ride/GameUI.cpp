@@ -4,16 +4,15 @@
 
 #include <fmt/format.h>
 
+#include "base/HomeTask.h"
 #include "devices/FitnessDevice.h"
 #include "platform/log/Trace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
 #include "ride/GameController.h"
-#include "base/HomeTask.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
-
 
 void GameUI::BindFields(ViewBinder& binder) {
     UIView::BindFields(binder);

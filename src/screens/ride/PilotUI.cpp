@@ -1,5 +1,7 @@
 #include "screens/ride/PilotUI.h"
 
+#include <fmt/format.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -7,8 +9,6 @@
 #include "server/ConfigManager.h"
 #include "ui/ComponentExtension.h"
 #include "ui/UIViewRoot.h"
-
-#include <fmt/format.h>
 
 void PilotUI::BindFields(ViewBinder& binder) {
     UIView::BindFields(binder);

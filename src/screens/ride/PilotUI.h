@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/core/Event.h"
-#include "platform/core/Ref.h"
-#include "platform/core/Timers.h"
-#include "base/GameType.h"
-#include "ui/UIView.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "base/GameType.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Timers.h"
+#include "ui/UIView.h"
 
 class GameObject;
 class ViewBinder;

@@ -1,16 +1,13 @@
-#include "platform/android/Activity.h"
-
-#include "support/EngineTest.h"
-
-#include "platform/core/Component.h"
-#include "sim/SimulatedAndroid.h"
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/android/Activity.h"
+#include "platform/core/Component.h"
+#include "sim/SimulatedAndroid.h"
+#include "support/EngineTest.h"
 
 namespace {
 
@@ -38,8 +35,8 @@ TEST_F(ActivityCallTest, AsksPermissionsAndAnswersOnePermissionRecordEach) {
 
     Result<android::JavaObject> activity = android::CurrentActivity();
     ASSERT_TRUE(activity);
-    ASSERT_TRUE(activity->Call("RequestPermission",
-                               "android.permission.RECORD_AUDIO,android.permission.READ_PHONE_STATE", 1));
+    ASSERT_TRUE(
+        activity->Call("RequestPermission", "android.permission.RECORD_AUDIO,android.permission.READ_PHONE_STATE", 1));
     ASSERT_TRUE(StepUntil([&] { return application.received.size() == 2; }, std::chrono::seconds(1)));
 
     nlohmann::json first = nlohmann::json::parse(application.received[0].second);

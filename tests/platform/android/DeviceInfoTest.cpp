@@ -1,8 +1,8 @@
 #include "platform/android/DeviceInfo.h"
 
-#include "support/TempDir.h"
-
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 
 namespace {
 

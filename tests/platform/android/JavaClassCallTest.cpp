@@ -1,11 +1,10 @@
-#include "platform/android/JavaClass.h"
-
-#include "sim/JavaMethods.h"
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
+#include "platform/android/JavaClass.h"
+#include "sim/JavaMethods.h"
 
 namespace {
 

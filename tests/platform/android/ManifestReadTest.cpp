@@ -1,8 +1,7 @@
-#include "platform/android/Manifest.h"
-
-#include "support/TempDir.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/android/Manifest.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -1,15 +1,13 @@
-#include "platform/android/SendMessage.h"
-
-#include "support/EngineTest.h"
-
-#include "platform/core/Component.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/android/SendMessage.h"
+#include "platform/core/Component.h"
+#include "support/EngineTest.h"
 
 namespace {
 

@@ -1,15 +1,13 @@
-#include "BundleSamples.h"
+#include <fstream>
 
+#include <gtest/gtest.h>
+
+#include "BundleSamples.h"
 #include "platform/assets/BundleFormat.h"
 #include "platform/assets/BundleManifest.h"
 #include "platform/assets/BundleReader.h"
 #include "platform/assets/BundleWriter.h"
-
 #include "support/TempDir.h"
-
-#include <fstream>
-
-#include <gtest/gtest.h>
 
 namespace {
 

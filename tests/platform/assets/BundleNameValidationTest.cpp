@@ -1,6 +1,6 @@
-#include "platform/assets/BundleName.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/assets/BundleName.h"
 
 namespace {
 

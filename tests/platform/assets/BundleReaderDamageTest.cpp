@@ -1,11 +1,3 @@
-#include "BundleSamples.h"
-
-#include "platform/assets/BundleFormat.h"
-#include "platform/assets/BundleReader.h"
-#include "platform/assets/BundleWriter.h"
-
-#include "support/TempDir.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +6,12 @@
 #include <random>
 
 #include <gtest/gtest.h>
+
+#include "BundleSamples.h"
+#include "platform/assets/BundleFormat.h"
+#include "platform/assets/BundleReader.h"
+#include "platform/assets/BundleWriter.h"
+#include "support/TempDir.h"
 
 namespace {
 

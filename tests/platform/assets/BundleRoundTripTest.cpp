@@ -1,14 +1,12 @@
-#include "BundleSamples.h"
-
-#include "platform/assets/BundleFormat.h"
-#include "platform/assets/BundleReader.h"
-#include "platform/assets/BundleWriter.h"
-
-#include "support/TempDir.h"
-
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include "BundleSamples.h"
+#include "platform/assets/BundleFormat.h"
+#include "platform/assets/BundleReader.h"
+#include "platform/assets/BundleWriter.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -74,9 +72,7 @@ TEST(BundleRoundTripTest, AnEmptyBundleIsValid) {
     EXPECT_TRUE((*reader)->Entries().empty());
 }
 
-TEST(BundleRoundTripTest, TheSameInputsGiveTheSameBytes) {
-    EXPECT_EQ(BuildSampleBundle(), BuildSampleBundle());
-}
+TEST(BundleRoundTripTest, TheSameInputsGiveTheSameBytes) { EXPECT_EQ(BuildSampleBundle(), BuildSampleBundle()); }
 
 TEST(BundleRoundTripTest, WritesAFileThatOpensAgain) {
     TempDir dir;

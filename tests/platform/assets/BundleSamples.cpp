@@ -1,9 +1,9 @@
 #include "BundleSamples.h"
 
+#include <cassert>
+
 #include "platform/assets/BundleFormat.h"
 #include "platform/assets/BundleWriter.h"
-
-#include <cassert>
 
 Bytes BytesOf(std::string_view text) {
     Bytes bytes;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/assets/AssetType.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/assets/AssetType.h"
 
 using Bytes = std::vector<std::byte>;
 

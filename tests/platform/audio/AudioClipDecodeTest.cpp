@@ -1,10 +1,9 @@
-#include "platform/audio/AudioClip.h"
-
-#include "platform/audio/SoundFileBytes.h"
+#include <functional>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundFileBytes.h"
 
 namespace {
 
@@ -21,9 +20,14 @@ TEST(AudioClipDecodeTest, ReadsTheLengthOfWavFiles) {
         {"mono 16-bit", {.frequency = 8000, .channels = 1, .bitsPerSample = 16, .frames = 4000}, 0.5, 1},
         {"stereo 16-bit", {.frequency = 44100, .channels = 2, .bitsPerSample = 16, .frames = 88200}, 2.0, 2},
         {"8-bit", {.frequency = 11025, .channels = 1, .bitsPerSample = 8, .frames = 11025}, 1.0, 1},
-        {"float samples", {.frequency = 16000, .channels = 1, .bitsPerSample = 32, .frames = 4000, .formatTag = 3}, 0.25, 1},
+        {"float samples",
+         {.frequency = 16000, .channels = 1, .bitsPerSample = 32, .frames = 4000, .formatTag = 3},
+         0.25,
+         1},
         {"odd chunk before the data",
-         {.frequency = 8000, .channels = 1, .bitsPerSample = 16, .frames = 2000, .withListChunk = true}, 0.25, 1},
+         {.frequency = 8000, .channels = 1, .bitsPerSample = 16, .frames = 2000, .withListChunk = true},
+         0.25,
+         1},
         {"no samples", {.frequency = 8000, .channels = 1, .bitsPerSample = 16, .frames = 0}, 0.0, 1},
     };
     for (const Case& c : CASES) {
@@ -81,19 +85,51 @@ TEST(AudioClipDecodeTest, RejectsDamagedSoundWithTheReason) {
     };
     const Case CASES[] = {
         {"empty", [] { return Bytes{}; }, "unknown sound encoding"},
-        {"text", [] { Bytes b; SoundFileBytes::PutText(b, "not a sound at all"); return b; }, "unknown sound encoding"},
-        {"cut in the data", [] { Bytes b = SoundFileBytes::SilentWav(0.1); b.resize(b.size() - 10); return b; },
+        {"text",
+         [] {
+             Bytes b;
+             SoundFileBytes::PutText(b, "not a sound at all");
+             return b;
+         },
+         "unknown sound encoding"},
+        {"cut in the data",
+         [] {
+             Bytes b = SoundFileBytes::SilentWav(0.1);
+             b.resize(b.size() - 10);
+             return b;
+         },
          "runs past the end"},
         {"no channels", damagedWav(22, 0), "0 channels"},
-        {"no sample rate", [] { Bytes b = SoundFileBytes::SilentWav(0.1); for (int i = 24; i < 28; ++i) b[i] = std::byte{0}; return b; },
+        {"no sample rate",
+         [] {
+             Bytes b = SoundFileBytes::SilentWav(0.1);
+             for (int i = 24; i < 28; ++i)
+                 b[i] = std::byte{0};
+             return b;
+         },
          "sample rate of 0"},
         {"no block size", damagedWav(32, 0), "block size of 0"},
         {"format chunk renamed", damagedWav(12, 'X'), "without a format chunk"},
         {"data chunk renamed", damagedWav(36, 'X'), "without a data chunk"},
-        {"MP3 frame cut short", [] { Bytes b = SoundFileBytes::SilentMp3(1); b.resize(200); return b; }, "cut short"},
-        {"ID3 tag with nothing behind it", [] { Bytes b = SoundFileBytes::SilentMp3(0, true); return b; },
+        {"MP3 frame cut short",
+         [] {
+             Bytes b = SoundFileBytes::SilentMp3(1);
+             b.resize(200);
+             return b;
+         },
+         "cut short"},
+        {"ID3 tag with nothing behind it",
+         [] {
+             Bytes b = SoundFileBytes::SilentMp3(0, true);
+             return b;
+         },
          "no MPEG audio frame"},
-        {"ID3 size past the end", [] { Bytes b = SoundFileBytes::SilentMp3(0, true); b[9] = std::byte{0x7F}; return b; },
+        {"ID3 size past the end",
+         [] {
+             Bytes b = SoundFileBytes::SilentMp3(0, true);
+             b[9] = std::byte{0x7F};
+             return b;
+         },
          "runs past the end"},
     };
     for (const Case& c : CASES) {

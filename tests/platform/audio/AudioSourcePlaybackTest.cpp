@@ -1,11 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
-
 #include "support/EngineTest.h"
 #include "support/EventRecorder.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -139,9 +139,10 @@ inline Bytes MovieBox(double lengthSeconds, int framesPerSecond) {
     PutBig(times, TRACK_SCALE / static_cast<std::uint32_t>(framesPerSecond), 4);
     const Bytes media = Join({Box("mdhd", TimingHeader(TRACK_SCALE, frames * (TRACK_SCALE / framesPerSecond), 4)),
                               Box("hdlr", handler), Box("minf", Box("stbl", Box("stts", times)))});
-    return Box("moov",
-               Join({Box("mvhd", TimingHeader(MOVIE_SCALE, static_cast<std::uint32_t>(lengthSeconds * MOVIE_SCALE), 80)),
-                     Box("trak", Box("mdia", media))}));
+    return Box(
+        "moov",
+        Join({Box("mvhd", TimingHeader(MOVIE_SCALE, static_cast<std::uint32_t>(lengthSeconds * MOVIE_SCALE), 80)),
+              Box("trak", Box("mdia", media))}));
 }
 
 // A whole MP4 file; the movie box comes after the (empty) picture data, as cameras write it.

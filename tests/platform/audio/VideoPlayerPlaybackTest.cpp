@@ -1,15 +1,14 @@
-#include "platform/audio/FileVideoSource.h"
-#include "platform/audio/VideoPlayer.h"
-
-#include "platform/audio/SoundFileBytes.h"
-#include "support/EngineTest.h"
-#include "support/EventRecorder.h"
-#include "support/TempDir.h"
+#include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <functional>
+#include "platform/audio/FileVideoSource.h"
+#include "platform/audio/SoundFileBytes.h"
+#include "platform/audio/VideoPlayer.h"
+#include "support/EngineTest.h"
+#include "support/EventRecorder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -215,8 +214,9 @@ TEST_F(VideoPlayerPlaybackTest, BadOrMissingVideosAreReportedAsErrors) {
          "no movie box"},
         {"movie header of time scale 0",
          [&] {
-             WriteFile(folder / "zero.mp4",
-                       SoundFileBytes::Box("moov", SoundFileBytes::Box("mvhd", SoundFileBytes::TimingHeader(0, 10, 80))));
+             WriteFile(
+                 folder / "zero.mp4",
+                 SoundFileBytes::Box("moov", SoundFileBytes::Box("mvhd", SoundFileBytes::TimingHeader(0, 10, 80))));
              return (folder / "zero.mp4").string();
          },
          "time scale of 0"},

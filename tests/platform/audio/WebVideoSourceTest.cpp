@@ -1,17 +1,17 @@
-#include "platform/audio/VideoPlayer.h"
 #include "platform/audio/WebVideoSource.h"
-#include "platform/net/WebTransfers.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "platform/audio/SoundFileBytes.h"
+#include "platform/audio/VideoPlayer.h"
+#include "platform/net/WebTransfers.h"
 #include "standin/StandinServer.h"
 #include "support/EngineTest.h"
 #include "support/EventRecorder.h"
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <stdexcept>
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "platform/codec/Md5.h"
-
-#include "support/TempDir.h"
-
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/codec/Md5.h"
+#include "support/TempDir.h"
 
 namespace {
 

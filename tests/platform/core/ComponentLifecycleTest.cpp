@@ -1,9 +1,8 @@
-#include "support/EngineTest.h"
-
-#include "platform/core/GameObject.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/core/GameObject.h"
+#include "support/EngineTest.h"
 
 namespace {
 

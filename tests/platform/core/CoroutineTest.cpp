@@ -1,11 +1,10 @@
-#include "support/EngineTest.h"
+#include <stdexcept>
+#include <vector>
 
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/GameObject.h"
-
-#include <stdexcept>
-#include <vector>
+#include "support/EngineTest.h"
 
 namespace {
 

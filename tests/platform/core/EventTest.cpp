@@ -1,9 +1,9 @@
 #include "platform/core/Event.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "support/EngineTest.h"
-
 #include "platform/core/MainThread.h"
 
 #include <thread>
 #include <vector>
+
+#include "support/EngineTest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "support/EngineTest.h"
+#include "platform/core/SceneManager.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/SceneManager.h"
+#include "support/EngineTest.h"
 
 namespace {
 

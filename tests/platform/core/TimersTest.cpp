@@ -1,6 +1,5 @@
-#include "support/EngineTest.h"
-
 #include "platform/core/GameObject.h"
+#include "support/EngineTest.h"
 
 namespace {
 
@@ -47,7 +46,8 @@ TEST_F(TimersTest, GameTimersPauseWithTheTimeScaleAndUnscaledOnesDoNot) {
     int game = 0;
     int unscaled = 0;
     (void)engine().GetTimers().Once(holder, 0.5f, [&] { ++game; });
-    (void)engine().GetTimers().Once(holder, 0.5f, [&] { ++unscaled; }, Timers::Clock::Unscaled);
+    (void)engine().GetTimers().Once(
+        holder, 0.5f, [&] { ++unscaled; }, Timers::Clock::Unscaled);
     engine().SetTimeScale(0);
     Step(30);
     EXPECT_EQ(game, 0);

@@ -1,12 +1,12 @@
-#include "TestPictures.h"
-
 #include "platform/media/ImageDecoder.h"
-#include "platform/media/TextureResize.h"
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "TestPictures.h"
+#include "platform/media/TextureResize.h"
 
 namespace {
 

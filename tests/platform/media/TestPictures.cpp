@@ -1,9 +1,9 @@
 #include "TestPictures.h"
 
+#include <cstdint>
+
 #include <stb_image_write.h>
 #include <webp/encode.h>
-
-#include <cstdint>
 
 namespace TestPictures {
 

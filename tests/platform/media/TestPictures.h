@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/media/Texture.h"
-
 #include <string>
+
+#include "platform/media/Texture.h"
 
 // Real picture files made in memory with the standard encoders, for decoding tests.
 namespace TestPictures {

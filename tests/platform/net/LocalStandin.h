@@ -1,9 +1,9 @@
 #pragma once
 
-#include "standin/StandinServer.h"
-
 #include <memory>
 #include <stdexcept>
+
+#include "standin/StandinServer.h"
 
 // Starts an in-process stand-in server on a free loopback port; a failure to start fails the test.
 inline std::unique_ptr<standin::StandinServer> StartStandin(standin::StandinServer::Options options) {

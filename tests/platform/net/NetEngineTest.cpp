@@ -1,12 +1,10 @@
 #include "NetEngineTest.h"
 
-#include "platform/net/WebTransfers.h"
-
 #include <cmath>
 
-void NetEngineTest::TearDown() {
-    WebTransfers::Instance().CloseIdleConnections();
-}
+#include "platform/net/WebTransfers.h"
+
+void NetEngineTest::TearDown() { WebTransfers::Instance().CloseIdleConnections(); }
 
 void NetEngineTest::Pump(int frames) {
     for (int i = 0; i < frames; ++i) {

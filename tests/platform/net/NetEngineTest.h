@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/EngineTest.h"
-
 #include <chrono>
 #include <functional>
+
+#include "support/EngineTest.h"
 
 // An engine test whose frames also wait for socket activity while web requests run, so that
 // transfers on loopback finish within a few frames of virtual time. Frames without transfers

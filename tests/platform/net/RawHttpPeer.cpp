@@ -1,13 +1,13 @@
 #include "RawHttpPeer.h"
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <stdexcept>
 
 namespace {
 
@@ -79,7 +79,8 @@ void RawHttpPeer::Serve() {
         char buffer[4096];
         while (true) {
             const std::size_t headEnd = received.find("\r\n\r\n");
-            if (headEnd != std::string::npos && received.size() >= headEnd + 4 + ContentLength(received.substr(0, headEnd)))
+            if (headEnd != std::string::npos &&
+                received.size() >= headEnd + 4 + ContentLength(received.substr(0, headEnd)))
                 break;
             const ssize_t count = ::recv(connection, buffer, sizeof buffer, 0);
             if (count <= 0)

@@ -1,18 +1,18 @@
-#include "LocalStandin.h"
-#include "NetEngineTest.h"
-#include "RawHttpPeer.h"
-
-#include "platform/core/Clocks.h"
 #include "platform/net/WebRequest.h"
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <gtest/gtest.h>
+
+#include "LocalStandin.h"
+#include "NetEngineTest.h"
+#include "RawHttpPeer.h"
+#include "platform/core/Clocks.h"
+#include "standin/ManualClock.h"
+#include "standin/StandinServer.h"
+#include "support/TempDir.h"
 
 namespace {
 

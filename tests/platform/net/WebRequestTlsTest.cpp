@@ -1,19 +1,17 @@
-#include "NetEngineTest.h"
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
 
-#include "platform/net/WebRequest.h"
-#include "support/TempDir.h"
-
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdio>
-#include <memory>
-#include <thread>
+#include "NetEngineTest.h"
+#include "platform/net/WebRequest.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -28,7 +26,8 @@ void WriteSelfSignedCertificate(const std::string& certificateFile, const std::s
     X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 3600);
     X509_set_pubkey(certificate.get(), key.get());
     X509_NAME* name = X509_get_subject_name(certificate.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(certificate.get(), name);
     X509_sign(certificate.get(), key.get(), EVP_sha256());
     std::FILE* out = std::fopen(certificateFile.c_str(), "wb");

@@ -1,8 +1,9 @@
-#include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/store/DataFolder.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/UiTestScene.h"
 #include "support/EngineTest.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

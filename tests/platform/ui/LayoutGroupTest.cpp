@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
@@ -6,8 +8,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTestScene.h"
 #include "support/EngineTest.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,3 +1,8 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -6,11 +11,6 @@
 #include "platform/ui/UiTestScene.h"
 #include "support/EngineTest.h"
 #include "support/UiHarness.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -103,8 +103,7 @@ TEST_F(PointerEventTest, PressReleaseEnterExitAndDragArriveInOrder) {
     EventSystem::PointerMove({990, 540});
     EventSystem::PointerMove({1500, 540}); // Off the pad.
     EventSystem::PointerUp({1500, 540});
-    EXPECT_EQ(probe.events,
-              (std::vector<std::string>{"down", "up", "begin drag", "drag", "exit", "drag", "end drag"}));
+    EXPECT_EQ(probe.events, (std::vector<std::string>{"down", "up", "begin drag", "drag", "exit", "drag", "end drag"}));
 }
 
 TEST_F(PointerEventTest, AMaskHidesTheTouchesOfWhatLiesOutsideIt) {

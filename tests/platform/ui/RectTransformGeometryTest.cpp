@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "platform/ui/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenSpace.h"
-#include "support/EngineTest.h"
 #include "platform/ui/UiTestScene.h"
-
-#include <gtest/gtest.h>
+#include "support/EngineTest.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ TEST_F(RectTransformGeometryTest, AnchorsPivotAndSizeGiveTheRectangleAndLocalPos
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
-        GameObject& child = UiTestScene::MakeRect(panel, c.what, c.anchorMin, c.anchorMax, c.sizeDelta, c.anchored, c.pivot);
+        GameObject& child =
+            UiTestScene::MakeRect(panel, c.what, c.anchorMin, c.anchorMax, c.sizeDelta, c.anchored, c.pivot);
         RectTransform& rect = *child.GetComponent<RectTransform>();
         EXPECT_EQ(rect.rect(), c.rect);
         EXPECT_FLOAT_EQ(rect.LocalPosition().x, c.local.x);

@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
-
 #include "support/EngineTest.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

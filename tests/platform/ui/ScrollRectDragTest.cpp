@@ -1,3 +1,7 @@
+#include <chrono>
+
+#include <gtest/gtest.h>
+
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
@@ -5,10 +9,6 @@
 #include "platform/ui/UiTestScene.h"
 #include "support/EngineTest.h"
 #include "support/UiHarness.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
-
-#include <string>
 
 // Builders for the widget tests: an overlay canvas on a 1920 x 1080 display and UI objects on it.
 namespace UiTestScene {

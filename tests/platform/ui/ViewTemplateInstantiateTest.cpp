@@ -1,3 +1,8 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -8,11 +13,6 @@
 #include "platform/ui/ViewTemplate.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -120,15 +120,20 @@ TEST_F(ViewTemplateInstantiateTest, BadTemplatesFailWithTheirReasonAndMakeNothin
     const Case CASES[] = {
         {"not JSON", "{\"name\": \"Probe\", ", "view template TestUI/Probe: not valid JSON"},
         {"a node without a name", "{\"children\": [{}]}", "a node without a \"name\""},
-        {"unregistered script", replaced(probe, "\"ProbeView\"", "\"NoSuchView\""), "class \"NoSuchView\" is not registered"},
-        {"unknown widget", replaced(probe, "\"Button\"", "\"Knob\""), "Probe/panel/ok: class \"Knob\" is not registered"},
-        {"missing child", replaced(probe, "\"panel/title\"", "\"panel/caption\""), "no object at path \"panel/caption\""},
+        {"unregistered script", replaced(probe, "\"ProbeView\"", "\"NoSuchView\""),
+         "class \"NoSuchView\" is not registered"},
+        {"unknown widget", replaced(probe, "\"Button\"", "\"Knob\""),
+         "Probe/panel/ok: class \"Knob\" is not registered"},
+        {"missing child", replaced(probe, "\"panel/title\"", "\"panel/caption\""),
+         "no object at path \"panel/caption\""},
         {"child without the component", replaced(probe, "\"ok\": \"panel/ok\"", "\"ok\": \"panel/title\""),
          "object \"title\" has no Button"},
-        {"value of the wrong kind", replaced(probe, "\"count\": 3", "\"count\": \"three\""), "field \"count\": expected a whole number"},
+        {"value of the wrong kind", replaced(probe, "\"count\": 3", "\"count\": \"three\""),
+         "field \"count\": expected a whole number"},
         {"misspelt field", replaced(probe, "\"caption\"", "\"captoin\""), "unknown field \"captoin\""},
         {"bad widget value", replaced(probe, "\"MiddleCenter\"", "\"Centre\""), "field \"alignment\": unknown value"},
-        {"bad rect", replaced(probe, "\"sizeDelta\": [800, 600]", "\"sizeDelta\": [800]"), "expected an array of 2 numbers"},
+        {"bad rect", replaced(probe, "\"sizeDelta\": [800, 600]", "\"sizeDelta\": [800]"),
+         "expected an array of 2 numbers"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);

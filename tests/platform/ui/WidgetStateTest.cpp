@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -9,8 +11,6 @@
 #include "platform/ui/UiTestScene.h"
 #include "support/EngineTest.h"
 #include "support/UiHarness.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -94,8 +94,8 @@ TEST_F(WidgetStateTest, InputFieldKeepsToItsLimitAndContentType) {
         const char* shown;
     };
     const Case CASES[] = {
-        {"chinese name cut at six characters", InputField::ContentType::Standard, 6, "骑行者小明同学你好", "骑行者小明同",
-         "骑行者小明同"},
+        {"chinese name cut at six characters", InputField::ContentType::Standard, 6, "骑行者小明同学你好",
+         "骑行者小明同", "骑行者小明同"},
         {"integer drops letters", InputField::ContentType::IntegerNumber, 0, "-12a3", "-123", "-123"},
         {"decimal keeps one point", InputField::ContentType::DecimalNumber, 0, "72.5.3", "72.53", "72.53"},
         {"password is masked", InputField::ContentType::Password, 0, "pass", "pass", "****"},
@@ -105,7 +105,8 @@ TEST_F(WidgetStateTest, InputFieldKeepsToItsLimitAndContentType) {
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
         std::string name = "Field" + std::to_string(index);
-        GameObject& object = UiTestScene::MakeBox(canvas, name, {400, 60}, {0, 400.0f - 100.0f * static_cast<float>(index++)});
+        GameObject& object =
+            UiTestScene::MakeBox(canvas, name, {400, 60}, {0, 400.0f - 100.0f * static_cast<float>(index++)});
         object.AddComponent<Image>();
         GameObject& label = UiTestScene::MakeRect(object, "Text", {0, 0}, {1, 1}, {0, 0});
         Text& text = label.AddComponent<Text>();
