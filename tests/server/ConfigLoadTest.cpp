@@ -15,6 +15,7 @@
 #include "server/ConfigTestSupport.h"
 #include "standin/Envelopes.h"
 #include "support/LogCapture.h"
+#include "support/ScopedClock.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
 #include "transport/HttpUtility.h"
@@ -37,7 +38,6 @@ protected:
     ~ConfigLoadTest() override {
         RestartNotice().Raise();
         Step();
-        Clocks::SetRealClock(nullptr);
     }
 
     // The servers with the configuration of that folder, and the services the load uses.
@@ -238,7 +238,7 @@ struct Stalled {
 class ConfigLoadStallTest : public ConfigLoadTest, public ::testing::WithParamInterface<Stalled> {};
 
 TEST_P(ConfigLoadStallTest, ADownloadThatNeverAnswersCountsAsFailedAfterItsBound) {
-    Clocks::SetRealClock(&realClock);
+    ScopedRealClock realTime(realClock);
     Start();
     HttpUtility::Limits patient = http->GetLimits();
     patient.downloadIdleTimeout = std::chrono::minutes(10); // the client's own bound must not come first

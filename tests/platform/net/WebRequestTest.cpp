@@ -9,6 +9,7 @@
 #include "NetEngineTest.h"
 #include "RawHttpPeer.h"
 #include "platform/core/Clocks.h"
+#include "support/ScopedClock.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
 
@@ -162,7 +163,7 @@ TEST_F(WebRequestTest, FailsAReplyLongerThanItsBound) {
 
 TEST_F(WebRequestTest, TimesOutOnTheRealClockNotOnEngineTime) {
     ManualRealClock clock;
-    Clocks::SetRealClock(&clock);
+    ScopedRealClock realTime(clock);
     server->Faults().Set("/api/echo", standin::Fault::Stall(std::chrono::seconds(30)));
     for (bool isIdleBound : {false, true}) {
         SCOPED_TRACE(isIdleBound ? "idle" : "whole");
@@ -177,7 +178,6 @@ TEST_F(WebRequestTest, TimesOutOnTheRealClockNotOnEngineTime) {
         EXPECT_EQ(reply.error().kind, Error::Kind::Timeout);
         server->Faults().Set("/api/echo", standin::Fault::Stall(std::chrono::seconds(30)));
     }
-    Clocks::SetRealClock(nullptr);
     serverClock.Advance(60s);
 }
 
