@@ -15,7 +15,7 @@
 #include "platform/net/WebTransfers.h"
 #include "platform/store/DataFolder.h"
 #include "standin/Envelopes.h"
-#include "standin/StandinServer.h"
+#include "support/Standin.h"
 #include "transport/HttpUtility.h"
 
 namespace {
@@ -26,25 +26,24 @@ using Clock = std::chrono::steady_clock;
 constexpr int REQUESTS = 1000;
 constexpr std::uint64_t DOWNLOAD_BYTES = 100ull * 1024 * 1024;
 
+// The resource folder with one 100 MB file and a data folder, made before the stand-in serves them.
+fs::path MakeFolder() {
+    const fs::path folder = fs::temp_directory_path() / ("http_bench_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "resources" / "video");
+    fs::create_directories(folder / "data");
+    { std::ofstream(folder / "resources" / "video" / "big.mp4").put('v'); }
+    fs::resize_file(folder / "resources" / "video" / "big.mp4", DOWNLOAD_BYTES);
+    return folder;
+}
+
 // A stand-in with one small game API path and one 100 MB resource file, and a data folder.
 struct Rig {
-    fs::path folder;
-    std::unique_ptr<standin::StandinServer> server;
+    fs::path folder = MakeFolder();
+    Standin server{{.resourcesDir = folder / "resources"}};
     std::unique_ptr<Engine> engine;
 
     Rig() {
         Log::Configure(Log::Level::Warn);
-        folder = fs::temp_directory_path() / ("http_bench_" + std::to_string(::getpid()));
-        fs::create_directories(folder / "resources" / "video");
-        fs::create_directories(folder / "data");
-        { std::ofstream(folder / "resources" / "video" / "big.mp4").put('v'); }
-        fs::resize_file(folder / "resources" / "video" / "big.mp4", DOWNLOAD_BYTES);
-        standin::StandinServer::Options options;
-        options.resourcesDir = folder / "resources";
-        auto started = standin::StandinServer::Start(options);
-        if (!started)
-            throw std::runtime_error(started.Error());
-        server = std::move(*started);
         server->GameApi().Add("GET", "/friend/red",
                               [](const standin::ApiRequest&) { return standin::MotionData::Ok(true); });
         DataFolder::Set(folder / "data");
@@ -54,7 +53,7 @@ struct Rig {
         RestartNotice().Raise();
         engine.reset();
         WebTransfers::Instance().CloseIdleConnections();
-        server.reset();
+        server->Stop();
         fs::remove_all(folder);
     }
 

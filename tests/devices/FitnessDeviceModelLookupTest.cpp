@@ -6,7 +6,7 @@
 #include "DeviceTest.h"
 #include "platform/net/NetEngineTest.h"
 #include "standin/Envelopes.h"
-#include "standin/StandinServer.h"
+#include "support/Standin.h"
 #include "transport/HttpUtility.h"
 
 namespace {
@@ -16,13 +16,7 @@ class FitnessDeviceModelLookupTest : public DeviceTestOn<NetEngineTest> {
 protected:
     static constexpr std::chrono::seconds WAIT_BOUND{15};
 
-    FitnessDeviceModelLookupTest() {
-        standin::Outcome<std::unique_ptr<standin::StandinServer>> started = standin::StandinServer::Start({});
-        if (!started)
-            throw std::runtime_error("stand-in did not start");
-        server = std::move(*started);
-        HttpUtility::Initialize().Select(server->GameApiUrl(), server->AccountApiUrl());
-    }
+    FitnessDeviceModelLookupTest() { HttpUtility::Initialize().Select(server->GameApiUrl(), server->AccountApiUrl()); }
 
     void ServeHardware(int status, const std::string& serial) {
         server->AccountApi().Add(
@@ -49,7 +43,7 @@ protected:
         return facade;
     }
 
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server;
     std::mutex lock; // askedIds is filled by the server's threads.
     std::vector<std::string> askedIds;
 };

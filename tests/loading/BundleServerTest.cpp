@@ -1,7 +1,6 @@
 #include "loading/BundleServerTest.h"
 
 #include <fstream>
-#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -67,14 +66,6 @@ BundleServerTest::BundleServerTest() {
     assets.Write("Prefabs/Role/bundle.json", R"({"dependencies": ["Avatar/material/female_01_body"]})");
     assets.Write("Prefabs/Role/GameRole.prefab", R"({"name": "GameRole", "children": []})");
     Publish();
-
-    standin::StandinServer::Options options;
-    options.resourcesDir = resources.Path();
-    options.clock = &serverClock;
-    auto started = standin::StandinServer::Start(options);
-    if (!started)
-        throw std::runtime_error("standin did not start: " + started.Error());
-    server = std::move(*started);
     http = &HttpUtility::Initialize();
     http->Select(server->GameApiUrl(), server->AccountApiUrl());
     manager = &ResourceManager::Initialize();

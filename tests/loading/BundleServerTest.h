@@ -14,9 +14,8 @@
 #include "loading/BundleCheckView.h"
 #include "loading/ResourceManager.h"
 #include "platform/net/NetEngineTest.h"
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
 #include "support/LogCapture.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 #include "transport/HttpUtility.h"
 
@@ -92,7 +91,7 @@ protected:
     TempDir resources;
     TempDir assets;
     standin::ManualClock serverClock;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server{{.resourcesDir = resources.Path(), .clock = &serverClock}};
     HttpUtility* http = nullptr;
     ResourceManager* manager = nullptr;
     std::shared_ptr<RecordingCheckView::Shared> view = std::make_shared<RecordingCheckView::Shared>();

@@ -10,6 +10,7 @@
 #include "playback/VideoController.h"
 #include "ride/PilotGameVideo.h"
 #include "server/GameConfigs.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST_F(GamePlayerTest, TheIntroVideoFollowsTheRidesPauseOnceASecond) {
     PilotGameVideo& pilot = intro.AddComponent<PilotGameVideo>();
     pilot.video = Ref<VideoPlayer>(&video);
     float rideScale = 1;
-    PilotGameVideo::rideTimeScale = [&rideScale] { return rideScale; };
+    ScopedValue rideClock(PilotGameVideo::rideTimeScale, [&rideScale] { return rideScale; });
     StepFor(2.1s);
     EXPECT_TRUE(video.isPlaying());
     EXPECT_EQ(video.url(), (folder / PilotGameVideo::VIDEO_FILE).string());
@@ -186,7 +187,6 @@ TEST_F(GamePlayerTest, TheIntroVideoFollowsTheRidesPauseOnceASecond) {
     rideScale = 1;
     StepFor(1s);
     EXPECT_TRUE(video.isPlaying());
-    PilotGameVideo::rideTimeScale = nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Clocks.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(ChampionDataTest, MembersKeepTheOrderTheyEnteredAndReplaceInPlace) {
 
 TEST(ChampionDataTest, DropClearsTheRoomAndSetsTheDeadlineToNow) {
     ManualUtcClock clock(Clocks::UNIX_EPOCH_TICKS + 12345);
-    Clocks::SetUtcClock(&clock);
+    ScopedUtcClock utcTime(clock);
     ChampionData room;
     room.roomId = "r-1";
     room.mapId = 4;
@@ -41,7 +42,6 @@ TEST(ChampionDataTest, DropClearsTheRoomAndSetsTheDeadlineToNow) {
     room.avgBlueTime = 299;
     room.SetRole(Member(1, "a"));
     room.Drop();
-    Clocks::SetUtcClock(nullptr);
 
     EXPECT_TRUE(room.roomId.empty());
     EXPECT_EQ(room.matchingExpireTime, Clocks::UNIX_EPOCH_TICKS + 12345);

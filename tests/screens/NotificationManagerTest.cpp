@@ -10,6 +10,7 @@
 #include "sim/SimulatedAndroid.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -19,12 +20,10 @@ constexpr std::int64_t HOUR_MS = 3'600'000;
 
 class NotificationManagerTest : public EngineTest {
 protected:
-    NotificationManagerTest() { Clocks::SetUtcClock(&utc); }
     ~NotificationManagerTest() override {
         RestartNotice().Raise();
         Step();
         android.reset();
-        Clocks::SetUtcClock(nullptr);
     }
     std::int64_t NowMs() const { return Clocks::TicksToUnixMilliseconds(utc.NowTicks()); }
     sim::NotificationCentre& Centre() { return android->Notifications(); }
@@ -32,6 +31,7 @@ protected:
     // 2027-03-01 08:00 UTC.
     ManualUtcClock utc{Clocks::UnixMillisecondsToTicks(1'803'888'000'000)};
     std::unique_ptr<sim::SimulatedAndroid> android = std::make_unique<sim::SimulatedAndroid>();
+    ScopedUtcClock utcTime{utc};
 };
 
 TEST_F(NotificationManagerTest, CreationInitialisesTheCentreClearsTheDisplayAndRegistersTheOneChannel) {

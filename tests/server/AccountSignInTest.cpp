@@ -9,9 +9,9 @@
 #include "platform/store/DataFolder.h"
 #include "server/AccountManager.h"
 #include "standin/Envelopes.h"
-#include "standin/StandinServer.h"
 #include "support/EventRecorder.h"
 #include "support/LogCapture.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 #include "transport/HttpUtility.h"
 
@@ -27,10 +27,6 @@ protected:
 
     AccountSignInTest() {
         DataFolder::Set(data.Path());
-        standin::Outcome<std::unique_ptr<standin::StandinServer>> started = standin::StandinServer::Start({});
-        if (!started)
-            throw std::runtime_error("stand-in did not start");
-        server = std::move(*started);
         HttpUtility::Initialize().Select(server->GameApiUrl(), server->AccountApiUrl());
         store = &AccountManager::Initialize();
         ServeRole(42, "Rider");
@@ -76,7 +72,7 @@ protected:
     }
 
     TempDir data;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server;
     AccountManager* store = nullptr;
     std::mutex seenLock; // Filled by the server's threads.
     std::vector<std::string> tokensSeen;

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,10 @@
 #include "platform/store/DataFolder.h"
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
-#include "standin/ConfigRoutes.h"
 #include "standin/Envelopes.h"
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
 #include "support/LogCapture.h"
+#include "support/ScopedClock.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 #include "transport/HttpUtility.h"
 
@@ -39,20 +38,11 @@ protected:
     ~ConfigLoadTest() override {
         RestartNotice().Raise();
         Step();
-        Clocks::SetRealClock(nullptr);
     }
 
     // The servers with the configuration of that folder, and the services the load uses.
     void Start(const std::filesystem::path& configFolder = ConfigFixtures()) {
-        StandinServer::Options options;
-        options.clock = &serverClock;
-        auto started = StandinServer::Start(options);
-        if (!started)
-            throw std::runtime_error("standin did not start: " + started.Error());
-        server = std::move(*started);
-        auto routes = standin::ConfigRoutes::Register(*server, configFolder);
-        if (!routes)
-            throw std::runtime_error(routes.Error());
+        server = &servers.emplace(Standin::Options{.configRoutes = configFolder}).Server();
         http = &HttpUtility::Initialize();
         http->Select(server->GameApiUrl(), server->AccountApiUrl());
         ResourceManager::Initialize().Select(server->ResourceRoot(), "3.2.2");
@@ -80,8 +70,8 @@ protected:
     ManualRealClock realClock; // set as the real clock by the tests that move it
     TempDir data;
     TempDir copy;
-    standin::ManualClock serverClock;
-    std::unique_ptr<StandinServer> server;
+    std::optional<Standin> servers;
+    StandinServer* server = nullptr; // of servers, once started
     HttpUtility* http = nullptr;
     ConfigManager* store = nullptr;
     std::vector<std::pair<int, int>> reports;
@@ -248,7 +238,7 @@ struct Stalled {
 class ConfigLoadStallTest : public ConfigLoadTest, public ::testing::WithParamInterface<Stalled> {};
 
 TEST_P(ConfigLoadStallTest, ADownloadThatNeverAnswersCountsAsFailedAfterItsBound) {
-    Clocks::SetRealClock(&realClock);
+    ScopedRealClock realTime(realClock);
     Start();
     HttpUtility::Limits patient = http->GetLimits();
     patient.downloadIdleTimeout = std::chrono::minutes(10); // the client's own bound must not come first

@@ -1,14 +1,11 @@
 #include "server/DataHubTest.h"
 
-#include <stdexcept>
-
 #include "base/HomeTask.h"
 #include "base/MessageManager.h"
 #include "base/RestartNotice.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
 #include "server/AccountManager.h"
-#include "standin/DataRoutes.h"
 #include "standin/Envelopes.h"
 
 const std::array<std::string, DataHandler::LOAD_REQUESTS> DataHubTest::LOAD_PATHS = {
@@ -36,15 +33,6 @@ const std::array<std::string, 8> DataHubTest::REFRESH_PATHS = {
 DataHubTest::DataHubTest() {
     DataFolder::Set(data.Path());
     Settings::Reload();
-    standin::StandinServer::Options options;
-    options.clock = &serverClock;
-    auto started = standin::StandinServer::Start(options);
-    if (!started)
-        throw std::runtime_error("standin did not start: " + started.Error());
-    server = std::move(*started);
-    auto routes = standin::DataRoutes::Register(*server, std::filesystem::path(STANDIN_FIXTURES_DIR) / "data");
-    if (!routes)
-        throw std::runtime_error(routes.Error());
     http = &HttpUtility::Initialize();
     http->Select(server->GameApiUrl(), server->AccountApiUrl());
     MessageManager::Initialize();

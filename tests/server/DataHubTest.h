@@ -10,9 +10,8 @@
 
 #include "platform/net/NetEngineTest.h"
 #include "server/DataHandler.h"
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
 #include "support/EventRecorder.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 #include "transport/HttpUtility.h"
 
@@ -51,8 +50,7 @@ protected:
     static std::string GamePath(const std::string& apiPath) { return standin::StandinServer::GamePath(apiPath); }
 
     TempDir data;
-    standin::ManualClock serverClock;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server{{.dataRoutes = Standin::ShippedFixtures("data")}};
     HttpUtility* http = nullptr;
     DataHandler* hub = nullptr;
     int loaded = 0;

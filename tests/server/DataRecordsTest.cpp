@@ -5,6 +5,7 @@
 #include "server/DateTicks.h"
 #include "server/FriendRecords.h"
 #include "server/MatchRecords.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -13,10 +14,8 @@ constexpr std::int64_t SECOND = Clocks::TICKS_PER_SECOND;
 // A UTC clock of the test's own, put back when the test ends.
 class DataRecordsTest : public ::testing::Test {
 protected:
-    DataRecordsTest() { Clocks::SetUtcClock(&utc); }
-    ~DataRecordsTest() override { Clocks::SetUtcClock(nullptr); }
-
     ManualUtcClock utc{Clocks::UNIX_EPOCH_TICKS + 1'700'000'000LL * SECOND};
+    ScopedUtcClock utcTime{utc};
 };
 
 TEST_F(DataRecordsTest, AMatchCountsDownInWholeSecondsTruncatedTowardZero) {

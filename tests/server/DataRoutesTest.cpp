@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "server/DataHubTest.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -54,9 +55,8 @@ TEST(DataRoutesFixtureTest, AWrongFixtureFailsTheStartNamingTheFileAndTheEntry) 
         SCOPED_TRACE(c.what);
         TempDir folder;
         std::ofstream(folder / "roles.json") << c.roles;
-        auto server = standin::StandinServer::Start({});
-        ASSERT_TRUE(server);
-        standin::Outcome<standin::Done> registered = standin::DataRoutes::Register(**server, folder.Path());
+        Standin server;
+        standin::Outcome<standin::Done> registered = standin::DataRoutes::Register(*server, folder.Path());
         ASSERT_FALSE(registered);
         EXPECT_NE(registered.Error().find(c.message), std::string::npos) << registered.Error();
     }

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/Database.h"
-#include "standin/StandinServer.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,12 +23,6 @@ std::int64_t Count(standin::Database& database, const std::string& table) {
 // The stand-in's partner sign-in routes on their own, asked over a real socket.
 class LoginRoutesTest : public ::testing::Test {
 protected:
-    LoginRoutesTest() {
-        auto started = standin::StandinServer::Start({});
-        EXPECT_TRUE(started) << (started ? "" : started.Error());
-        server = std::move(*started);
-    }
-
     standin::Outcome<standin::Done> RegisterWith(const std::string& accounts) {
         fixtures.Write(LoginRoutes::FIXTURE_FILE, accounts);
         return LoginRoutes::Register(*server, fixtures.Path());
@@ -41,7 +35,7 @@ protected:
     }
 
     TempDir fixtures;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server;
 };
 
 TEST_F(LoginRoutesTest, AWrongFixtureNamesItsEntryAndSeedsNothing) {

@@ -1,7 +1,5 @@
 #include "shell/LoginTest.h"
 
-#include <stdexcept>
-
 #include "base/HomeTask.h"
 #include "base/MessageManager.h"
 #include "base/RestartNotice.h"
@@ -9,43 +7,18 @@
 #include "platform/store/Settings.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
-#include "standin/ConfigRoutes.h"
-#include "standin/DataRoutes.h"
 #include "standin/Envelopes.h"
 #include "standin/LoginRoutes.h"
 
-namespace {
+std::filesystem::path LoginTest::DefaultLoginFixtures() { return Standin::ShippedFixtures("login"); }
 
-void Require(const standin::Outcome<standin::Done>& outcome) {
-    if (!outcome)
-        throw std::runtime_error(outcome.Error());
-}
-
-} // namespace
-
-std::filesystem::path LoginTest::DefaultLoginFixtures() {
-    return std::filesystem::path(STANDIN_FIXTURES_DIR) / "login";
-}
-
-LoginTest::LoginTest(std::filesystem::path loginFixtures) {
+LoginTest::LoginTest(std::filesystem::path loginFixtures)
+    : server({.configRoutes = Standin::ShippedFixtures("config"),
+              .dataRoutes = Standin::ShippedFixtures("data"),
+              .loginRoutes = std::move(loginFixtures)}) {
     DataFolder::Set(data.Path());
     Settings::Reload();
     android = std::make_unique<sim::SimulatedAndroid>();
-
-    standin::StandinServer::Options options;
-    options.clock = &serverClock;
-    auto started = standin::StandinServer::Start(options);
-    if (!started)
-        throw std::runtime_error("standin did not start: " + started.Error());
-    server = std::move(*started);
-    const std::filesystem::path fixtures = STANDIN_FIXTURES_DIR;
-    Require(standin::ConfigRoutes::Register(*server, fixtures / "config"));
-    Require(standin::DataRoutes::Register(*server, fixtures / "data"));
-    standin::StandinServer* servers = server.get();
-    Require(standin::LoginRoutes::Register(*server, loginFixtures,
-                                           [servers](const std::string& token, std::int64_t roleId) {
-                                               (void)standin::DataRoutes::AddSession(*servers, token, roleId);
-                                           }));
 
     http = &HttpUtility::Initialize();
     http->Select(server->GameApiUrl(), server->AccountApiUrl());

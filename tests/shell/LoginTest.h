@@ -13,10 +13,9 @@
 #include "platform/net/NetEngineTest.h"
 #include "shell/Login.h"
 #include "sim/SimulatedAndroid.h"
-#include "standin/ManualClock.h"
 #include "standin/RequestJournal.h"
-#include "standin/StandinServer.h"
 #include "support/EventRecorder.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 #include "transport/HttpUtility.h"
 
@@ -63,8 +62,7 @@ protected:
     std::string IssuedToken(const std::string& partnerId) const;
 
     TempDir data;
-    standin::ManualClock serverClock;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server; // with the config, data and login routes: see the constructor
     std::unique_ptr<sim::SimulatedAndroid> android;
     HttpUtility* http = nullptr;
     int finished = 0;

@@ -8,13 +8,11 @@
 #include "base/VersionInfo.h"
 #include "platform/android/Manifest.h"
 #include "platform/log/Trace.h"
-#include "platform/net/LocalStandin.h"
 #include "platform/net/NetEngineTest.h"
 #include "platform/net/WebTransfers.h"
 #include "platform/store/DataFolder.h"
 #include "standin/Envelopes.h"
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -38,11 +36,6 @@ protected:
     ServerSelectionTest() {
         DataFolder::SetAssets(assets.Path());
         android::Manifest::Clear();
-        standin::StandinServer::Options options;
-        options.fixturesDir = STANDIN_FIXTURES_DIR;
-        options.clock = &serverClock;
-        options.roomPort = 9200;
-        server = StartStandin(options);
         Trace::SetSink([this](const std::string& line) { traced.push_back(line); });
     }
     ~ServerSelectionTest() override {
@@ -68,8 +61,7 @@ protected:
     }
 
     TempDir assets;
-    standin::ManualClock serverClock;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server{{.fixturesDir = Standin::ShippedFixtures(), .roomPort = 9200}};
     std::vector<std::string> traced;
 };
 

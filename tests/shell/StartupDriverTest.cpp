@@ -7,9 +7,9 @@
 #include "shell/Startup.h"
 #include "standin/ConfigRoutes.h"
 #include "standin/FaultInjector.h"
-#include "standin/StandinServer.h"
 #include "standin/VersionStore.h"
 #include "support/ScreenTest.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,14 +22,6 @@ protected:
         std::filesystem::create_directories(resources.Path() / "3.2.2wexo" / "AssetBundles");
         std::filesystem::copy(CYCLEGAME_BUNDLE_DIR, resources.Path() / "3.2.2wexo" / "AssetBundles" / "Android",
                               std::filesystem::copy_options::recursive);
-        standin::StandinServer::Options options;
-        options.fixturesDir = STANDIN_FIXTURES_DIR;
-        options.resourcesDir = resources.Path();
-        options.roomPort = 9100;
-        auto started = standin::StandinServer::Start(options);
-        if (!started)
-            throw std::runtime_error("standin did not start: " + started.Error());
-        server = std::move(*started);
     }
     ~StartupDriverTest() override { LaunchOptions::Current() = LaunchOptions{}; }
 
@@ -44,7 +36,7 @@ protected:
     }
 
     TempDir resources;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server{{.fixturesDir = Standin::ShippedFixtures(), .resourcesDir = resources.Path(), .roomPort = 9100}};
 };
 
 TEST_F(StartupDriverTest, AServerThatCannotBeUsedEndsStartUpInItsDialog) {

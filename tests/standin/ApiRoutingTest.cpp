@@ -1,8 +1,11 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
-#include "StandinHarness.h"
+#include "standin/VersionService.h"
+#include "support/Standin.h"
 
 namespace {
 
@@ -13,7 +16,7 @@ using standin::StandinServer;
 using standin::ZumiroData;
 
 TEST(ApiRoutingTest, AnswersARegisteredGamePathInTheEnvelopeWithWhatTheRequestCarried) {
-    StandinHarness standin;
+    Standin standin;
     standin.Server().GameApi().Add("POST", "/role/login", [](const ApiRequest& request) {
         return MotionData::Ok({{"token", request.token},
                                {"deviceNum", request.Field("deviceNum").value_or("")},
@@ -34,7 +37,7 @@ TEST(ApiRoutingTest, AnswersARegisteredGamePathInTheEnvelopeWithWhatTheRequestCa
 }
 
 TEST(ApiRoutingTest, HandsTheIdOfAPathEndingInSlashAndReadsQueryAndFormFields) {
-    StandinHarness standin;
+    Standin standin;
     standin.Server().GameApi().Add("GET", "/equipment/status/", [](const ApiRequest& request) {
         return MotionData::Ok({{"id", request.pathId}, {"r", request.Field("r").value_or("")}});
     });
@@ -69,7 +72,7 @@ void ExpectGet(httplib::Client& client, const std::string& path, int status, con
 }
 
 TEST(ApiRoutingTest, AnswersUnknownPathsWith404AndOtherMethodsWith405) {
-    StandinHarness standin;
+    Standin standin;
     standin.Server().GameApi().Add("GET", "/friend/list",
                                    [](const ApiRequest&) { return MotionData::Ok(json::array()); });
     standin.Server().AccountApi().Add("GET", "/quenlo", [](const ApiRequest&) { return ZumiroData::Ok(); });
@@ -85,7 +88,7 @@ TEST(ApiRoutingTest, AnswersUnknownPathsWith404AndOtherMethodsWith405) {
 }
 
 TEST(ApiRoutingTest, TurnsAFailingHandlerIntoTheEnvelopesFailure) {
-    StandinHarness standin;
+    Standin standin;
     standin.Server().GameApi().Add("GET", "/config/getDate",
                                    [](const ApiRequest&) -> MotionData { throw std::runtime_error("clock broke"); });
     standin.Server().AccountApi().Add("GET", "/games/refresh",
@@ -97,7 +100,7 @@ TEST(ApiRoutingTest, TurnsAFailingHandlerIntoTheEnvelopesFailure) {
 }
 
 TEST(ApiRoutingTest, AnswersTheAccountApiInItsEnvelopeAndPlainPathsAsText) {
-    StandinHarness standin;
+    Standin standin;
     standin.Server().AccountApi().Add("GET", "/quenlo/hardwares/", [](const ApiRequest& request) {
         return ZumiroData::Ok({{"unionId", request.pathId}});
     });
@@ -117,7 +120,7 @@ TEST(ApiRoutingTest, AnswersTheAccountApiInItsEnvelopeAndPlainPathsAsText) {
 }
 
 TEST(ApiRoutingTest, JournalsEveryRequestWithItsHeadersAndBody) {
-    StandinHarness standin;
+    Standin standin{{.fixturesDir = Standin::ShippedFixtures()}};
     ASSERT_TRUE(standin.PostVersionCheck("3.2.2"));
     ASSERT_TRUE(standin.Client().Get(StandinServer::GamePath("/friend/list")));
 

@@ -2,9 +2,12 @@
 #include <future>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "RawHttp.h"
-#include "StandinHarness.h"
+#include "standin/VersionService.h"
+#include "support/Standin.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ protected:
                json::accept(reply.Body()) && json::parse(reply.Body())["data"] == json::array({1, 2, 3});
     }
 
-    StandinHarness standin;
+    Standin standin{{.fixturesDir = Standin::ShippedFixtures()}};
 };
 
 struct FaultCase {

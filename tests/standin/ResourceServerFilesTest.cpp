@@ -1,8 +1,10 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
-#include "StandinHarness.h"
+#include "support/Standin.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -13,14 +15,15 @@ const std::string SECRET = "outside the resource folder";
 class ResourceServerFilesTest : public ::testing::Test {
 protected:
     ResourceServerFilesTest() {
-        standin.Resources().Write(BUNDLES.substr(1) + "/md5.json", MD5_LIST);
-        standin.Resources().Write("video/course 1.mp4", std::string(100'000, 'v'));
-        standin.Resources().Write("ftp/Model X.json", R"({"60":[50,60,70]})");
+        resources.Write(BUNDLES.substr(1) + "/md5.json", MD5_LIST);
+        resources.Write("video/course 1.mp4", std::string(100'000, 'v'));
+        resources.Write("ftp/Model X.json", R"({"60":[50,60,70]})");
         outside.Write("secret.txt", SECRET);
     }
 
     TempDir outside;
-    StandinHarness standin;
+    TempDir resources;
+    Standin standin{{.resourcesDir = resources.Path()}};
 };
 
 TEST_F(ResourceServerFilesTest, ServesFilesBelowTheFolderByPath) {
@@ -77,7 +80,7 @@ TEST_F(ResourceServerFilesTest, AnswersMissingFilesAndFoldersWith404) {
 }
 
 TEST_F(ResourceServerFilesTest, RefusesEveryPathThatLeavesTheFolder) {
-    const std::filesystem::path root = standin.Resources().Path();
+    const std::filesystem::path root = resources.Path();
     std::filesystem::create_symlink(outside / "secret.txt", root / "video" / "link.mp4");
     std::filesystem::create_directory_symlink(outside.Path(), root / "out");
     const std::string relativeOutside = "/../" + outside.Path().filename().string() + "/secret.txt";
@@ -107,7 +110,7 @@ TEST_F(ResourceServerFilesTest, RefusesEveryPathThatLeavesTheFolder) {
 }
 
 TEST_F(ResourceServerFilesTest, FollowsLinksThatStayInsideTheFolder) {
-    const std::filesystem::path root = standin.Resources().Path();
+    const std::filesystem::path root = resources.Path();
     std::filesystem::create_symlink(root / "ftp" / "Model X.json", root / "ftp" / "alias.json");
     const httplib::Result result = standin.Client().Get("/ftp/alias.json");
     ASSERT_TRUE(result);

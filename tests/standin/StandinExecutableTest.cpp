@@ -2,11 +2,15 @@
 #include <cstdio>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "StandinHarness.h"
+#include "standin/VersionService.h"
+#include "support/Standin.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "StandinHarness.h"
 #include "standin/Database.h"
 #include "standin/VersionStore.h"
+#include "support/Standin.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ TEST(StandinStartTest, SeedingTwiceFromTheSameFixturesKeepsOneRowEach) {
 }
 
 TEST(StandinStartTest, FailsClearlyWhenThePortIsTakenOrTheResourceFolderIsMissing) {
-    StandinHarness running;
+    Standin running;
+    TempDir folder;
     StandinServer::Options samePort;
     samePort.httpPort = running.Server().Port();
     auto second = StandinServer::Start(samePort);
@@ -87,7 +89,7 @@ TEST(StandinStartTest, FailsClearlyWhenThePortIsTakenOrTheResourceFolderIsMissin
     EXPECT_NE(second.Error().find("cannot bind"), std::string::npos);
 
     StandinServer::Options noFolder;
-    noFolder.resourcesDir = running.Resources() / "does-not-exist";
+    noFolder.resourcesDir = folder / "does-not-exist";
     auto third = StandinServer::Start(noFolder);
     ASSERT_FALSE(third);
     EXPECT_NE(third.Error().find("resource folder"), std::string::npos);

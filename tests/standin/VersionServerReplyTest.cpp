@@ -1,13 +1,18 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
-#include "StandinHarness.h"
+#include "standin/VersionService.h"
 #include "standin/VersionStore.h"
+#include "support/Standin.h"
 
 namespace {
 
 using nlohmann::json;
+
+constexpr std::uint16_t ROOM_PORT = 9100; // advertised by the shipped records without their own
 
 json Envelope(const httplib::Result& result) {
     EXPECT_TRUE(result) << "no reply";
@@ -18,7 +23,7 @@ json Envelope(const httplib::Result& result) {
 }
 
 TEST(VersionServerReplyTest, AnswersTheCurrentVersionWithARecordPointingAtThisInstance) {
-    StandinHarness standin;
+    Standin standin{{.fixturesDir = Standin::ShippedFixtures(), .roomPort = ROOM_PORT}};
     const json envelope = Envelope(standin.PostVersionCheck("3.2.2"));
 
     EXPECT_EQ(envelope["success"], true);
@@ -26,7 +31,7 @@ TEST(VersionServerReplyTest, AnswersTheCurrentVersionWithARecordPointingAtThisIn
     const json& record = envelope["data"];
     EXPECT_EQ(record["name"], "Standin UAT");
     EXPECT_EQ(record["udp_addr"], "127.0.0.1");
-    EXPECT_EQ(record["udp_port"], StandinHarness::ROOM_PORT);
+    EXPECT_EQ(record["udp_port"], ROOM_PORT);
     EXPECT_EQ(record["server_api"], standin.Server().GameApiUrl());
     EXPECT_EQ(record["zumiro_api"], standin.Server().AccountApiUrl());
     EXPECT_EQ(record["resource_root"], standin.Server().ResourceRoot());
@@ -37,7 +42,7 @@ TEST(VersionServerReplyTest, AnswersTheCurrentVersionWithARecordPointingAtThisIn
 }
 
 TEST(VersionServerReplyTest, ReplyHasExactlyTheEnvelopeMembersWithTheirTypes) {
-    StandinHarness standin;
+    Standin standin{{.fixturesDir = Standin::ShippedFixtures(), .roomPort = ROOM_PORT}};
     const httplib::Result result = standin.PostVersionCheck("3.2.2");
     const json envelope = Envelope(result);
     EXPECT_EQ(result->body.rfind(R"({"success":true,"message":)", 0), 0u) << "members out of order: " << result->body;
@@ -59,7 +64,7 @@ TEST(VersionServerReplyTest, ReplyHasExactlyTheEnvelopeMembersWithTheirTypes) {
 }
 
 TEST(VersionServerReplyTest, AnswersRetiredAndUnknownVersionsWithARecordOnPortZero) {
-    StandinHarness standin;
+    Standin standin{{.fixturesDir = Standin::ShippedFixtures(), .roomPort = ROOM_PORT}};
     for (const char* version : {"3.2.1", "3.2.0", "1.0.0", ""}) {
         SCOPED_TRACE(version);
         const json envelope = Envelope(standin.PostVersionCheck(version));
@@ -71,7 +76,7 @@ TEST(VersionServerReplyTest, AnswersRetiredAndUnknownVersionsWithARecordOnPortZe
 }
 
 TEST(VersionServerReplyTest, RefusesMalformedChecksInTheEnvelopeAndKeepsServing) {
-    StandinHarness standin;
+    Standin standin{{.fixturesDir = Standin::ShippedFixtures(), .roomPort = ROOM_PORT}};
     const char* BODIES[] = {"not json", "[]", "{\"versionNo\":3, \"dev\":\"Android\"}", "{\"dev\":\"Android\"}", ""};
     for (const char* body : BODIES) {
         SCOPED_TRACE(body);
@@ -80,11 +85,11 @@ TEST(VersionServerReplyTest, RefusesMalformedChecksInTheEnvelopeAndKeepsServing)
         EXPECT_EQ(envelope["code"], -1);
         EXPECT_TRUE(envelope["data"].is_null());
     }
-    EXPECT_EQ(Envelope(standin.PostVersionCheck("3.2.2"))["data"]["udp_port"], StandinHarness::ROOM_PORT);
+    EXPECT_EQ(Envelope(standin.PostVersionCheck("3.2.2"))["data"]["udp_port"], ROOM_PORT);
 }
 
 TEST(VersionServerReplyTest, HandsOutConfiguredEndpointsAndTheRoomServiceOnceItIsSet) {
-    StandinHarness standin;
+    Standin standin{{.fixturesDir = Standin::ShippedFixtures(), .roomPort = ROOM_PORT}};
     standin::ServerRecord elsewhere;
     elsewhere.name = "Elsewhere UAT";
     elsewhere.server_api = "http://game.example:8080";
@@ -104,7 +109,7 @@ TEST(VersionServerReplyTest, HandsOutConfiguredEndpointsAndTheRoomServiceOnceItI
 }
 
 TEST(VersionServerReplyTest, TakesOnlyPost) {
-    StandinHarness standin;
+    Standin standin{{.fixturesDir = Standin::ShippedFixtures(), .roomPort = ROOM_PORT}};
     const httplib::Result result = standin.Client().Get(standin::VersionService::PATH);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 405);

@@ -4,6 +4,7 @@
 
 #include "HttpUtilityTest.h"
 #include "platform/core/Clocks.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(HttpUtilityAttemptsTest, RetriesATruncatedReplyAndDeliversTheWholeOne) {
 
 TEST_F(HttpUtilityAttemptsTest, AStalledServerIsATransportFailureAfterTheBoundAndIsRetried) {
     ManualRealClock clock;
-    Clocks::SetRealClock(&clock);
+    ScopedRealClock realTime(clock);
     server->Faults().Set(WIRE_PATH, Fault::Stall(std::chrono::seconds(30)), FaultRepeat::Once());
     Client().GetData<SampleRecord>(PATH, "", "", {}, Recording());
     Serve("GET", "/behind", {{"id", 2}});
@@ -118,7 +119,6 @@ TEST_F(HttpUtilityAttemptsTest, AStalledServerIsATransportFailureAfterTheBoundAn
     EXPECT_EQ(replies[0].data.id, 7);
     EXPECT_EQ(replies[1].data.id, 2);
     EXPECT_EQ(Sent().size(), 2u);
-    Clocks::SetRealClock(nullptr);
 }
 
 TEST_F(HttpUtilityAttemptsTest, SendsOneRequestAtATimeInQueueOrder) {

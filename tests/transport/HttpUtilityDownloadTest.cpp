@@ -5,6 +5,7 @@
 #include "HttpUtilityTest.h"
 #include "platform/core/Clocks.h"
 #include "platform/store/DataFolder.h"
+#include "support/ScopedClock.h"
 #include "transport/MD5Encrypt.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST_F(HttpUtilityDownloadTest, AccelerationRunsTenDownloadsAtOnce) {
 
 TEST_F(HttpUtilityDownloadTest, ADownloadThatReceivesNothingForTheBoundIsRetried) {
     ManualRealClock clock;
-    Clocks::SetRealClock(&clock);
+    ScopedRealClock realTime(clock);
     resources.Write("ftp/model.json", "{\"a\":1}");
     server->Faults().Set("/ftp/model.json", Fault::Stall(30s), FaultRepeat::Once());
     std::vector<std::string> texts;
@@ -171,7 +172,6 @@ TEST_F(HttpUtilityDownloadTest, ADownloadThatReceivesNothingForTheBoundIsRetried
     ASSERT_TRUE(PumpUntil([&] { return !texts.empty(); }, WAIT_BOUND));
     EXPECT_EQ(texts, std::vector<std::string>{"{\"a\":1}"});
     EXPECT_EQ(Fetched("/ftp/model.json"), 2u);
-    Clocks::SetRealClock(nullptr);
 }
 
 TEST_F(HttpUtilityDownloadTest, DownloadTextHandsOverNothingOnFailure) {

@@ -1,17 +1,11 @@
 #include "HttpUtilityTest.h"
 
 #include "base/RestartNotice.h"
-#include "platform/net/LocalStandin.h"
 #include "platform/store/DataFolder.h"
 #include "standin/Envelopes.h"
 
 HttpUtilityTest::HttpUtilityTest() {
     DataFolder::Set(data.Path());
-    standin::StandinServer::Options options;
-    options.fixturesDir = STANDIN_FIXTURES_DIR;
-    options.resourcesDir = resources.Path();
-    options.clock = &serverClock;
-    server = StartStandin(options);
     client = &HttpUtility::Initialize();
     client->Select(server->GameApiUrl(), server->AccountApiUrl());
 }

@@ -6,9 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/net/NetEngineTest.h"
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
 #include "support/EventRecorder.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 #include "transport/HttpUtility.h"
 
@@ -51,7 +50,8 @@ protected:
     TempDir data;
     TempDir resources;
     standin::ManualClock serverClock;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server{
+        {.fixturesDir = Standin::ShippedFixtures(), .resourcesDir = resources.Path(), .clock = &serverClock}};
     HttpUtility* client = nullptr;
     std::vector<Reply> replies;
     EventRecorder<std::int64_t, const std::string&> notices{HttpUtility::motionNotify};

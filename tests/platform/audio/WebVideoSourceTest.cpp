@@ -1,16 +1,15 @@
 #include "platform/audio/WebVideoSource.h"
 
 #include <fstream>
-#include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "platform/audio/SoundFileBytes.h"
 #include "platform/audio/VideoPlayer.h"
 #include "platform/net/WebTransfers.h"
-#include "standin/StandinServer.h"
 #include "support/EngineTest.h"
 #include "support/EventRecorder.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,12 +25,6 @@ protected:
         Bytes broken = SoundFileBytes::Mp4(10, 30);
         broken.resize(broken.size() - 30);
         Write("video/broken.mp4", broken);
-        standin::StandinServer::Options options;
-        options.resourcesDir = resources.Path();
-        auto started = standin::StandinServer::Start(options);
-        if (!started)
-            throw std::runtime_error(started.Error());
-        server = std::move(*started);
     }
     ~WebVideoSourceTest() override { WebTransfers::Instance().CloseIdleConnections(); }
 
@@ -53,7 +46,7 @@ protected:
     }
 
     TempDir resources;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server{{.resourcesDir = resources.Path()}};
 };
 
 TEST_F(WebVideoSourceTest, ReadsTheLengthOfAServedVideo) {

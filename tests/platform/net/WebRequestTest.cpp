@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "LocalStandin.h"
 #include "NetEngineTest.h"
 #include "RawHttpPeer.h"
 #include "platform/core/Clocks.h"
-#include "standin/ManualClock.h"
-#include "standin/StandinServer.h"
+#include "support/ScopedClock.h"
+#include "support/Standin.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,10 +24,6 @@ constexpr std::chrono::seconds WAIT_BOUND{10}; // virtual seconds; bounds only a
 class WebRequestTest : public NetEngineTest {
 protected:
     WebRequestTest() {
-        standin::StandinServer::Options options;
-        options.resourcesDir = resources.Path();
-        options.clock = &serverClock;
-        server = StartStandin(options);
         for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
             server->GameApi().AddRaw(method, "/echo", [](const standin::ApiRequest& request) {
                 return standin::HttpReply::Text(200, request.method + " " + request.body);
@@ -64,7 +59,7 @@ protected:
     TempDir resources;
     TempDir downloads;
     standin::ManualClock serverClock;
-    std::unique_ptr<standin::StandinServer> server;
+    Standin server{{.resourcesDir = resources.Path(), .clock = &serverClock}};
 };
 
 TEST_F(WebRequestTest, SendsEveryMethodWithItsBody) {
@@ -168,7 +163,7 @@ TEST_F(WebRequestTest, FailsAReplyLongerThanItsBound) {
 
 TEST_F(WebRequestTest, TimesOutOnTheRealClockNotOnEngineTime) {
     ManualRealClock clock;
-    Clocks::SetRealClock(&clock);
+    ScopedRealClock realTime(clock);
     server->Faults().Set("/api/echo", standin::Fault::Stall(std::chrono::seconds(30)));
     for (bool isIdleBound : {false, true}) {
         SCOPED_TRACE(isIdleBound ? "idle" : "whole");
@@ -183,7 +178,6 @@ TEST_F(WebRequestTest, TimesOutOnTheRealClockNotOnEngineTime) {
         EXPECT_EQ(reply.error().kind, Error::Kind::Timeout);
         server->Faults().Set("/api/echo", standin::Fault::Stall(std::chrono::seconds(30)));
     }
-    Clocks::SetRealClock(nullptr);
     serverClock.Advance(60s);
 }
 
