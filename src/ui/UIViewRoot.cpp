@@ -1,44 +1,25 @@
 #include "ui/UIViewRoot.h"
 
-#include <cmath>
-#include <regex>
-
-#include "base/MetaData.h"
-#include "base/TextHelpers.h"
-#include "base/VersionInfo.h"
 #include "devices/WexoSDK.h"
 #include "loading/ResourceManager.h"
 #include "loading/ResourcesLoader.h"
-#include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SystemInfo.h"
-#include "platform/core/Task.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
-#include "platform/store/Settings.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "playback/SoundManager.h"
-#include "rooms/UDPClient.h"
-#include "transport/HttpUtility.h"
-#include "transport/MotionCode.h"
-#include "ui/ConfirmUI.h"
-#include "ui/IInvitePopup.h"
 #include "ui/PromptWithIcon.h"
-#include "ui/UIPath.h"
 #include "ui/UIScripts.h"
 #include "ui/UIView.h"
 #include "ui/ViewTemplateCache.h"
 
 namespace {
 
-constexpr float VERSION_FONT_SIZE = 28;
-constexpr const char* HIDDEN_LEFT_TEXT = "取消";
 constexpr const char* RELOGIN_SCRIPT = "ReLogin";
 
 } // namespace
@@ -56,43 +37,17 @@ void UIViewRoot::Awake() {
     if (!gameObject().GetComponent<CanvasScaler>())
         gameObject().AddComponent<CanvasScaler>();
 
-    // Version text styles: grey shadow under white text, lower left.
-    int fontSize = static_cast<int>(VERSION_FONT_SIZE * gameObject().transform.localScale.y);
-    versionBackground = GuiStyle{"Arial", fontSize, Color::Grey(), TextAnchor::LowerLeft};
-    versionForground = GuiStyle{"Arial", fontSize, Color::White(), TextAnchor::LowerLeft};
-
     state = UIState::Home;
     rootScaler = Ref<CanvasScaler>(gameObject().GetComponent<CanvasScaler>());
     bandCount = 0;
 
-    std::string stored = Settings::GetString(QUALITY_KEY, "N/A");
-    if (stored == "N/A") {
-        quality = ChooseQuality();
-        Settings::SetString(QUALITY_KEY, quality);
-    } else {
-        quality = stored;
-    }
-    hdr = Settings::GetInt(HDR_KEY, 1) > 0;
-    bullet = Settings::GetInt(BULLET_KEY, 1) > 0;
-
-    subscriptions.Add(
-        UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { onHeartBeat(resp); }));
-    subscriptions.Add(HttpUtility::motionNotify.Subscribe(
-        [this](std::int64_t code, const std::string& message) { onMotionData(code, message); }));
-    subscriptions.Add(ImmediateGui::OnGui().Subscribe([this] { onGui(); }));
-    ShowVersion(true);
-
-    if (CanvasScaler* canvasScaler = rootScaler.Get(); canvasScaler && canvasScaler->referenceResolution.y > 0)
-        standard_ratio = canvasScaler->referenceResolution.x / canvasScaler->referenceResolution.y;
-    CalculateRatio();
-
-    StartCoroutine(watchKickOff());
+    display.Load(gameObject());
+    ReplyNotices* replies = gameObject().GetComponent<ReplyNotices>();
+    notices = Ref<ReplyNotices>(replies ? replies : &gameObject().AddComponent<ReplyNotices>());
 }
 
 void UIViewRoot::OnDestroy() {
     SingletonBehaviour<UIViewRoot>::OnDestroy();
-    StopAllCoroutines();
-    subscriptions.Clear();
     reloginWatch.Clear();
 }
 
@@ -101,12 +56,6 @@ void UIViewRoot::OnRestart() {
     std::vector<GameObject*> children = gameObject().Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         Object::Destroy(**it);
-}
-
-void UIViewRoot::Update() {
-    // The communication-failure dialog went away without its button: failures show again.
-    if (hasNetworkError && !isNetworkDialogOpening && !networkDialog)
-        hasNetworkError = false;
 }
 
 LoadTaskHandle UIViewRoot::LoadView(const std::string& branch, const std::string& name, ViewCallback callback,
@@ -234,42 +183,6 @@ void UIViewRoot::OnClick() {
         sound->OnClick();
 }
 
-void UIViewRoot::ShowInvite(const Messages::M0415_NoticePkResp& resp) {
-    // Every open screen passes the same notice on; it counts once.
-    std::string key = resp.SerializeAsString();
-    std::uint64_t frame = Time::frameCount();
-    if (key == lastInvite && frame == lastInviteFrame)
-        return;
-    lastInvite = key;
-    lastInviteFrame = frame;
-    pendingInvites.push_back(resp);
-    if (isInviteOpening)
-        return;
-    isInviteOpening = true;
-    Ref<UIViewRoot> self(this);
-    LoadView<IInvitePopup>(
-        "CommonUI", "BeInvited",
-        [self](IInvitePopup* popup) {
-            if (!self)
-                return;
-            self->isInviteOpening = false;
-            std::vector<Messages::M0415_NoticePkResp> notices = std::move(self->pendingInvites);
-            self->pendingInvites.clear();
-            if (!popup)
-                return;
-            for (const Messages::M0415_NoticePkResp& notice : notices)
-                popup->OnNoticePk(notice);
-        },
-        LastIndex(), true);
-}
-
-bool UIViewRoot::needChangeSize() const { return std::fabs(1 - static_ratio) > 0.01f; }
-
-void UIViewRoot::CalculateRatio() {
-    screen_ratio = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    static_ratio = screen_ratio / standard_ratio;
-}
-
 void UIViewRoot::Prompt(const std::string& content, float seconds) {
     loadToast("Prompt", content, seconds, nullptr, false);
 }
@@ -320,79 +233,6 @@ void UIViewRoot::loadToast(const std::string& name, const std::string& content, 
         });
 }
 
-void UIViewRoot::SetQuality(const std::string& suffix) {
-    quality = suffix == LOW_QUALITY ? LOW_QUALITY : "";
-    Settings::SetString(QUALITY_KEY, quality);
-    raiseHDR();
-}
-
-void UIViewRoot::SetHDR(bool value) {
-    hdr = value;
-    Settings::SetInt(HDR_KEY, value ? 1 : 0);
-    raiseHDR();
-}
-
-void UIViewRoot::SetBullet(bool value) {
-    bullet = value;
-    Settings::SetInt(BULLET_KEY, value ? 1 : 0);
-}
-
-void UIViewRoot::raiseHDR() {
-    if (onHDRChanged.ListenerCount() > 0)
-        onHDRChanged.Raise(hdr && HighQuality());
-}
-
-std::string UIViewRoot::ChooseQuality() {
-    int frequency = SystemInfo::ProcessorFrequencyMhz();
-    bool isCapable = SystemInfo::ProcessorCount() > 3 && (frequency >= 2300 || frequency <= 0) &&
-                     SystemInfo::SystemMemorySizeMb() >= 6000 && SystemInfo::GraphicsMemorySizeMb() >= 1024;
-    if (!isCapable)
-        return LOW_QUALITY;
-    const std::string name = SystemInfo::GraphicsDeviceName();
-    if (std::regex_search(name, std::regex("^Mali-G\\D*\\d+."))) {
-        std::optional<int> number = TextHelpers::FirstNumber(name);
-        return number && (*number > 700 || (*number >= 77 && *number <= 99)) ? "" : LOW_QUALITY;
-    }
-    if (std::regex_search(name, std::regex("^Immortalis-G\\D*\\d+.")))
-        return "";
-    if (std::regex_search(name, std::regex("^Adreno\\D*\\d+."))) {
-        std::optional<int> number = TextHelpers::FirstNumber(name);
-        return number && *number >= 630 ? "" : LOW_QUALITY;
-    }
-    return LOW_QUALITY;
-}
-
-bool UIViewRoot::IsDebug() { return MetaData::GetBoolean("isDebug", false) || WexoSDK::isDebug(); }
-
-void UIViewRoot::ShowVersion(bool show) {
-    bool isDebug = IsDebug();
-    showVersion = show || isDebug;
-    versionText =
-        std::string(VersionInfo::Version()) + " Build " + VersionInfo::BUILD + " " + (isDebug ? "(Test)" : "");
-}
-
-void UIViewRoot::onGui() {
-    if (!showVersion)
-        return;
-    float height = static_cast<float>(Screen::height());
-    ImmediateGui::Label({18, height - 68, 200, 60}, versionText, versionBackground);
-    ImmediateGui::Label({20, height - 70, 200, 60}, versionText, versionForground);
-}
-
-Task UIViewRoot::watchKickOff() {
-    co_await WaitUntil([this] { return isKickedOff; });
-    Trace::Line("kick-off: the account signed in on another device");
-    LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name, [](ConfirmUI* dialog) {
-        if (!dialog)
-            return;
-        dialog->SetMessage(KICK_OFF_MESSAGE)
-            .SetRight(
-                true, [] { QuitApp(); }, "关闭")
-            .SetLeft(
-                true, [] { Restart(true); }, "重启");
-    });
-}
-
 void UIViewRoot::Relogin(std::function<void()> callback) {
     if (callback)
         reloginWatch.Add(onReloginReady.Subscribe(std::move(callback)));
@@ -404,8 +244,8 @@ void UIViewRoot::Relogin(std::function<void()> callback) {
 }
 
 void UIViewRoot::RearmKickOff() {
-    isKickedOff = false;
-    StartCoroutine(watchKickOff());
+    if (notices)
+        notices->RearmKickOff();
 }
 
 ISceneFlow* UIViewRoot::sceneFlow() const {
@@ -462,49 +302,19 @@ void UIViewRoot::ReOpen() {
         flow->ReOpen();
 }
 
-void UIViewRoot::onHeartBeat(const Messages::M0414_HeartbeatResp& resp) {
-    if (isKickedOff)
-        return;
-    isKickedOff = resp.roleid() == 0;
+void UIViewRoot::ShowInvite(const Messages::M0415_NoticePkResp& resp) {
+    if (notices)
+        notices->ShowInvite(resp);
 }
 
-void UIViewRoot::showReplyDialog(const std::string& message, std::function<void()> action, bool isNetworkError) {
-    Ref<UIViewRoot> self(this);
-    if (isNetworkError)
-        isNetworkDialogOpening = true;
-    LoadView<ConfirmUI>(
-        UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
-        [self, message, action = std::move(action), isNetworkError](ConfirmUI* dialog) {
-            if (self && isNetworkError) {
-                self->isNetworkDialogOpening = false;
-                self->networkDialog = Ref<ConfirmUI>(dialog);
-            }
-            if (!dialog)
-                return;
-            dialog->SetMessage(message).SetLeft(false, nullptr, HIDDEN_LEFT_TEXT).SetRight(true, action, "确定");
-        });
+void UIViewRoot::onHeartBeat(const Messages::M0414_HeartbeatResp& resp) {
+    if (notices)
+        notices->onHeartBeat(resp);
 }
 
 void UIViewRoot::onMotionData(std::int64_t code, const std::string& message) {
-    if (isKickedOff)
-        return;
-    if (code == MotionCode::EXEC_ERROR) {
-        showReplyDialog("数据异常", nullptr, false);
-    } else if (code == MotionCode::REQUEST_ERROR) {
-        showReplyDialog(message, nullptr, false);
-    } else if (code == MotionCode::KICKOFF) {
-        isKickedOff = true;
-    } else if (code >= 400 && !hasNetworkError && !isLoading) {
-        hasNetworkError = true;
-        Ref<UIViewRoot> self(this);
-        showReplyDialog(
-            "通讯异常",
-            [self] {
-                if (self)
-                    self->hasNetworkError = false;
-            },
-            true);
-    }
+    if (notices)
+        notices->onMotionData(code, message);
 }
 
 void UIViewRoot::Restart(bool reload, std::function<void()> callback) {
