@@ -4,6 +4,7 @@
 #include "loading/ResourceManager.h"
 #include "loading/ResourcesLoader.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/ui/Camera.h"
@@ -100,27 +101,27 @@ LoadTaskHandle UIViewRoot::LoadView(const std::string& branch, const std::string
 void UIViewRoot::onTemplate(const std::string& branch, const std::string& name,
                             std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task,
                             const ViewCallback& callback, int index) {
+    GameObject* object = openTemplate(branch, name, std::move(asset), std::move(task), index);
+    if (callback)
+        callback(object);
+}
+
+GameObject* UIViewRoot::openTemplate(const std::string& branch, const std::string& name,
+                                     std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task, int index) {
     const std::string label = branch + "/" + name;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string& why) -> GameObject* {
         Log::Error("Load View: {} failed: {}", label, why);
         ResourcesLoader::UnloadAsset(task);
-        if (callback)
-            callback(nullptr);
+        return nullptr;
     };
-    if (!asset) {
-        fail("no template");
-        return;
-    }
+    if (!asset)
+        return fail("no template");
     Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplateCache::Get(asset, label);
-    if (!view) {
-        fail(view.error().message);
-        return;
-    }
+    if (!view)
+        return fail(view.error().message);
     Result<GameObject*> made = ViewInstantiator::Instantiate(**view);
-    if (!made) {
-        fail(made.error().message);
-        return;
-    }
+    if (!made)
+        return fail(made.error().message);
     GameObject& object = **made;
     object.SetName(name);
     UIView* screen = object.GetComponent<UIView>();
@@ -139,8 +140,7 @@ void UIViewRoot::onTemplate(const std::string& branch, const std::string& name,
         ResourcesLoader::UnloadAsset(task);
     Trace::Line("screen opened: " + label);
     OnViewOpened.Raise(object);
-    if (callback)
-        callback(&object);
+    return &object;
 }
 
 int UIViewRoot::LastIndex() const { return static_cast<int>(gameObject().ChildCount()) - 1 - bandCount; }
@@ -198,39 +198,30 @@ void UIViewRoot::loadToast(const std::string& name, const std::string& content, 
         Log::Error("toast \"{}\" has no resource facade to come from", content);
         return;
     }
-    Ref<UIViewRoot> self(this);
-    // The task is kept by the loader: from the first toast on "Prefabs/CommonUI" stays loaded.
     resources->LoadPrefab(
         "CommonUI", name,
-        [self, name, content, seconds, icon, hasIcon](std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle) {
-            if (!self)
-                return;
-            if (!asset) {
-                Log::Error("toast template CommonUI/{} missing: \"{}\" not shown", name, content);
-                return;
-            }
-            Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplateCache::Get(asset, "CommonUI/" + name);
-            Result<GameObject*> made = view ? ViewInstantiator::Instantiate(**view) : Result<GameObject*>(view.error());
-            if (!made) {
-                Log::Error("toast CommonUI/{} not made: {}", name, made.error().message);
-                return;
-            }
-            GameObject& object = **made;
-            object.SetName(name);
-            RectTransform::Of(object).SetParent(&self->gameObject());
-            Trace::Line("screen opened: CommonUI/" + name);
-            OnViewOpened.Raise(object);
-            ::Prompt* toast = object.GetComponent<::Prompt>();
-            if (!toast) {
-                Log::Error("toast CommonUI/{} has no Prompt script", name);
-                Object::Destroy(object);
-                return;
-            }
-            if (hasIcon)
-                if (auto* withIcon = dynamic_cast<::PromptWithIcon*>(toast))
-                    withIcon->SetIcon(icon);
-            toast->WaitTime(content, seconds);
-        });
+        Guarded(this, &UIViewRoot::onToastTemplate, name, content, seconds, std::move(icon), hasIcon));
+}
+
+void UIViewRoot::onToastTemplate(const std::string& name, const std::string& content, float seconds,
+                                 const std::shared_ptr<const Sprite>& icon, bool hasIcon,
+                                 std::shared_ptr<const ViewTemplateAsset> asset, const LoadTaskHandle&) {
+    // The loader keeps the task: from the first toast on "Prefabs/CommonUI" stays loaded.
+    GameObject* object = openTemplate("CommonUI", name, std::move(asset), nullptr, -1);
+    if (!object) {
+        Log::Error("toast \"{}\" not shown", content);
+        return;
+    }
+    ::Prompt* toast = object->GetComponent<::Prompt>();
+    if (!toast) {
+        Log::Error("toast CommonUI/{} has no Prompt script", name);
+        Object::Destroy(*object);
+        return;
+    }
+    if (hasIcon)
+        if (auto* withIcon = dynamic_cast<::PromptWithIcon*>(toast))
+            withIcon->SetIcon(icon);
+    toast->WaitTime(content, seconds);
 }
 
 void UIViewRoot::Relogin(std::function<void()> callback) {

@@ -181,8 +181,16 @@ private:
     void closeWhere(const std::function<bool(UIView&)>& shouldClose);
     void onTemplate(const std::string& branch, const std::string& name, std::shared_ptr<const ViewTemplateAsset> asset,
                     LoadTaskHandle task, const ViewCallback& callback, int index);
+    // Makes the template, names the object after it and places it: a perspective screen on the
+    // perspective canvas, anything else at index among the root's children. Gives the task to the
+    // screen. None, with the task given back and the reason logged, when it cannot be made.
+    GameObject* openTemplate(const std::string& branch, const std::string& name,
+                             std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task, int index);
     void loadToast(const std::string& name, const std::string& content, float seconds,
                    std::shared_ptr<const Sprite> icon, bool hasIcon);
+    void onToastTemplate(const std::string& name, const std::string& content, float seconds,
+                         const std::shared_ptr<const Sprite>& icon, bool hasIcon,
+                         std::shared_ptr<const ViewTemplateAsset> asset, const LoadTaskHandle& task);
 
     ISceneFlow* sceneFlow() const;
 
