@@ -5,6 +5,7 @@
 #include "loading/ResourcesLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Guarded.h"
+#include "platform/core/Task.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/ui/Camera.h"
@@ -22,6 +23,52 @@
 namespace {
 
 constexpr const char* RELOGIN_SCRIPT = "ReLogin";
+constexpr const char* RESTART_SCENE = "Restart";
+
+// Carries one restart on an object of the kept scene: the scenes it unloads take every other
+// object with them. Made by UIViewRoot::Restart; destroys itself when the restart is done.
+class RestartRun final : public Component {
+public:
+    void Begin(bool reload, std::function<void()> callback) { StartCoroutine(run(reload, std::move(callback))); }
+
+private:
+    Task run(bool reload, std::function<void()> callback);
+};
+
+// The restart waits in the scene "Restart", made with a white camera unless one is waiting already.
+Task RestartRun::run(bool reload, std::function<void()> callback) {
+    SceneManager& scenes = Engine::Current().Scenes();
+    if (Scene* waiting = scenes.GetSceneByName(RESTART_SCENE)) {
+        scenes.SetActiveScene(*waiting);
+    } else {
+        SceneManager::LoadResult loaded = co_await scenes.LoadScene(RESTART_SCENE, LoadSceneMode::Additive);
+        if (Scene* made = loaded ? scenes.GetSceneByName(RESTART_SCENE) : nullptr) {
+            scenes.SetActiveScene(*made);
+            GameObject& eye = GameObject::Create("Camera");
+            eye.SetTag("MainCamera");
+            eye.AddComponent<Camera>().backgroundColor = Color::White();
+        } else {
+            Log::Error("restart: no scene Restart to wait in");
+        }
+    }
+
+    std::vector<AsyncOperation<SceneManager::LoadResult>> unloads;
+    for (Scene* scene : scenes.LoadedScenes())
+        if (scene->name() != RESTART_SCENE)
+            unloads.push_back(scenes.UnloadScene(scene->name()));
+    // A scene that went already is as good as unloaded.
+    for (const AsyncOperation<SceneManager::LoadResult>& unload : unloads)
+        co_await unload;
+
+    if (reload) {
+        SceneManager::LoadResult loaded = co_await scenes.LoadScene("Main", LoadSceneMode::Single);
+        if (!loaded)
+            Log::Error("restart: scene Main not loaded: {}", loaded.error().message);
+    }
+    if (callback)
+        callback();
+    Object::Destroy(gameObject());
+}
 
 } // namespace
 
@@ -315,58 +362,9 @@ void UIViewRoot::Restart(bool reload, std::function<void()> callback) {
     onRestart.Clear();
     if (!Engine::HasCurrent())
         return;
-    SceneManager& scenes = Engine::Current().Scenes();
-    auto finish = [reload, callback] {
-        if (!Engine::HasCurrent())
-            return;
-        if (!reload) {
-            if (callback)
-                callback();
-            return;
-        }
-        Engine::Current()
-            .Scenes()
-            .LoadScene("Main", LoadSceneMode::Single)
-            .OnCompleted([callback](const Result<void>& loaded) {
-                if (!loaded)
-                    Log::Error("restart: scene Main not loaded: {}", loaded.error().message);
-                if (callback)
-                    callback();
-            });
-    };
-    auto unloadOthers = [finish] {
-        std::vector<std::string> others;
-        for (Scene* scene : Engine::Current().Scenes().LoadedScenes())
-            if (scene->name() != "Restart")
-                others.push_back(scene->name());
-        if (others.empty()) {
-            finish();
-            return;
-        }
-        auto left = std::make_shared<std::size_t>(others.size());
-        for (const std::string& name : others)
-            Engine::Current().Scenes().UnloadScene(name).OnCompleted([left, finish](const Result<void>&) {
-                if (--*left == 0)
-                    finish();
-            });
-    };
-    if (Scene* waiting = scenes.GetSceneByName("Restart")) {
-        scenes.SetActiveScene(*waiting);
-        unloadOthers();
-        return;
-    }
-    scenes.LoadScene("Restart", LoadSceneMode::Additive).OnCompleted([unloadOthers](const Result<void>& loaded) {
-        SceneManager& manager = Engine::Current().Scenes();
-        if (Scene* made = loaded ? manager.GetSceneByName("Restart") : nullptr) {
-            manager.SetActiveScene(*made);
-            GameObject& eye = GameObject::Create("Camera");
-            eye.SetTag("MainCamera");
-            eye.AddComponent<Camera>().backgroundColor = Color::White();
-        } else {
-            Log::Error("restart: no scene Restart to wait in");
-        }
-        unloadOthers();
-    });
+    GameObject& carrier = GameObject::Create("RestartRun");
+    carrier.DontDestroyOnLoad();
+    carrier.AddComponent<RestartRun>().Begin(reload, std::move(callback));
 }
 
 void UIViewRoot::QuitApp() {
