@@ -28,16 +28,7 @@ void StartupBundleView::ShowProgress(std::uint64_t count, std::uint64_t total, c
 
 void StartupBundleView::Confirm(const std::string& message, const std::string& left, std::function<void()> onLeft,
                                 const std::string& right, std::function<void()> onRight) {
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!root)
-        return;
-    root->LoadView<ConfirmUI>(
-        "LobbyUI", "ConfirmUI",
-        std::function<void(ConfirmUI*)>([message, left, onLeft, right, onRight](ConfirmUI* dialog) {
-            if (!dialog)
-                return;
-            dialog->SetMessage(message).SetLeft(!left.empty(), onLeft, left).SetRight(true, onRight, right);
-        }));
+    ConfirmUI::Show(message, left, std::move(onLeft), right, std::move(onRight));
 }
 
 void StartupBundleView::Quit() { UIViewRoot::QuitApp(); }

@@ -9,7 +9,9 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
 #include "ui/ComponentExtension.h"
+#include "ui/UIPath.h"
 #include "ui/UITool.h"
+#include "ui/UIViewRoot.h"
 
 namespace {
 
@@ -29,6 +31,25 @@ std::string ButtonText(const Button* button, const Text* label) {
 }
 
 } // namespace
+
+void ConfirmUI::Show(const std::string& message, const std::string& leftText, std::function<void()> onLeft,
+                     const std::string& rightText, std::function<void()> onRight,
+                     std::function<void(ConfirmUI*)> opened) {
+    UIViewRoot* root = UIViewRoot::Instance();
+    if (!root) {
+        if (opened)
+            opened(nullptr);
+        return;
+    }
+    std::function<void(ConfirmUI*)> setUp = [=, onLeft = std::move(onLeft),
+                                             onRight = std::move(onRight)](ConfirmUI* dialog) {
+        if (dialog)
+            dialog->SetMessage(message).SetLeft(!leftText.empty(), onLeft, leftText).SetRight(true, onRight, rightText);
+        if (opened)
+            opened(dialog);
+    };
+    root->LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name, std::move(setUp));
+}
 
 void ConfirmUI::BindFields(ViewBinder& binder) {
     InnerUITemplate::BindFields(binder);
@@ -160,7 +181,7 @@ ConfirmUI& ConfirmUI::SetInfo(const std::string& message, std::function<void()> 
 }
 
 ConfirmUI& ConfirmUI::SetInfo(const std::string& title, const std::string& message, std::function<void()> rightAction) {
-    return SetTitle(title).SetMessage(message).SetRight(true, std::move(rightAction), "确定");
+    return SetTitle(title).SetMessage(message).SetRight(true, std::move(rightAction), OK_TEXT);
 }
 
 ConfirmUI& ConfirmUI::SetPreUI(const UIViewPath& path) {

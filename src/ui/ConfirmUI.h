@@ -15,12 +15,21 @@ class Button;
 class Image;
 class Text;
 
-// The two-button dialog ("LobbyUI" "ConfirmUI"), set up by chained setters in the callback
-// of the screen that opens it. The left button is the inherited back button; either button
-// runs its action, then onBack, which closes the dialog (or opens PreUI first).
+// The two-button dialog ("LobbyUI" "ConfirmUI"), opened by Show or set up by chained setters in
+// the callback of the screen that opens it. The left button is the inherited back button; either
+// button runs its action, then onBack, which closes the dialog (or opens PreUI first).
 class ConfirmUI final : public InnerUITemplate {
 public:
     static constexpr const char* EMPTY_MESSAGE_ERROR = "没有输入提示信息";
+    static constexpr const char* OK_TEXT = "确定";
+    static constexpr const char* CANCEL_TEXT = "取消";
+
+    // Opens the dialog on top of the screens with the message and both buttons; an empty leftText
+    // hides the left button and centres the right one. opened gets the dialog once it is set up,
+    // or none when it could not be made.
+    static void Show(const std::string& message, const std::string& leftText, std::function<void()> onLeft,
+                     const std::string& rightText, std::function<void()> onRight,
+                     std::function<void(ConfirmUI*)> opened = {});
 
     Ref<Text> txt_title;
     Ref<Text> txt_message;

@@ -1,6 +1,7 @@
 #include "ui/InnerUITemplate.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewBinder.h"
@@ -17,11 +18,7 @@ void InnerUITemplate::Awake() {
     if (!btn_back)
         if (GameObject* found = gameObject().FindChild("title/btn_back"))
             btn_back = Ref<Button>(found->GetComponent<Button>());
-    Ref<InnerUITemplate> self(this);
-    UITool::AddButtonClickLisitener(btn_back.Get(), [self] {
-        if (self)
-            self->onBack();
-    });
+    UITool::AddButtonClickLisitener(btn_back.Get(), Guarded(this, &InnerUITemplate::onBack));
 }
 
 void InnerUITemplate::OnDisable() { PreUI = UIPath::Default; }
@@ -83,14 +80,12 @@ void InnerUITemplate::onReturnScreen(bool isOpened, bool closeSelf) {
 }
 
 void InnerUITemplate::ShowConfirmUI(const std::string& message, std::function<void()> confirmAction, bool closeSelf) {
-    Ref<InnerUITemplate> self(this);
-    UIView::LoadView<ConfirmUI>(
-        UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
-        [self, message, confirmAction = std::move(confirmAction), closeSelf](ConfirmUI* dialog) {
-            if (dialog)
-                dialog->SetInfo(message, confirmAction);
-            if (self && closeSelf && dialog)
-                self->Close();
-        },
-        -1, false);
+    // The left button stays the template's "取消", which only closes the dialog.
+    ConfirmUI::Show(message, ConfirmUI::CANCEL_TEXT, nullptr, ConfirmUI::OK_TEXT, std::move(confirmAction),
+                    Guarded(this, &InnerUITemplate::onConfirmShown, closeSelf));
+}
+
+void InnerUITemplate::onConfirmShown(bool closeSelf, ConfirmUI* dialog) {
+    if (closeSelf && dialog)
+        Close();
 }

@@ -9,6 +9,7 @@
 #include "ui/UIView.h"
 
 class Button;
+class ConfirmUI;
 
 // Base of the lobby screens with a back button and a return path: the back button runs onBack,
 // which opens PreUI (or the screen's defaultPreUI) at the bottom of the stack and closes this
@@ -44,4 +45,5 @@ protected:
 
 private:
     void onReturnScreen(bool isOpened, bool closeSelf);
+    void onConfirmShown(bool closeSelf, ConfirmUI* dialog);
 };

@@ -7,6 +7,7 @@
 
 #include "platform/core/Awaitables.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Task.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
@@ -19,7 +20,6 @@
 #include "ui/ComponentExtension.h"
 #include "ui/CompositeFormat.h"
 #include "ui/ConfirmUI.h"
-#include "ui/UIPath.h"
 #include "ui/UIViewRoot.h"
 
 namespace {
@@ -50,11 +50,7 @@ void LoadUI::Start() {
     if (Button* quit = btn_quit.Get()) {
         ComponentExtension::Deactive(quit);
         quit->onClick.RemoveAllListeners();
-        Ref<LoadUI> self(this);
-        quit->onClick.AddListener([self] {
-            if (self)
-                self->askToQuit();
-        });
+        quit->onClick.AddListener(Guarded(this, &LoadUI::askToQuit));
     }
 }
 
@@ -153,25 +149,18 @@ void LoadUI::finish() {
 
 void LoadUI::askToQuit() {
     pause = true;
-    Ref<LoadUI> self(this);
-    LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name, [self](ConfirmUI* dialog) {
-        if (!dialog) {
-            if (self)
-                self->pause = false;
-            return;
-        }
-        dialog->SetMessage(QUIT_QUESTION)
-            .SetRight(
-                true, [] { UIViewRoot::QuitApp(); }, "确定")
-            .SetLeft(
-                true,
-                [self] {
-                    if (self)
-                        self->pause = false;
-                },
-                "取消");
-    });
+    ConfirmUI::Show(
+        QUIT_QUESTION, ConfirmUI::CANCEL_TEXT, Guarded(this, &LoadUI::resume), ConfirmUI::OK_TEXT,
+        [] { UIViewRoot::QuitApp(); }, Guarded(this, &LoadUI::onQuitQuestion));
 }
+
+void LoadUI::onQuitQuestion(ConfirmUI* dialog) {
+    // Without the question the bar goes on at once.
+    if (!dialog)
+        resume();
+}
+
+void LoadUI::resume() { pause = false; }
 
 void LoadUI::DuplicateSprites() {
     for (Image* image : gameObject().GetComponentsInChildren<Image>(true)) {

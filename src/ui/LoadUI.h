@@ -9,6 +9,7 @@
 #include "ui/UIView.h"
 
 class Button;
+class ConfirmUI;
 class Image;
 class Slider;
 class Task;
@@ -62,6 +63,8 @@ private:
     void showProgress(float value);
     void finish();
     void askToQuit();
+    void onQuitQuestion(ConfirmUI* dialog);
+    void resume();
 
     Color color = Color::Clear();
     bool keep = false;

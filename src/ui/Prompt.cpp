@@ -3,6 +3,7 @@
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Task.h"
 #include "platform/log/Trace.h"
 #include "platform/ui/Image.h"
@@ -45,11 +46,7 @@ void Prompt::WaitTime(const std::string& content, float seconds) {
         return;
     }
     Engine::Current().GetTimers().Cancel(closeTimer);
-    Ref<Prompt> self(this);
-    closeTimer = Engine::Current().GetTimers().Once(*this, seconds, [self] {
-        if (self)
-            self->Close();
-    });
+    closeTimer = Engine::Current().GetTimers().Once(*this, seconds, Guarded(this, &Prompt::Close));
     StopAllCoroutines();
     StartCoroutine(stayOnTop());
 }

@@ -56,20 +56,11 @@ void UITool::OnReceiveHTTP() {
 }
 
 void UITool::RetryHttp(std::function<void()> retry, std::function<void()> cancel) {
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!root)
-        return;
-    root->LoadView<ConfirmUI>(
-        UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
-        [retry = std::move(retry), cancel = std::move(cancel)](ConfirmUI* dialog) {
-            if (!dialog)
-                return;
-            OnReceiveHTTP();
-            dialog->SetMessage(UIViewRoot::NETWORK_RETRY_MESSAGE)
-                .SetRight(true, retry, "重试")
-                .SetLeft(true, cancel, "取消");
-        },
-        -1, false);
+    ConfirmUI::Show(UIViewRoot::NETWORK_RETRY_MESSAGE, ConfirmUI::CANCEL_TEXT, std::move(cancel), "重试",
+                    std::move(retry), [](ConfirmUI* dialog) {
+                        if (dialog)
+                            OnReceiveHTTP();
+                    });
 }
 
 std::string UITool::FormatTime(int seconds) {

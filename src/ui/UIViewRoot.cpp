@@ -1,45 +1,74 @@
 #include "ui/UIViewRoot.h"
 
-#include <cmath>
-#include <regex>
-
-#include "base/MetaData.h"
-#include "base/TextHelpers.h"
-#include "base/VersionInfo.h"
 #include "devices/WexoSDK.h"
 #include "loading/ResourceManager.h"
 #include "loading/ResourcesLoader.h"
-#include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SystemInfo.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Task.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
-#include "platform/store/Settings.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "playback/SoundManager.h"
-#include "rooms/UDPClient.h"
-#include "transport/HttpUtility.h"
-#include "transport/MotionCode.h"
-#include "ui/ConfirmUI.h"
-#include "ui/IInvitePopup.h"
 #include "ui/PromptWithIcon.h"
-#include "ui/UIPath.h"
 #include "ui/UIScripts.h"
 #include "ui/UIView.h"
 #include "ui/ViewTemplateCache.h"
 
 namespace {
 
-constexpr float VERSION_FONT_SIZE = 28;
-constexpr const char* HIDDEN_LEFT_TEXT = "取消";
 constexpr const char* RELOGIN_SCRIPT = "ReLogin";
+constexpr const char* RESTART_SCENE = "Restart";
+
+// Carries one restart on an object of the kept scene: the scenes it unloads take every other
+// object with them. Made by UIViewRoot::Restart; destroys itself when the restart is done.
+class RestartRun final : public Component {
+public:
+    void Begin(bool reload, std::function<void()> callback) { StartCoroutine(run(reload, std::move(callback))); }
+
+private:
+    Task run(bool reload, std::function<void()> callback);
+};
+
+// The restart waits in the scene "Restart", made with a white camera unless one is waiting already.
+Task RestartRun::run(bool reload, std::function<void()> callback) {
+    SceneManager& scenes = Engine::Current().Scenes();
+    if (Scene* waiting = scenes.GetSceneByName(RESTART_SCENE)) {
+        scenes.SetActiveScene(*waiting);
+    } else {
+        SceneManager::LoadResult loaded = co_await scenes.LoadScene(RESTART_SCENE, LoadSceneMode::Additive);
+        if (Scene* made = loaded ? scenes.GetSceneByName(RESTART_SCENE) : nullptr) {
+            scenes.SetActiveScene(*made);
+            GameObject& eye = GameObject::Create("Camera");
+            eye.SetTag("MainCamera");
+            eye.AddComponent<Camera>().backgroundColor = Color::White();
+        } else {
+            Log::Error("restart: no scene Restart to wait in");
+        }
+    }
+
+    std::vector<AsyncOperation<SceneManager::LoadResult>> unloads;
+    for (Scene* scene : scenes.LoadedScenes())
+        if (scene->name() != RESTART_SCENE)
+            unloads.push_back(scenes.UnloadScene(scene->name()));
+    // A scene that went already is as good as unloaded.
+    for (const AsyncOperation<SceneManager::LoadResult>& unload : unloads)
+        co_await unload;
+
+    if (reload) {
+        SceneManager::LoadResult loaded = co_await scenes.LoadScene("Main", LoadSceneMode::Single);
+        if (!loaded)
+            Log::Error("restart: scene Main not loaded: {}", loaded.error().message);
+    }
+    if (callback)
+        callback();
+    Object::Destroy(gameObject());
+}
 
 } // namespace
 
@@ -56,43 +85,17 @@ void UIViewRoot::Awake() {
     if (!gameObject().GetComponent<CanvasScaler>())
         gameObject().AddComponent<CanvasScaler>();
 
-    // Version text styles: grey shadow under white text, lower left.
-    int fontSize = static_cast<int>(VERSION_FONT_SIZE * gameObject().transform.localScale.y);
-    versionBackground = GuiStyle{"Arial", fontSize, Color::Grey(), TextAnchor::LowerLeft};
-    versionForground = GuiStyle{"Arial", fontSize, Color::White(), TextAnchor::LowerLeft};
-
     state = UIState::Home;
     rootScaler = Ref<CanvasScaler>(gameObject().GetComponent<CanvasScaler>());
     bandCount = 0;
 
-    std::string stored = Settings::GetString(QUALITY_KEY, "N/A");
-    if (stored == "N/A") {
-        quality = ChooseQuality();
-        Settings::SetString(QUALITY_KEY, quality);
-    } else {
-        quality = stored;
-    }
-    hdr = Settings::GetInt(HDR_KEY, 1) > 0;
-    bullet = Settings::GetInt(BULLET_KEY, 1) > 0;
-
-    subscriptions.Add(
-        UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { onHeartBeat(resp); }));
-    subscriptions.Add(HttpUtility::motionNotify.Subscribe(
-        [this](std::int64_t code, const std::string& message) { onMotionData(code, message); }));
-    subscriptions.Add(ImmediateGui::OnGui().Subscribe([this] { onGui(); }));
-    ShowVersion(true);
-
-    if (CanvasScaler* canvasScaler = rootScaler.Get(); canvasScaler && canvasScaler->referenceResolution.y > 0)
-        standard_ratio = canvasScaler->referenceResolution.x / canvasScaler->referenceResolution.y;
-    CalculateRatio();
-
-    StartCoroutine(watchKickOff());
+    display.Load(gameObject());
+    ReplyNotices* replies = gameObject().GetComponent<ReplyNotices>();
+    notices = Ref<ReplyNotices>(replies ? replies : &gameObject().AddComponent<ReplyNotices>());
 }
 
 void UIViewRoot::OnDestroy() {
     SingletonBehaviour<UIViewRoot>::OnDestroy();
-    StopAllCoroutines();
-    subscriptions.Clear();
     reloginWatch.Clear();
 }
 
@@ -101,12 +104,6 @@ void UIViewRoot::OnRestart() {
     std::vector<GameObject*> children = gameObject().Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         Object::Destroy(**it);
-}
-
-void UIViewRoot::Update() {
-    // The communication-failure dialog went away without its button: failures show again.
-    if (hasNetworkError && !isNetworkDialogOpening && !networkDialog)
-        hasNetworkError = false;
 }
 
 LoadTaskHandle UIViewRoot::LoadView(const std::string& branch, const std::string& name, ViewCallback callback,
@@ -151,27 +148,27 @@ LoadTaskHandle UIViewRoot::LoadView(const std::string& branch, const std::string
 void UIViewRoot::onTemplate(const std::string& branch, const std::string& name,
                             std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task,
                             const ViewCallback& callback, int index) {
+    GameObject* object = openTemplate(branch, name, std::move(asset), std::move(task), index);
+    if (callback)
+        callback(object);
+}
+
+GameObject* UIViewRoot::openTemplate(const std::string& branch, const std::string& name,
+                                     std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task, int index) {
     const std::string label = branch + "/" + name;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string& why) -> GameObject* {
         Log::Error("Load View: {} failed: {}", label, why);
         ResourcesLoader::UnloadAsset(task);
-        if (callback)
-            callback(nullptr);
+        return nullptr;
     };
-    if (!asset) {
-        fail("no template");
-        return;
-    }
+    if (!asset)
+        return fail("no template");
     Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplateCache::Get(asset, label);
-    if (!view) {
-        fail(view.error().message);
-        return;
-    }
+    if (!view)
+        return fail(view.error().message);
     Result<GameObject*> made = ViewInstantiator::Instantiate(**view);
-    if (!made) {
-        fail(made.error().message);
-        return;
-    }
+    if (!made)
+        return fail(made.error().message);
     GameObject& object = **made;
     object.SetName(name);
     UIView* screen = object.GetComponent<UIView>();
@@ -190,8 +187,7 @@ void UIViewRoot::onTemplate(const std::string& branch, const std::string& name,
         ResourcesLoader::UnloadAsset(task);
     Trace::Line("screen opened: " + label);
     OnViewOpened.Raise(object);
-    if (callback)
-        callback(&object);
+    return &object;
 }
 
 int UIViewRoot::LastIndex() const { return static_cast<int>(gameObject().ChildCount()) - 1 - bandCount; }
@@ -234,42 +230,6 @@ void UIViewRoot::OnClick() {
         sound->OnClick();
 }
 
-void UIViewRoot::ShowInvite(const Messages::M0415_NoticePkResp& resp) {
-    // Every open screen passes the same notice on; it counts once.
-    std::string key = resp.SerializeAsString();
-    std::uint64_t frame = Time::frameCount();
-    if (key == lastInvite && frame == lastInviteFrame)
-        return;
-    lastInvite = key;
-    lastInviteFrame = frame;
-    pendingInvites.push_back(resp);
-    if (isInviteOpening)
-        return;
-    isInviteOpening = true;
-    Ref<UIViewRoot> self(this);
-    LoadView<IInvitePopup>(
-        "CommonUI", "BeInvited",
-        [self](IInvitePopup* popup) {
-            if (!self)
-                return;
-            self->isInviteOpening = false;
-            std::vector<Messages::M0415_NoticePkResp> notices = std::move(self->pendingInvites);
-            self->pendingInvites.clear();
-            if (!popup)
-                return;
-            for (const Messages::M0415_NoticePkResp& notice : notices)
-                popup->OnNoticePk(notice);
-        },
-        LastIndex(), true);
-}
-
-bool UIViewRoot::needChangeSize() const { return std::fabs(1 - static_ratio) > 0.01f; }
-
-void UIViewRoot::CalculateRatio() {
-    screen_ratio = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    static_ratio = screen_ratio / standard_ratio;
-}
-
 void UIViewRoot::Prompt(const std::string& content, float seconds) {
     loadToast("Prompt", content, seconds, nullptr, false);
 }
@@ -285,112 +245,30 @@ void UIViewRoot::loadToast(const std::string& name, const std::string& content, 
         Log::Error("toast \"{}\" has no resource facade to come from", content);
         return;
     }
-    Ref<UIViewRoot> self(this);
-    // The task is kept by the loader: from the first toast on "Prefabs/CommonUI" stays loaded.
     resources->LoadPrefab(
         "CommonUI", name,
-        [self, name, content, seconds, icon, hasIcon](std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle) {
-            if (!self)
-                return;
-            if (!asset) {
-                Log::Error("toast template CommonUI/{} missing: \"{}\" not shown", name, content);
-                return;
-            }
-            Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplateCache::Get(asset, "CommonUI/" + name);
-            Result<GameObject*> made = view ? ViewInstantiator::Instantiate(**view) : Result<GameObject*>(view.error());
-            if (!made) {
-                Log::Error("toast CommonUI/{} not made: {}", name, made.error().message);
-                return;
-            }
-            GameObject& object = **made;
-            object.SetName(name);
-            RectTransform::Of(object).SetParent(&self->gameObject());
-            Trace::Line("screen opened: CommonUI/" + name);
-            OnViewOpened.Raise(object);
-            ::Prompt* toast = object.GetComponent<::Prompt>();
-            if (!toast) {
-                Log::Error("toast CommonUI/{} has no Prompt script", name);
-                Object::Destroy(object);
-                return;
-            }
-            if (hasIcon)
-                if (auto* withIcon = dynamic_cast<::PromptWithIcon*>(toast))
-                    withIcon->SetIcon(icon);
-            toast->WaitTime(content, seconds);
-        });
+        Guarded(this, &UIViewRoot::onToastTemplate, name, content, seconds, std::move(icon), hasIcon));
 }
 
-void UIViewRoot::SetQuality(const std::string& suffix) {
-    quality = suffix == LOW_QUALITY ? LOW_QUALITY : "";
-    Settings::SetString(QUALITY_KEY, quality);
-    raiseHDR();
-}
-
-void UIViewRoot::SetHDR(bool value) {
-    hdr = value;
-    Settings::SetInt(HDR_KEY, value ? 1 : 0);
-    raiseHDR();
-}
-
-void UIViewRoot::SetBullet(bool value) {
-    bullet = value;
-    Settings::SetInt(BULLET_KEY, value ? 1 : 0);
-}
-
-void UIViewRoot::raiseHDR() {
-    if (onHDRChanged.ListenerCount() > 0)
-        onHDRChanged.Raise(hdr && HighQuality());
-}
-
-std::string UIViewRoot::ChooseQuality() {
-    int frequency = SystemInfo::ProcessorFrequencyMhz();
-    bool isCapable = SystemInfo::ProcessorCount() > 3 && (frequency >= 2300 || frequency <= 0) &&
-                     SystemInfo::SystemMemorySizeMb() >= 6000 && SystemInfo::GraphicsMemorySizeMb() >= 1024;
-    if (!isCapable)
-        return LOW_QUALITY;
-    const std::string name = SystemInfo::GraphicsDeviceName();
-    if (std::regex_search(name, std::regex("^Mali-G\\D*\\d+."))) {
-        std::optional<int> number = TextHelpers::FirstNumber(name);
-        return number && (*number > 700 || (*number >= 77 && *number <= 99)) ? "" : LOW_QUALITY;
-    }
-    if (std::regex_search(name, std::regex("^Immortalis-G\\D*\\d+.")))
-        return "";
-    if (std::regex_search(name, std::regex("^Adreno\\D*\\d+."))) {
-        std::optional<int> number = TextHelpers::FirstNumber(name);
-        return number && *number >= 630 ? "" : LOW_QUALITY;
-    }
-    return LOW_QUALITY;
-}
-
-bool UIViewRoot::IsDebug() { return MetaData::GetBoolean("isDebug", false) || WexoSDK::isDebug(); }
-
-void UIViewRoot::ShowVersion(bool show) {
-    bool isDebug = IsDebug();
-    showVersion = show || isDebug;
-    versionText =
-        std::string(VersionInfo::Version()) + " Build " + VersionInfo::BUILD + " " + (isDebug ? "(Test)" : "");
-}
-
-void UIViewRoot::onGui() {
-    if (!showVersion)
+void UIViewRoot::onToastTemplate(const std::string& name, const std::string& content, float seconds,
+                                 const std::shared_ptr<const Sprite>& icon, bool hasIcon,
+                                 std::shared_ptr<const ViewTemplateAsset> asset, const LoadTaskHandle&) {
+    // The loader keeps the task: from the first toast on "Prefabs/CommonUI" stays loaded.
+    GameObject* object = openTemplate("CommonUI", name, std::move(asset), nullptr, -1);
+    if (!object) {
+        Log::Error("toast \"{}\" not shown", content);
         return;
-    float height = static_cast<float>(Screen::height());
-    ImmediateGui::Label({18, height - 68, 200, 60}, versionText, versionBackground);
-    ImmediateGui::Label({20, height - 70, 200, 60}, versionText, versionForground);
-}
-
-Task UIViewRoot::watchKickOff() {
-    co_await WaitUntil([this] { return isKickedOff; });
-    Trace::Line("kick-off: the account signed in on another device");
-    LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name, [](ConfirmUI* dialog) {
-        if (!dialog)
-            return;
-        dialog->SetMessage(KICK_OFF_MESSAGE)
-            .SetRight(
-                true, [] { QuitApp(); }, "关闭")
-            .SetLeft(
-                true, [] { Restart(true); }, "重启");
-    });
+    }
+    ::Prompt* toast = object->GetComponent<::Prompt>();
+    if (!toast) {
+        Log::Error("toast CommonUI/{} has no Prompt script", name);
+        Object::Destroy(*object);
+        return;
+    }
+    if (hasIcon)
+        if (auto* withIcon = dynamic_cast<::PromptWithIcon*>(toast))
+            withIcon->SetIcon(icon);
+    toast->WaitTime(content, seconds);
 }
 
 void UIViewRoot::Relogin(std::function<void()> callback) {
@@ -404,8 +282,8 @@ void UIViewRoot::Relogin(std::function<void()> callback) {
 }
 
 void UIViewRoot::RearmKickOff() {
-    isKickedOff = false;
-    StartCoroutine(watchKickOff());
+    if (notices)
+        notices->RearmKickOff();
 }
 
 ISceneFlow* UIViewRoot::sceneFlow() const {
@@ -462,49 +340,19 @@ void UIViewRoot::ReOpen() {
         flow->ReOpen();
 }
 
-void UIViewRoot::onHeartBeat(const Messages::M0414_HeartbeatResp& resp) {
-    if (isKickedOff)
-        return;
-    isKickedOff = resp.roleid() == 0;
+void UIViewRoot::ShowInvite(const Messages::M0415_NoticePkResp& resp) {
+    if (notices)
+        notices->ShowInvite(resp);
 }
 
-void UIViewRoot::showReplyDialog(const std::string& message, std::function<void()> action, bool isNetworkError) {
-    Ref<UIViewRoot> self(this);
-    if (isNetworkError)
-        isNetworkDialogOpening = true;
-    LoadView<ConfirmUI>(
-        UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
-        [self, message, action = std::move(action), isNetworkError](ConfirmUI* dialog) {
-            if (self && isNetworkError) {
-                self->isNetworkDialogOpening = false;
-                self->networkDialog = Ref<ConfirmUI>(dialog);
-            }
-            if (!dialog)
-                return;
-            dialog->SetMessage(message).SetLeft(false, nullptr, HIDDEN_LEFT_TEXT).SetRight(true, action, "确定");
-        });
+void UIViewRoot::onHeartBeat(const Messages::M0414_HeartbeatResp& resp) {
+    if (notices)
+        notices->onHeartBeat(resp);
 }
 
 void UIViewRoot::onMotionData(std::int64_t code, const std::string& message) {
-    if (isKickedOff)
-        return;
-    if (code == MotionCode::EXEC_ERROR) {
-        showReplyDialog("数据异常", nullptr, false);
-    } else if (code == MotionCode::REQUEST_ERROR) {
-        showReplyDialog(message, nullptr, false);
-    } else if (code == MotionCode::KICKOFF) {
-        isKickedOff = true;
-    } else if (code >= 400 && !hasNetworkError && !isLoading) {
-        hasNetworkError = true;
-        Ref<UIViewRoot> self(this);
-        showReplyDialog(
-            "通讯异常",
-            [self] {
-                if (self)
-                    self->hasNetworkError = false;
-            },
-            true);
-    }
+    if (notices)
+        notices->onMotionData(code, message);
 }
 
 void UIViewRoot::Restart(bool reload, std::function<void()> callback) {
@@ -514,58 +362,9 @@ void UIViewRoot::Restart(bool reload, std::function<void()> callback) {
     onRestart.Clear();
     if (!Engine::HasCurrent())
         return;
-    SceneManager& scenes = Engine::Current().Scenes();
-    auto finish = [reload, callback] {
-        if (!Engine::HasCurrent())
-            return;
-        if (!reload) {
-            if (callback)
-                callback();
-            return;
-        }
-        Engine::Current()
-            .Scenes()
-            .LoadScene("Main", LoadSceneMode::Single)
-            .OnCompleted([callback](const Result<void>& loaded) {
-                if (!loaded)
-                    Log::Error("restart: scene Main not loaded: {}", loaded.error().message);
-                if (callback)
-                    callback();
-            });
-    };
-    auto unloadOthers = [finish] {
-        std::vector<std::string> others;
-        for (Scene* scene : Engine::Current().Scenes().LoadedScenes())
-            if (scene->name() != "Restart")
-                others.push_back(scene->name());
-        if (others.empty()) {
-            finish();
-            return;
-        }
-        auto left = std::make_shared<std::size_t>(others.size());
-        for (const std::string& name : others)
-            Engine::Current().Scenes().UnloadScene(name).OnCompleted([left, finish](const Result<void>&) {
-                if (--*left == 0)
-                    finish();
-            });
-    };
-    if (Scene* waiting = scenes.GetSceneByName("Restart")) {
-        scenes.SetActiveScene(*waiting);
-        unloadOthers();
-        return;
-    }
-    scenes.LoadScene("Restart", LoadSceneMode::Additive).OnCompleted([unloadOthers](const Result<void>& loaded) {
-        SceneManager& manager = Engine::Current().Scenes();
-        if (Scene* made = loaded ? manager.GetSceneByName("Restart") : nullptr) {
-            manager.SetActiveScene(*made);
-            GameObject& eye = GameObject::Create("Camera");
-            eye.SetTag("MainCamera");
-            eye.AddComponent<Camera>().backgroundColor = Color::White();
-        } else {
-            Log::Error("restart: no scene Restart to wait in");
-        }
-        unloadOthers();
-    });
+    GameObject& carrier = GameObject::Create("RestartRun");
+    carrier.DontDestroyOnLoad();
+    carrier.AddComponent<RestartRun>().Begin(reload, std::move(callback));
 }
 
 void UIViewRoot::QuitApp() {

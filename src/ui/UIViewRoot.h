@@ -14,14 +14,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/media/Sprite.h"
-#include "platform/ui/ImmediateGui.h"
 #include "rooms/Messages.h"
+#include "ui/DisplaySettings.h"
 #include "ui/ISceneFlow.h"
+#include "ui/ReplyNotices.h"
 #include "ui/UIState.h"
 
 class Canvas;
 class CanvasScaler;
-class ConfirmUI;
 class LoadUI;
 class Task;
 class UIView;
@@ -29,24 +29,25 @@ struct ViewTemplateAsset;
 
 // The single screen root on the first scene "Main": every open screen is one of its children,
 // in drawing order, the last on top; the top places are kept for a band of transient views
-// (toasts, loading views, the busy panel) counted in popCount. It also keeps the rider's display
-// settings, draws the version text and turns kick-off and failed-reply notices into dialogs.
-// A restart destroys its screens but not the root itself. Main thread only.
+// (toasts, loading views, the busy panel) counted in popCount. The rider's display settings and
+// the version text are its DisplaySettings, the notices that become dialogs its ReplyNotices
+// component; its methods for them forward. A restart destroys its screens but not the root
+// itself. Main thread only.
 class UIViewRoot final : public SingletonBehaviour<UIViewRoot> {
 public:
     using ViewCallback = std::function<void(GameObject*)>;
 
-    static constexpr const char* QUALITY_KEY = "Quality_VOLUME";
-    static constexpr const char* HDR_KEY = "HDR";
-    static constexpr const char* BULLET_KEY = "Bullet";
-    static constexpr const char* LOW_QUALITY = " Low";
-    static constexpr const char* KICK_OFF_MESSAGE = "您的账号在其他设备登录。";
+    static constexpr const char* QUALITY_KEY = DisplaySettings::QUALITY_KEY;
+    static constexpr const char* HDR_KEY = DisplaySettings::HDR_KEY;
+    static constexpr const char* BULLET_KEY = DisplaySettings::BULLET_KEY;
+    static constexpr const char* LOW_QUALITY = DisplaySettings::LOW_QUALITY;
+    static constexpr const char* KICK_OFF_MESSAGE = ReplyNotices::KICK_OFF_MESSAGE;
     static constexpr const char* NETWORK_RETRY_MESSAGE = "您的网络异常，请检查您的网络";
 
     // Raised once by Restart and then emptied; every service listens (the shared restart notice).
     static inline Event<>& onRestart = RestartNotice();
     // The wish for post-processing, when the quality or HDR setting changes.
-    static inline Event<bool> onHDRChanged;
+    static inline Event<bool>& onHDRChanged = DisplaySettings::onHDRChanged;
     // A screen was made from its template and placed; a screen's object is being destroyed.
     static inline Event<GameObject&> OnViewOpened;
     static inline Event<const std::string&> OnViewClosed;
@@ -95,40 +96,36 @@ public:
     // The click sound.
     void OnClick();
 
-    // Hands a friend-race invitation to the pop-up ("CommonUI" "BeInvited"), opening it at
-    // LastIndex when it is not there. However many screens pass on one notice, one pop-up opens
-    // and it gets the notice once.
-    void ShowInvite(const Messages::M0415_NoticePkResp& resp);
-
-    float StandardRatio() const { return standard_ratio; }
-    float StaticRatio() const { return static_ratio; }
-    float ScreenRatio() const { return screen_ratio; }
-    bool needChangeSize() const;
-    void CalculateRatio();
-
     // Toasts: shown on top for the given seconds.
     void Prompt(const std::string& content, float seconds);
     void PromptWithIcon(const std::string& content, float seconds, std::shared_ptr<const Sprite> icon);
 
-    // Display settings, kept in the settings store.
-    const std::string& Quality() const { return quality; }
-    bool HighQuality() const { return quality.empty(); }
-    bool HDR() const { return hdr; }
-    bool Bullet() const { return bullet; }
-    void SetQuality(const std::string& suffix);
-    void SetHDR(bool value);
-    void SetBullet(bool value);
-    // The suffix a first run takes from the device's hardware.
-    static std::string ChooseQuality();
+    // Display settings kept in the settings store, the ratios and the version text (DisplaySettings).
+    float StandardRatio() const { return display.StandardRatio(); }
+    float StaticRatio() const { return display.StaticRatio(); }
+    float ScreenRatio() const { return display.ScreenRatio(); }
+    bool needChangeSize() const { return display.needChangeSize(); }
+    void CalculateRatio() { display.CalculateRatio(); }
+    const std::string& Quality() const { return display.Quality(); }
+    bool HighQuality() const { return display.HighQuality(); }
+    bool HDR() const { return display.HDR(); }
+    bool Bullet() const { return display.Bullet(); }
+    void SetQuality(const std::string& suffix) { display.SetQuality(suffix); }
+    void SetHDR(bool value) { display.SetHDR(value); }
+    void SetBullet(bool value) { display.SetBullet(value); }
+    static std::string ChooseQuality() { return DisplaySettings::ChooseQuality(); }
+    void ShowVersion(bool show) { display.ShowVersion(show); }
+    const std::string& versionTxt() const { return display.versionTxt(); }
+    bool isVersionShown() const { return display.isVersionShown(); }
+    static bool IsDebug() { return DisplaySettings::IsDebug(); }
 
-    // Rebuilds the version text and shows it when show is set or the application runs in debug mode.
-    void ShowVersion(bool show);
-    const std::string& versionTxt() const { return versionText; }
-    bool isVersionShown() const { return showVersion; }
-    static bool IsDebug();
+    // The notices that become dialogs and the invitation relay (ReplyNotices).
+    bool kickOff() const { return notices && notices->kickOff(); }
+    bool networkError() const { return notices && notices->networkError(); }
+    void ShowInvite(const Messages::M0415_NoticePkResp& resp);
+    void onHeartBeat(const Messages::M0414_HeartbeatResp& resp);
+    void onMotionData(std::int64_t code, const std::string& message);
 
-    bool kickOff() const { return isKickedOff; }
-    bool networkError() const { return hasNetworkError; }
     // Set while a scene change runs; codes of 400 or more show nothing then.
     bool loading() const { return isLoading; }
     void SetLoading(bool value) { isLoading = value; }
@@ -136,11 +133,6 @@ public:
     // Starts the switch-account flow on the root's object; the callback runs when its log-out
     // half is done (and again for every later flow, as it stays subscribed).
     void Relogin(std::function<void()> callback);
-
-    // A heartbeat reply of the room client; role id 0 means the account signed in elsewhere.
-    void onHeartBeat(const Messages::M0414_HeartbeatResp& resp);
-    // The HTTP client's reply notice.
-    void onMotionData(std::int64_t code, const std::string& message);
 
     // The application restart: raises onRestart once and empties it, unloads every scene but
     // "Restart" and, with reload, loads "Main" alone; then the callback.
@@ -184,18 +176,21 @@ protected:
     void Awake() override;
     void OnRestart() override;
     void OnDestroy() override;
-    void Update() override;
 
 private:
     void closeWhere(const std::function<bool(UIView&)>& shouldClose);
     void onTemplate(const std::string& branch, const std::string& name, std::shared_ptr<const ViewTemplateAsset> asset,
                     LoadTaskHandle task, const ViewCallback& callback, int index);
+    // Makes the template, names the object after it and places it: a perspective screen on the
+    // perspective canvas, anything else at index among the root's children. Gives the task to the
+    // screen. None, with the task given back and the reason logged, when it cannot be made.
+    GameObject* openTemplate(const std::string& branch, const std::string& name,
+                             std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task, int index);
     void loadToast(const std::string& name, const std::string& content, float seconds,
                    std::shared_ptr<const Sprite> icon, bool hasIcon);
-    void onGui();
-    void raiseHDR();
-    void showReplyDialog(const std::string& message, std::function<void()> action, bool isNetworkError);
-    Task watchKickOff();
+    void onToastTemplate(const std::string& name, const std::string& content, float seconds,
+                         const std::shared_ptr<const Sprite>& icon, bool hasIcon,
+                         std::shared_ptr<const ViewTemplateAsset> asset, const LoadTaskHandle& task);
 
     ISceneFlow* sceneFlow() const;
 
@@ -203,27 +198,9 @@ private:
     Ref<Canvas> perspective;
     UIState state = UIState::Home;
     int bandCount = 0;
-    float standard_ratio = 1;
-    float static_ratio = 1;
-    float screen_ratio = 1;
-
-    std::string quality = LOW_QUALITY;
-    bool hdr = true;
-    bool bullet = true;
-    bool isKickedOff = false;
-    bool hasNetworkError = false;
     bool isLoading = false;
-    Ref<ConfirmUI> networkDialog;
-    bool isNetworkDialogOpening = false;
-    bool isInviteOpening = false;
-    std::vector<Messages::M0415_NoticePkResp> pendingInvites;
-    std::string lastInvite;
-    std::uint64_t lastInviteFrame = 0;
 
-    std::string versionText;
-    bool showVersion = false;
-    GuiStyle versionBackground;
-    GuiStyle versionForground;
-    SubscriptionSet subscriptions;
+    DisplaySettings display;
+    Ref<ReplyNotices> notices; // On this object, added in Awake.
     SubscriptionSet reloginWatch;
 };

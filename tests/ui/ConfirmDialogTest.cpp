@@ -1,6 +1,7 @@
 #include <chrono>
 
 #include "TestScreens.h"
+#include "loading/ResourceManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -134,6 +135,22 @@ TEST_F(ConfirmDialogTest, TheRoomLinksAnswerClosesAWatchingDialog) {
     Step();
     EXPECT_EQ(Screen("ConfirmUI"), nullptr);
     EXPECT_EQ(replies.ListenerCount(), 0u);
+}
+
+TEST_F(ConfirmDialogTest, ShowHandsTheOpenerTheFilledDialogOrNoneWhenItCannotBeMade) {
+    std::vector<std::string> answers;
+    auto show = [&] {
+        ConfirmUI::Show("要退出吗？", "", nullptr, "退出", nullptr, [&](ConfirmUI* dialog) {
+            answers.push_back(dialog ? dialog->txt_message->PlainText() : "none");
+        });
+    };
+    show();
+    ResourceManager::Instance()->SetBuiltInTemplate("ConfirmUI", nullptr);
+    show();
+    Object::Destroy(root().gameObject());
+    Step();
+    show();
+    EXPECT_EQ(answers, (std::vector<std::string>{"要退出吗？", "none", "none"}));
 }
 
 } // namespace
