@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <chrono>
 #include <set>
 #include <system_error>
 
@@ -14,12 +13,11 @@
 #include "base/TextHelpers.h"
 #include "platform/assets/BundleFormat.h"
 #include "platform/assets/BundleName.h"
-#include "platform/codec/Md5.h"
-#include "platform/core/Clocks.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "transport/ByteSize.h"
+#include "transport/FileStamp.h"
 #include "transport/HttpUtility.h"
 
 namespace {
@@ -158,19 +156,7 @@ bool ResourceManager::CheckResource(const MD5Data& entry) {
         Log::Error("{}", path.error().message);
         return false;
     }
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(*path, error)) {
-        Log::Warn("File Miss: {}=>{}", entry.file, path->string());
-        return false;
-    }
-    Result<std::string> digest = Md5::OfFile(*path);
-    if (!digest) {
-        Log::Warn("File Miss: {}=>{}, {}", entry.file, path->string(), digest.error().message);
-        return false;
-    }
-    if (*digest != entry.md5)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", entry.file, path->string(), entry.md5, *digest);
-    return TextHelpers::LowerAscii(entry.md5) == *digest;
+    return FileStamp::MatchesDigest(*path, entry.md5, entry.file);
 }
 
 bool ResourceManager::CheckModify(const MD5Data& entry, std::int64_t ticks) {
@@ -179,18 +165,7 @@ bool ResourceManager::CheckModify(const MD5Data& entry, std::int64_t ticks) {
         Log::Error("{}", path.error().message);
         return false;
     }
-    std::error_code error;
-    std::filesystem::file_time_type written = std::filesystem::last_write_time(*path, error);
-    if (error) {
-        Log::Warn("File Miss: {}=>{}", entry.file, path->string());
-        return false;
-    }
-    auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::file_clock::to_sys(written).time_since_epoch());
-    const std::int64_t fileTicks = Clocks::UNIX_EPOCH_TICKS + sinceEpoch.count() / 100;
-    if (fileTicks != ticks)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", entry.file, path->string(), fileTicks, ticks);
-    return fileTicks == ticks;
+    return FileStamp::MatchesWriteTicks(*path, ticks, entry.file);
 }
 
 void ResourceManager::LoadBuiltInTemplates() {

@@ -4,13 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
 
-#include "base/TextHelpers.h"
 #include "platform/core/Awaitables.h"
-#include "platform/core/Clocks.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/media/ImageDecoder.h"
@@ -19,6 +18,7 @@
 #include "platform/store/DataFolder.h"
 #include "rooms/UDPClient.h"
 #include "transport/CachePath.h"
+#include "transport/FileStamp.h"
 #include "transport/MD5Encrypt.h"
 #include "transport/RequestHeaders.h"
 #include "transport/UrlObjectStore.h"
@@ -105,13 +105,14 @@ std::string DeviceIdentifier() {
     return identifier;
 }
 
-std::int64_t LastWriteTicks(const fs::path& path, std::error_code& error) {
-    const fs::file_time_type written = fs::last_write_time(path, error);
-    if (error)
-        return 0;
-    const auto utc = std::chrono::file_clock::to_sys(written);
-    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, Clocks::TICKS_PER_SECOND>>;
-    return std::chrono::duration_cast<Ticks>(utc.time_since_epoch()).count() + Clocks::UNIX_EPOCH_TICKS;
+// The local copy a file check looks at; a name URLToLocal refuses counts as a missing copy.
+std::optional<fs::path> CheckedCopy(const std::string& url, const std::string& cacheFile) {
+    Result<fs::path> path = HttpUtility::URLToLocal(url, cacheFile, false);
+    if (!path) {
+        Log::Warn("File Miss: {}=>", ForLog(url));
+        return std::nullopt;
+    }
+    return *path;
 }
 
 Result<Texture> ReadPicture(const fs::path& path, std::uint64_t maxBytes) {
@@ -544,29 +545,11 @@ Result<void> HttpUtility::CreatePath(const fs::path& folder) {
 }
 
 bool HttpUtility::CheckMD5(const std::string& url, const std::string& cacheFile, const std::string& md5) {
-    Result<fs::path> path = URLToLocal(url, cacheFile, false);
-    std::error_code error;
-    if (!path || !fs::is_regular_file(*path, error)) {
-        Log::Warn("File Miss: {}=>{}", ForLog(url), path ? path->string() : "");
-        return false;
-    }
-    const std::string digest = MD5Encrypt::EncryptFile(*path);
-    if (digest != md5)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", ForLog(url), path->string(), md5, digest);
-    return TextHelpers::EqualsIgnoringCase(digest, md5);
+    std::optional<fs::path> path = CheckedCopy(url, cacheFile);
+    return path && FileStamp::MatchesDigest(*path, md5, ForLog(url));
 }
 
 bool HttpUtility::CheckModify(const std::string& url, const std::string& cacheFile, std::int64_t ticks) {
-    Result<fs::path> path = URLToLocal(url, cacheFile, false);
-    std::error_code error;
-    if (!path || !fs::is_regular_file(*path, error)) {
-        Log::Warn("File Miss: {}=>{}", ForLog(url), path ? path->string() : "");
-        return false;
-    }
-    const std::int64_t written = LastWriteTicks(*path, error);
-    if (error)
-        return false;
-    if (written != ticks)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", ForLog(url), path->string(), written, ticks);
-    return written == ticks;
+    std::optional<fs::path> path = CheckedCopy(url, cacheFile);
+    return path && FileStamp::MatchesWriteTicks(*path, ticks, ForLog(url));
 }
