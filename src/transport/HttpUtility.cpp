@@ -46,16 +46,25 @@ TransferOutcome ReadOutcome(const Result<HttpResponse>& response) {
     return outcome;
 }
 
-HttpRequest::Method MethodOf(const std::string& name) {
-    if (name == "POST")
-        return HttpRequest::Method::Post;
-    if (name == "PUT")
-        return HttpRequest::Method::Put;
-    if (name == "PATCH")
-        return HttpRequest::Method::Patch;
-    if (name == "DELETE")
-        return HttpRequest::Method::Delete;
-    return HttpRequest::Method::Get;
+// The queue keeps the method as the peers and the logs spell it.
+std::string VerbOf(HttpRequest::Method method) {
+    switch (method) {
+    case HttpRequest::Method::Get: return "GET";
+    case HttpRequest::Method::Post: return "POST";
+    case HttpRequest::Method::Put: return "PUT";
+    case HttpRequest::Method::Patch: return "PATCH";
+    case HttpRequest::Method::Delete: return "DELETE";
+    case HttpRequest::Method::Head: return "HEAD";
+    }
+    return "GET";
+}
+
+HttpRequest::Method MethodOf(const std::string& verb) {
+    using Method = HttpRequest::Method;
+    for (Method method : {Method::Post, Method::Put, Method::Patch, Method::Delete})
+        if (verb == VerbOf(method))
+            return method;
+    return Method::Get;
 }
 
 constexpr std::size_t PHONE_DIGITS = 11;
@@ -167,16 +176,10 @@ void HttpUtility::onMotionData(std::int64_t code, const std::string&) {
         kickOff = true;
 }
 
-void HttpUtility::GetData(const std::string& path, const std::string& query, const std::string& token,
-                          HttpHeaders headers, TextCallback callback, ErrorCallback onError) {
-    Enqueue(host + path, "GET", query, token, ContentType::FORM_DATA, std::move(headers),
-            PlainDecoder(std::move(callback), std::move(onError)));
-}
-
-void HttpUtility::Enqueue(std::string url, std::string method, std::string body, std::string token,
-                          std::string contentType, HttpHeaders headers, HttpBody::RawCallback callback) {
-    requestQueue.emplace_back(std::move(url), std::move(method), std::move(body), std::move(token),
-                              std::move(contentType), std::move(headers), std::move(callback));
+void HttpUtility::Enqueue(std::string url, Method method, std::string body, std::string token, std::string contentType,
+                          HttpHeaders headers, HttpBody::RawCallback callback) {
+    requestQueue.emplace_back(std::move(url), VerbOf(method), std::move(body), std::move(token), std::move(contentType),
+                              std::move(headers), std::move(callback));
 }
 
 bool HttpUtility::ReportFailure(const std::string& url, std::int64_t status, const std::string& error,
