@@ -137,6 +137,59 @@ Result<Texture> ReadPicture(const fs::path& path, std::uint64_t maxBytes) {
     return ImageDecoder::Decode(*bytes);
 }
 
+// The picture shared under its URL, else the one make gives, registered for the next loads;
+// unshared while there is no store.
+template<typename T, typename Make>
+Result<std::shared_ptr<const T>>
+SharedByUrl(const std::string& url, std::shared_ptr<const T> (UrlObjectStore::*load)(const std::string&),
+            std::shared_ptr<const T> (UrlObjectStore::*add)(const std::string&, std::shared_ptr<const T>),
+            const Make& make) {
+    UrlObjectStore* store = UrlObjectStore::Instance();
+    if (std::shared_ptr<const T> shared = store ? (store->*load)(url) : nullptr)
+        return shared;
+    Result<std::shared_ptr<const T>> made = make();
+    if (!made || !store)
+        return made;
+    return (store->*add)(url, std::move(*made));
+}
+
+Result<std::shared_ptr<const Texture>> MakeTexture(const std::string& url, const std::string& path, int maxSize,
+                                                   std::uint64_t maxBytes) {
+    Result<Texture> decoded = ReadPicture(path, maxBytes);
+    if (!decoded) {
+        // A cached file that does not decode would fail every later load: it goes, so the next
+        // load downloads afresh.
+        Log::Error("DownloadTexture2D: {}: {}", ForLog(url), decoded.error().message);
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        return decoded.error();
+    }
+    Texture texture = std::move(*decoded);
+    if (maxSize > 0) {
+        const float ratio = static_cast<float>(std::max(texture.width, texture.height)) / static_cast<float>(maxSize);
+        if (ratio > 1.0f)
+            texture = TextureResize::Nearest(texture, ratio);
+    }
+    texture.name = url;
+    return std::make_shared<const Texture>(std::move(texture));
+}
+
+// The whole texture, or with clip its centred square.
+std::shared_ptr<const Sprite> MakeSprite(const std::string& url, const std::shared_ptr<const Texture>& texture,
+                                         bool clip) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = url;
+    sprite->texture = texture;
+    const int side = std::min(texture->width, texture->height);
+    sprite->x = clip ? static_cast<float>((texture->width - side) / 2) : 0.0f;
+    sprite->y = clip ? static_cast<float>((texture->height - side) / 2) : 0.0f;
+    sprite->width = static_cast<float>(clip ? side : texture->width);
+    sprite->height = static_cast<float>(clip ? side : texture->height);
+    sprite->pivot = Vector2{0.5f, 0.5f};
+    sprite->pixelsPerUnit = 100.0f;
+    return sprite;
+}
+
 } // namespace
 
 void HttpUtility::Awake() {
@@ -297,30 +350,14 @@ void HttpUtility::onTextureFile(const std::string& url, int maxSize, std::int64_
         callback(code, message, nullptr, false);
         return;
     }
-    UrlObjectStore* store = UrlObjectStore::Instance();
-    if (std::shared_ptr<const Texture> shared = store ? store->LoadTexture2D(url) : nullptr) {
-        callback(code, message, std::move(shared), true);
+    Result<std::shared_ptr<const Texture>> texture =
+        SharedByUrl(url, &UrlObjectStore::LoadTexture2D, &UrlObjectStore::AddTexture2D,
+                    [&] { return MakeTexture(url, path, maxSize, limits.maxPictureBytes); });
+    if (!texture) {
+        callback(MotionCode::EXEC_ERROR, texture.error().message, nullptr, false);
         return;
     }
-    Result<Texture> decoded = ReadPicture(path, limits.maxPictureBytes);
-    if (!decoded) {
-        // A cached file that does not decode would fail every later load: it goes, so the next
-        // load downloads afresh.
-        Log::Error("DownloadTexture2D: {}: {}", ForLog(url), decoded.error().message);
-        std::error_code ignored;
-        fs::remove(path, ignored);
-        callback(MotionCode::EXEC_ERROR, decoded.error().message, nullptr, false);
-        return;
-    }
-    Texture texture = std::move(*decoded);
-    if (maxSize > 0) {
-        const float ratio = static_cast<float>(std::max(texture.width, texture.height)) / static_cast<float>(maxSize);
-        if (ratio > 1.0f)
-            texture = TextureResize::Nearest(texture, ratio);
-    }
-    texture.name = url;
-    auto made = std::make_shared<const Texture>(std::move(texture));
-    callback(code, message, store ? store->AddTexture2D(url, std::move(made)) : std::move(made), true);
+    callback(code, message, std::move(*texture), true);
 }
 
 void HttpUtility::DownloadSprite(std::string url, int maxSize, bool clip, SpriteCallback callback) {
@@ -337,23 +374,10 @@ void HttpUtility::onSpriteTexture(const std::string& url, bool clip, std::int64_
         callback(code, message, nullptr, false);
         return;
     }
-    UrlObjectStore* store = UrlObjectStore::Instance();
-    if (std::shared_ptr<const Sprite> shared = store ? store->LoadSprite(url) : nullptr) {
-        callback(code, message, std::move(shared), true);
-        return;
-    }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = url;
-    sprite->texture = texture;
-    const int side = std::min(texture->width, texture->height);
-    sprite->x = clip ? static_cast<float>((texture->width - side) / 2) : 0.0f;
-    sprite->y = clip ? static_cast<float>((texture->height - side) / 2) : 0.0f;
-    sprite->width = static_cast<float>(clip ? side : texture->width);
-    sprite->height = static_cast<float>(clip ? side : texture->height);
-    sprite->pivot = Vector2{0.5f, 0.5f};
-    sprite->pixelsPerUnit = 100.0f;
-    std::shared_ptr<const Sprite> made = std::move(sprite);
-    callback(code, message, store ? store->AddSprite(url, std::move(made)) : std::move(made), true);
+    Result<std::shared_ptr<const Sprite>> sprite =
+        SharedByUrl(url, &UrlObjectStore::LoadSprite, &UrlObjectStore::AddSprite,
+                    [&] { return Result<std::shared_ptr<const Sprite>>(MakeSprite(url, texture, clip)); });
+    callback(code, message, std::move(*sprite), true);
 }
 
 void HttpUtility::FileInfo(std::string url, bool cached, std::string cacheFile, SizeCallback callback) {
