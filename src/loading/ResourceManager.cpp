@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <chrono>
 #include <set>
 #include <system_error>
 
@@ -14,12 +13,11 @@
 #include "base/TextHelpers.h"
 #include "platform/assets/BundleFormat.h"
 #include "platform/assets/BundleName.h"
-#include "platform/codec/Md5.h"
-#include "platform/core/Clocks.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "transport/ByteSize.h"
+#include "transport/FileStamp.h"
 #include "transport/HttpUtility.h"
 
 namespace {
@@ -158,19 +156,7 @@ bool ResourceManager::CheckResource(const MD5Data& entry) {
         Log::Error("{}", path.error().message);
         return false;
     }
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(*path, error)) {
-        Log::Warn("File Miss: {}=>{}", entry.file, path->string());
-        return false;
-    }
-    Result<std::string> digest = Md5::OfFile(*path);
-    if (!digest) {
-        Log::Warn("File Miss: {}=>{}, {}", entry.file, path->string(), digest.error().message);
-        return false;
-    }
-    if (*digest != entry.md5)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", entry.file, path->string(), entry.md5, *digest);
-    return TextHelpers::LowerAscii(entry.md5) == *digest;
+    return FileStamp::MatchesDigest(*path, entry.md5, entry.file);
 }
 
 bool ResourceManager::CheckModify(const MD5Data& entry, std::int64_t ticks) {
@@ -179,18 +165,7 @@ bool ResourceManager::CheckModify(const MD5Data& entry, std::int64_t ticks) {
         Log::Error("{}", path.error().message);
         return false;
     }
-    std::error_code error;
-    std::filesystem::file_time_type written = std::filesystem::last_write_time(*path, error);
-    if (error) {
-        Log::Warn("File Miss: {}=>{}", entry.file, path->string());
-        return false;
-    }
-    auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::file_clock::to_sys(written).time_since_epoch());
-    const std::int64_t fileTicks = Clocks::UNIX_EPOCH_TICKS + sinceEpoch.count() / 100;
-    if (fileTicks != ticks)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", entry.file, path->string(), fileTicks, ticks);
-    return fileTicks == ticks;
+    return FileStamp::MatchesWriteTicks(*path, ticks, entry.file);
 }
 
 void ResourceManager::LoadBuiltInTemplates() {
@@ -250,7 +225,7 @@ void ResourceManager::PreLoad(std::function<void(bool)> callback) {
     // The handles are kept for the run, so "Prefabs/LobbyUI" stays loaded.
     for (const char* name : {"LoadPanel", "ConfirmUI"}) {
         load<ViewTemplateAsset>(
-            "Prefabs/" + std::string(BUILT_IN_BRANCH), PrefabPath(BUILT_IN_BRANCH, name),
+            {"Prefabs/" + std::string(BUILT_IN_BRANCH), PrefabPath(BUILT_IN_BRANCH, name)},
             [self = Ref<ResourceManager>(this), name = std::string(name), callback](Template asset, LoadTaskHandle) {
                 if (self)
                     self->onPreLoaded(name, std::move(asset), callback);
@@ -273,22 +248,22 @@ LoadTaskHandle ResourceManager::LoadPrefab(const std::string& branchName, const 
             callback(BuiltInTemplate(name), nullptr);
         return nullptr;
     }
-    return load<ViewTemplateAsset>("Prefabs/" + branchName, PrefabPath(branchName, name), std::move(callback));
+    return load<ViewTemplateAsset>({"Prefabs/" + branchName, PrefabPath(branchName, name)}, std::move(callback));
 }
 
 ResourceManager::Template ResourceManager::LoadPrefab(const std::string& branchName, const std::string& name) const {
     if (IsBuiltIn(branchName, name))
         return BuiltInTemplate(name);
-    return find<ViewTemplateAsset>("Prefabs/" + branchName, PrefabPath(branchName, name));
+    return find<ViewTemplateAsset>({"Prefabs/" + branchName, PrefabPath(branchName, name)});
 }
 
 ResourceManager::Template ResourceManager::LoadEffect(const std::string& name) const {
-    return find<ViewTemplateAsset>("Effects/" + name, "Assets/Effects/" + name + "/" + name + ".prefab");
+    return find<ViewTemplateAsset>(AssetAddress::Of("Effects/" + name, name, ".prefab"));
 }
 
 void ResourceManager::LoadEffect(const std::string& name, std::function<void(Template)> callback) {
     load<ViewTemplateAsset>(
-        "Effects/" + name, "Assets/Effects/" + name + "/" + name + ".prefab",
+        AssetAddress::Of("Effects/" + name, name, ".prefab"),
         [callback = std::move(callback)](Template asset, LoadTaskHandle) {
             if (callback)
                 callback(std::move(asset));
@@ -297,54 +272,47 @@ void ResourceManager::LoadEffect(const std::string& name, std::function<void(Tem
 }
 
 LoadTaskHandle ResourceManager::LoadMinimap(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/Minimaps", "Assets/Textures/Configs/Minimaps/" + name + ".png",
-                        std::move(callback));
+    return load<Sprite>(AssetAddress::Of("Textures/Configs/Minimaps", name, ".png"), std::move(callback));
 }
 
 LoadTaskHandle ResourceManager::LoadMinimapEx(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/MinimapsEx", "Assets/Textures/Configs/MinimapsEx/" + name + ".png",
-                        std::move(callback));
+    return load<Sprite>(AssetAddress::Of("Textures/Configs/MinimapsEx", name, ".png"), std::move(callback));
 }
 
 LoadTaskHandle ResourceManager::LoadPathClip(const std::string& name, ClipCallback callback) {
-    return load<AnimationClipAsset>("GamePath/Clips", "Assets/GamePath/Clips/" + name + ".fbx", std::move(callback));
+    return load<AnimationClipAsset>(AssetAddress::Of("GamePath/Clips", name, ".fbx"), std::move(callback));
 }
 
 LoadTaskHandle ResourceManager::LoadPathTracker(const std::string& name, TemplateCallback callback) {
-    return load<ViewTemplateAsset>("GamePath/Effects", "Assets/GamePath/Effects/" + name + ".prefab",
-                                   std::move(callback));
+    return load<ViewTemplateAsset>(AssetAddress::Of("GamePath/Effects", name, ".prefab"), std::move(callback));
 }
 
 LoadTaskHandle ResourceManager::LoadIcon(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/Icons", "Assets/Textures/Configs/Icons/" + name + ".png",
-                        std::move(callback));
+    return load<Sprite>(AssetAddress::Of("Textures/Configs/Icons", name, ".png"), std::move(callback));
 }
 
 std::shared_ptr<const Sprite> ResourceManager::FindIcon(const std::string& name) const {
-    return find<Sprite>("Textures/Configs/Icons", "Assets/Textures/Configs/Icons/" + name + ".png");
+    return find<Sprite>(AssetAddress::Of("Textures/Configs/Icons", name, ".png"));
 }
 
 LoadTaskHandle ResourceManager::LoadTitle(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/Title", "Assets/Textures/Configs/Title/" + name + ".png",
-                        std::move(callback));
+    return load<Sprite>(AssetAddress::Of("Textures/Configs/Title", name, ".png"), std::move(callback));
 }
 
 LoadTaskHandle ResourceManager::LoadEquip(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/Equip", "Assets/Textures/Configs/Equip/" + name + ".png",
-                        std::move(callback));
+    return load<Sprite>(AssetAddress::Of("Textures/Configs/Equip", name, ".png"), std::move(callback));
 }
 
 LoadTaskHandle ResourceManager::LoadCity(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/City", "Assets/Textures/Configs/City/" + name + ".png", std::move(callback));
+    return load<Sprite>(AssetAddress::Of("Textures/Configs/City", name, ".png"), std::move(callback));
 }
 
 LoadTaskHandle ResourceManager::LoadComment(const std::string& name, SpriteCallback callback) {
-    return load<Sprite>("Textures/Configs/Comment", "Assets/Textures/Configs/Comment/" + name + ".png",
-                        std::move(callback));
+    return load<Sprite>(AssetAddress::Of("Textures/Configs/Comment", name, ".png"), std::move(callback));
 }
 
 std::shared_ptr<const Sprite> ResourceManager::FindComment(const std::string& name) const {
-    return find<Sprite>("Textures/Configs/Comment", "Assets/Textures/Configs/Comment/" + name + ".png");
+    return find<Sprite>(AssetAddress::Of("Textures/Configs/Comment", name, ".png"));
 }
 
 void ResourceManager::CheckResources(ListCallback callback) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/SingletonBehaviour.h"
+#include "loading/AssetAddress.h"
 #include "loading/ILoadTask.h"
 #include "loading/LoadedAssets.h"
 #include "loading/ResourcesLoader.h"
@@ -116,7 +117,7 @@ public:
     template<LoadableAsset T = RecordAsset>
     LoadTaskHandle LoadCameraPlane(const std::string& name,
                                    std::function<void(std::shared_ptr<const T>, LoadTaskHandle)> callback) {
-        return load<T>("GamePath/Planes", "Assets/GamePath/Planes/" + name + ".asset", std::move(callback));
+        return load<T>(AssetAddress::Of("GamePath/Planes", name, ".asset"), std::move(callback));
     }
     LoadTaskHandle LoadIcon(const std::string& name, SpriteCallback callback);
     std::shared_ptr<const Sprite> FindIcon(const std::string& name) const;
@@ -131,7 +132,7 @@ protected:
 
 private:
     template<LoadableAsset T>
-    LoadTaskHandle load(const std::string& bundle, const std::string& path,
+    LoadTaskHandle load(const AssetAddress& address,
                         std::function<void(std::shared_ptr<const T>, LoadTaskHandle)> callback,
                         bool autoDestroy = false) {
         ResourcesLoader* loader = ResourcesLoader::Instance();
@@ -141,11 +142,11 @@ private:
                 callback(nullptr, nullptr);
             return nullptr;
         }
-        return loader->LoadAsset<T>(bundle, path, std::move(callback), autoDestroy);
+        return loader->LoadAsset<T>(address.bundle, address.path, std::move(callback), autoDestroy);
     }
-    template<LoadableAsset T> static std::shared_ptr<const T> find(const std::string& bundle, const std::string& path) {
+    template<LoadableAsset T> static std::shared_ptr<const T> find(const AssetAddress& address) {
         ResourcesLoader* loader = ResourcesLoader::Instance();
-        return loader ? loader->FindAsset<T>(bundle, path) : nullptr;
+        return loader ? loader->FindAsset<T>(address.bundle, address.path) : nullptr;
     }
     void onPreLoaded(const std::string& name, Template asset, const std::function<void(bool)>& callback);
     void downloadRound(MD5Data entry, ProgressCallback progress, std::function<void()> failed, int round);

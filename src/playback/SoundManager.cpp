@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "loading/AssetAddress.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
@@ -134,8 +135,7 @@ void SoundManager::Play(int voiceNumber) {
     const AccountManager* account = AccountManager::Instance();
     const bool isMale = account && account->Current() && account->Current()->IsMale();
     const std::string voice = isMale ? "man" : "woman";
-    const std::string bundle = "Audio/Effect/" + voice;
-    const std::string path = "Assets/Audio/Effect/" + voice + "/" + std::to_string(voiceNumber) + ".mp3";
+    const auto [bundle, path] = AssetAddress::Of("Audio/Effect/" + voice, std::to_string(voiceNumber), ".mp3");
     Ref<SoundManager> self(this);
     std::shared_ptr<SoundAssets> source = assets;
     assets->LoadClip(bundle, path, [self, source](std::shared_ptr<const AudioClip> clip, LoadTaskHandle handle) {
@@ -199,7 +199,9 @@ void SoundManager::playMusic(GameType type, float delay, bool isAnnounced) {
     Ref<SoundManager> self(this);
     std::shared_ptr<SoundAssets> source = assets;
     const std::uint64_t generation = musicGeneration;
-    assets->LoadClip("Audio/BGM/" + group, "Assets/Audio/BGM/" + group + "/" + file,
+    // The listed file names carry their extension.
+    const auto [bundle, path] = AssetAddress::Of("Audio/BGM/" + group, file, "");
+    assets->LoadClip(bundle, path,
                      [self, source, type, delay, generation, isAnnounced](std::shared_ptr<const AudioClip> clip,
                                                                           LoadTaskHandle handle) {
                          if (self)

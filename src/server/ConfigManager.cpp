@@ -22,24 +22,12 @@ using namespace Configs;
 
 namespace {
 
+// The table's number and what it holds, as the log lines name it.
 std::string TableName(int table) {
-    switch (table) {
-    case 1: return "1 (routes and games)";
-    case 2: return "2 (careers)";
-    case 3: return "3 (equipment)";
-    case 4: return "4 (cities)";
-    case 5: return "5 (items)";
-    case 6: return "6 (reward types)";
-    case 7: return "7 (course data)";
-    case 8: return "8 (hints)";
-    case 9: return "9 (filter options)";
-    case 10: return "10 (titles)";
-    case 11: return "11 (pilots)";
-    case 12: return "12 (moment templates)";
-    case 14: return "14 (edition filters)";
-    case 16: return "16 (channel texts)";
-    default: return std::to_string(table);
-    }
+    for (const ConfigManager::TableRequest& request : ConfigManager::TABLES)
+        if (request.table == table)
+            return fmt::format("{} ({})", table, request.contents);
+    return std::to_string(table);
 }
 
 // Adds a record under its key; a key the table holds already keeps the first record.
@@ -50,14 +38,6 @@ Record* AddUnique(ConfigTable<Key, Record>& table, Key key, Record&& record, std
         Log::Warn("config table {}: a second {} with the id {} is left out", tableName, Record::CONFIG_RECORD_NAME,
                   key);
     return stored;
-}
-
-template<typename Key, typename Record>
-bool IsDuplicate(const ConfigTable<Key, Record>& table, const Key& key, std::string_view tableName) {
-    if (!table.Contains(key))
-        return false;
-    Log::Warn("config table {}: a second {} with the id {} is left out", tableName, Record::CONFIG_RECORD_NAME, key);
-    return true;
 }
 
 // The callbacks of a plain request that hand its reply text, or its transport failure, to one
@@ -298,21 +278,17 @@ void ConfigManager::storeMatch(const nlohmann::json& data) {
     }
     addCount();
     for (UnitConfig& unit : match.units) {
-        const std::int64_t id = unit.unitId;
-        if (IsDuplicate(dictUnit, id, tableName))
-            continue;
-        addTotal(1, true);
-        UnitConfig* stored = dictUnit.Add(id, std::make_unique<UnitConfig>(std::move(unit)));
-        stored->Load(*assets, [this] { addCount(); });
+        if (UnitConfig* stored = AddUnique(dictUnit, std::int64_t{unit.unitId}, std::move(unit), tableName)) {
+            addTotal(1, true);
+            stored->Load(*assets, [this] { addCount(); });
+        }
     }
     addCount();
     for (GradeConfig& grade : match.grades) {
-        const std::int64_t id = grade.ID();
-        if (IsDuplicate(dictGrade, id, tableName))
-            continue;
-        addTotal(1, true);
-        GradeConfig* stored = dictGrade.Add(id, std::make_unique<GradeConfig>(std::move(grade)));
-        stored->Load([this] { addCount(); });
+        if (GradeConfig* stored = AddUnique(dictGrade, grade.ID(), std::move(grade), tableName)) {
+            addTotal(1, true);
+            stored->Load([this] { addCount(); });
+        }
     }
     addCount();
     for (TrainingConfig& training : match.trainings) {
@@ -378,11 +354,9 @@ void ConfigManager::storeRows(int table, const nlohmann::json& data) {
         break;
     case 7:
         for (CourseDataConfig& row : ReadRows<CourseDataConfig>(data)) {
-            if (IsDuplicate(dictCourseData, row.courseId, tableName))
-                continue;
-            row.Calc();
             const std::string id = row.courseId;
-            dictCourseData.Add(id, std::make_unique<CourseDataConfig>(std::move(row)));
+            if (CourseDataConfig* stored = AddUnique(dictCourseData, id, std::move(row), tableName))
+                stored->Calc();
         }
         break;
     case 8:
@@ -407,12 +381,10 @@ void ConfigManager::storeRows(int table, const nlohmann::json& data) {
         break;
     case 11:
         for (PilotConfig& row : ReadRows<PilotConfig>(data)) {
-            const std::int64_t id = row.pilotId;
-            if (IsDuplicate(dictPilot, id, tableName))
-                continue;
-            addTotal(1, true);
-            PilotConfig* stored = dictPilot.Add(id, std::make_unique<PilotConfig>(std::move(row)));
-            stored->Load(*assets, [this] { addCount(); });
+            if (PilotConfig* stored = AddUnique(dictPilot, row.pilotId, std::move(row), tableName)) {
+                addTotal(1, true);
+                stored->Load(*assets, [this] { addCount(); });
+            }
         }
         break;
     case 12:
@@ -533,19 +505,10 @@ std::vector<std::string> ConfigManager::getEquips(std::int32_t type) const {
     return ids;
 }
 
-std::vector<UnitConfig*> ConfigManager::CourseUnit() {
+std::vector<UnitConfig*> ConfigManager::UnitsOf(GameType gameType) {
     std::vector<UnitConfig*> units;
     for (UnitConfig& unit : dictUnit) {
-        if (unit.gameType == 1)
-            units.push_back(&unit);
-    }
-    return units;
-}
-
-std::vector<UnitConfig*> ConfigManager::TrainingUnit() {
-    std::vector<UnitConfig*> units;
-    for (UnitConfig& unit : dictUnit) {
-        if (unit.gameType == 2)
+        if (unit.GameType() == gameType)
             units.push_back(&unit);
     }
     return units;

@@ -40,17 +40,29 @@ public:
     using ProgressCallback = std::function<void(int count, int total)>;
     using ErrorCallback = std::function<void(const std::string& message)>;
 
-    // The configuration tables the load asks for, in request order, and the progress weight of
-    // each (the list ends its reply procedure counts).
+    // The configuration tables the load asks for, in request order, the progress weight of each
+    // (the list ends its reply procedure counts) and what it holds, for the log lines.
     struct TableRequest {
         int table;
         int weight;
+        const char* contents;
     };
-    // clang-format off
     static constexpr std::array<TableRequest, 14> TABLES = {{
-        {1, 6}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {14, 1},
-        {16, 1}}};
-    // clang-format on
+        {1, 6, "routes and games"},
+        {2, 1, "careers"},
+        {3, 2, "equipment"},
+        {4, 1, "cities"},
+        {5, 1, "items"},
+        {6, 1, "reward types"},
+        {7, 1, "course data"},
+        {8, 1, "hints"},
+        {9, 1, "filter options"},
+        {10, 1, "titles"},
+        {11, 1, "pilots"},
+        {12, 1, "moment templates"},
+        {14, 1, "edition filters"},
+        {16, 1, "channel texts"},
+    }};
     static constexpr const char* FALLBACK_AD_ICON = "btn_ad03";
     static constexpr const char* EDITION_NAME = "wexo";
     static constexpr int AD_PICTURE_SIZE = 1024; // pixels
@@ -111,8 +123,10 @@ public:
     std::vector<std::int64_t> getNextPaths(std::int64_t pathId, int maxCount) const;
     // The ids of the offered equipment of a category, in table order.
     std::vector<std::string> getEquips(std::int32_t type) const;
-    std::vector<Configs::UnitConfig*> CourseUnit();
-    std::vector<Configs::UnitConfig*> TrainingUnit();
+    // The units whose game type is this one.
+    std::vector<Configs::UnitConfig*> UnitsOf(GameType gameType);
+    std::vector<Configs::UnitConfig*> CourseUnit() { return UnitsOf(GameType::Course); }
+    std::vector<Configs::UnitConfig*> TrainingUnit() { return UnitsOf(GameType::Training); }
     // The option at that position, or null.
     Configs::CourseChooseOption* getCourseTypes(int index);
     Configs::CourseChooseOption* getCourseDifficulties(int index);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -147,6 +148,20 @@ private:
     struct LoadState;
 
     template<typename T> void send(HubRequest::Target target, HubRequest::Handler<T> onReply, ErrorCallback onError);
+    // Which replies a fetch stores in its cache: successful ones (with or without a record), any
+    // the client could read, or only those that carry a record.
+    enum class Keep { Success, Decoded, Record };
+    // Fetches a T, stores the reply's record in the cache as keep says, then runs then with the reply.
+    template<typename T>
+    void fetchInto(std::optional<T> DataHandler::*cache, HubRequest::Target target, Keep keep,
+                   std::type_identity_t<HubRequest::Handler<T>> then, ErrorCallback onError);
+    // The then of a fetch whose caller only wants to know whether it worked.
+    static auto reportTo(SuccessCallback callback) {
+        return [callback = std::move(callback)](const auto& reply) {
+            if (callback)
+                callback(reply.success);
+        };
+    }
     static HubRequest::Target get(std::string path);
     static HubRequest::Target postJson(std::string path, const nlohmann::ordered_json& body);
     static std::string rolePath(const char* path);
@@ -155,7 +170,6 @@ private:
     Task loadTask(std::function<void()> callback, ErrorCallback onError);
     void refreshData();
 
-    void applyEquipReply(const HubReply<EquipData>& reply);
     void saveEquipments(const std::string& equipments, const std::string& gender, bool isAnnounced,
                         MessageCallback callback, ErrorCallback onError);
     using MatchCache = std::optional<::ChampionMatch> DataHandler::*;
@@ -206,4 +220,21 @@ void DataHandler::send(HubRequest::Target target, HubRequest::Handler<T> onReply
         return self && self->generation == sent;
     };
     HubRequest::Queue<T>(std::move(target), std::move(isCurrent), std::move(onReply), std::move(onError));
+}
+
+template<typename T>
+void DataHandler::fetchInto(std::optional<T> DataHandler::*cache, HubRequest::Target target, Keep keep,
+                            std::type_identity_t<HubRequest::Handler<T>> then, ErrorCallback onError) {
+    send<T>(
+        std::move(target),
+        [this, cache, keep, then = std::move(then)](const HubReply<T>& reply) {
+            const bool isKept = keep == Keep::Success   ? reply.success
+                                : keep == Keep::Decoded ? reply.isDecoded
+                                                        : reply.data.has_value();
+            if (isKept)
+                this->*cache = reply.data;
+            if (then)
+                then(reply);
+        },
+        std::move(onError));
 }

@@ -18,15 +18,8 @@ const CourseRating* FindRating(const std::optional<std::vector<CourseRating>>& r
 void DataHandler::GetCourseRating(SuccessCallback callback, ErrorCallback onError) {
     // Emptied while the fetch runs, so no grade of a stale list is read meanwhile.
     courseData.reset();
-    send<std::vector<CourseRating>>(
-        get(rolePath(Request::urlLock)),
-        [this, callback](const HubReply<std::vector<CourseRating>>& reply) {
-            if (reply.isDecoded)
-                courseData = reply.data;
-            if (callback)
-                callback(reply.success);
-        },
-        std::move(onError));
+    fetchInto(&DataHandler::courseData, get(rolePath(Request::urlLock)), Keep::Decoded, reportTo(std::move(callback)),
+              std::move(onError));
 }
 
 std::string DataHandler::GetCourseRating(std::int64_t pathID, GameType) const {
@@ -40,25 +33,11 @@ std::string DataHandler::GetCourseLatestRating(std::int64_t pathID, GameType) co
 }
 
 void DataHandler::GetMyCourseGroup(SuccessCallback callback, ErrorCallback onError) {
-    send<::CourseGroupData>(
-        get(rolePath(Request::urlGetMyCourse)),
-        [this, callback](const HubReply<::CourseGroupData>& reply) {
-            if (reply.success)
-                courseGroupData = reply.data;
-            if (callback)
-                callback(reply.success);
-        },
-        std::move(onError));
+    fetchInto(&DataHandler::courseGroupData, get(rolePath(Request::urlGetMyCourse)), Keep::Success,
+              reportTo(std::move(callback)), std::move(onError));
 }
 
 void DataHandler::GetCourseReport(SuccessCallback callback, ErrorCallback onError) {
-    send<std::vector<::CourseReportData>>(
-        get(rolePath(Request::urlCourseReport)),
-        [this, callback](const HubReply<std::vector<::CourseReportData>>& reply) {
-            if (reply.success)
-                courseReportData = reply.data;
-            if (callback)
-                callback(reply.success);
-        },
-        std::move(onError));
+    fetchInto(&DataHandler::courseReportData, get(rolePath(Request::urlCourseReport)), Keep::Success,
+              reportTo(std::move(callback)), std::move(onError));
 }

@@ -16,26 +16,19 @@ void AnnounceEquipmentChange() {
 } // namespace
 
 void DataHandler::GetEquip(SuccessCallback callback, ErrorCallback onError) {
-    send<EquipData>(
-        get(rolePath(Request::urlEquip)),
+    // The cache takes whatever record the reply carried, also with a failed envelope; a reply
+    // that could not be read leaves it alone.
+    fetchInto(
+        &DataHandler::equipData, get(rolePath(Request::urlEquip)), Keep::Decoded,
         [this, callback](const HubReply<EquipData>& reply) {
-            applyEquipReply(reply);
+            if (reply.isDecoded && equipData)
+                equipData->LoadCache();
             if (callback)
                 callback(reply.success);
             if (reply.isDecoded)
                 AnnounceEquipmentChange();
         },
         std::move(onError));
-}
-
-void DataHandler::applyEquipReply(const HubReply<EquipData>& reply) {
-    // The cache takes whatever record the reply carried, also with a failed envelope; a reply
-    // that could not be read leaves it alone.
-    if (!reply.isDecoded)
-        return;
-    equipData = reply.data;
-    if (equipData)
-        equipData->LoadCache();
 }
 
 void DataHandler::SaveEquip(const std::string& equipments, const std::string& gender, MessageCallback callback,
@@ -87,15 +80,8 @@ std::vector<std::string> DataHandler::AllPlayerEquips(GameType gameType) const {
 }
 
 void DataHandler::GetStatistic(SuccessCallback callback, ErrorCallback onError) {
-    send<::UserStatistics>(
-        get(rolePath(Request::urlGitYunDong)),
-        [this, callback](const HubReply<::UserStatistics>& reply) {
-            if (reply.success)
-                userStatistics = reply.data;
-            if (callback)
-                callback(reply.success);
-        },
-        std::move(onError));
+    fetchInto(&DataHandler::userStatistics, get(rolePath(Request::urlGitYunDong)), Keep::Success,
+              reportTo(std::move(callback)), std::move(onError));
 }
 
 void DataHandler::GetALiRTCSDKToken(const std::string& channel, const std::string& userName,

@@ -5,14 +5,12 @@
 #include "transport/Request.h"
 
 void DataHandler::RefresGradeMap(std::function<void(const ::GradeMatch*)> action, ErrorCallback onError) {
-    send<::GradeMatch>(
-        get(Request::urlQualifying),
+    // A record counts whatever the envelope says; without one the cached entry stays.
+    fetchInto(
+        &DataHandler::gradeMatch, get(Request::urlQualifying), Keep::Record,
         [this, action](const HubReply<::GradeMatch>& reply) {
-            // A record counts whatever the envelope says; without one the cached entry stays.
-            if (reply.data) {
-                gradeMatch = reply.data;
+            if (reply.data)
                 onGradeMatch.Raise(*gradeMatch);
-            }
             if (action)
                 action(GradeMatch());
         },
@@ -31,15 +29,12 @@ void DataHandler::refreshMatch(GameType gameType, MatchCache cache, std::functio
                                ErrorCallback onError) {
     const nlohmann::ordered_json body = {{"gameType", std::to_string(static_cast<int>(gameType))},
                                          {"quDao", std::to_string(Branch::Current().ID())}};
-    send<::ChampionMatch>(
-        postJson(Request::urlRandPath, body),
+    fetchInto(
+        cache, postJson(Request::urlRandPath, body), Keep::Success,
         [this, cache, action](const HubReply<::ChampionMatch>& reply) {
             std::optional<::ChampionMatch>& cached = this->*cache;
-            if (reply.success) {
-                cached = reply.data;
-                if (cached)
-                    cached->Calc();
-            }
+            if (reply.success && cached)
+                cached->Calc();
             if (action)
                 action(cached ? &*cached : nullptr);
         },
@@ -47,11 +42,12 @@ void DataHandler::refreshMatch(GameType gameType, MatchCache cache, std::functio
 }
 
 void DataHandler::RefreshCareerData(std::function<void()> callback, ErrorCallback onError) {
-    send<std::vector<::CareerData>>(
-        get(rolePath(Request::urlCareerGet)),
+    fetchInto(
+        &DataHandler::careerData, get(rolePath(Request::urlCareerGet)), Keep::Success,
         [this, callback](const HubReply<std::vector<::CareerData>>& reply) {
             if (reply.success) {
-                careerData = reply.data.value_or(std::vector<::CareerData>());
+                if (!careerData)
+                    careerData.emplace(); // a successful reply without a list is an empty career
                 const ConfigManager* configs = ConfigManager::Instance();
                 for (::CareerData& step : *careerData) {
                     if (std::optional<std::int64_t> textId = Configs::ParseInt64(step.name); textId && configs)

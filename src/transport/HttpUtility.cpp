@@ -4,13 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
 
-#include "base/TextHelpers.h"
 #include "platform/core/Awaitables.h"
-#include "platform/core/Clocks.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/media/ImageDecoder.h"
@@ -19,6 +18,7 @@
 #include "platform/store/DataFolder.h"
 #include "rooms/UDPClient.h"
 #include "transport/CachePath.h"
+#include "transport/FileStamp.h"
 #include "transport/MD5Encrypt.h"
 #include "transport/RequestHeaders.h"
 #include "transport/UrlObjectStore.h"
@@ -46,16 +46,25 @@ TransferOutcome ReadOutcome(const Result<HttpResponse>& response) {
     return outcome;
 }
 
-HttpRequest::Method MethodOf(const std::string& name) {
-    if (name == "POST")
-        return HttpRequest::Method::Post;
-    if (name == "PUT")
-        return HttpRequest::Method::Put;
-    if (name == "PATCH")
-        return HttpRequest::Method::Patch;
-    if (name == "DELETE")
-        return HttpRequest::Method::Delete;
-    return HttpRequest::Method::Get;
+// The queue keeps the method as the peers and the logs spell it.
+std::string VerbOf(HttpRequest::Method method) {
+    switch (method) {
+    case HttpRequest::Method::Get: return "GET";
+    case HttpRequest::Method::Post: return "POST";
+    case HttpRequest::Method::Put: return "PUT";
+    case HttpRequest::Method::Patch: return "PATCH";
+    case HttpRequest::Method::Delete: return "DELETE";
+    case HttpRequest::Method::Head: return "HEAD";
+    }
+    return "GET";
+}
+
+HttpRequest::Method MethodOf(const std::string& verb) {
+    using Method = HttpRequest::Method;
+    for (Method method : {Method::Post, Method::Put, Method::Patch, Method::Delete})
+        if (verb == VerbOf(method))
+            return method;
+    return Method::Get;
 }
 
 constexpr std::size_t PHONE_DIGITS = 11;
@@ -105,13 +114,14 @@ std::string DeviceIdentifier() {
     return identifier;
 }
 
-std::int64_t LastWriteTicks(const fs::path& path, std::error_code& error) {
-    const fs::file_time_type written = fs::last_write_time(path, error);
-    if (error)
-        return 0;
-    const auto utc = std::chrono::file_clock::to_sys(written);
-    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, Clocks::TICKS_PER_SECOND>>;
-    return std::chrono::duration_cast<Ticks>(utc.time_since_epoch()).count() + Clocks::UNIX_EPOCH_TICKS;
+// The local copy a file check looks at; a name URLToLocal refuses counts as a missing copy.
+std::optional<fs::path> CheckedCopy(const std::string& url, const std::string& cacheFile) {
+    Result<fs::path> path = HttpUtility::URLToLocal(url, cacheFile, false);
+    if (!path) {
+        Log::Warn("File Miss: {}=>", ForLog(url));
+        return std::nullopt;
+    }
+    return *path;
 }
 
 Result<Texture> ReadPicture(const fs::path& path, std::uint64_t maxBytes) {
@@ -125,6 +135,59 @@ Result<Texture> ReadPicture(const fs::path& path, std::uint64_t maxBytes) {
     if (!bytes)
         return bytes.error();
     return ImageDecoder::Decode(*bytes);
+}
+
+// The picture shared under its URL, else the one make gives, registered for the next loads;
+// unshared while there is no store.
+template<typename T, typename Make>
+Result<std::shared_ptr<const T>>
+SharedByUrl(const std::string& url, std::shared_ptr<const T> (UrlObjectStore::*load)(const std::string&),
+            std::shared_ptr<const T> (UrlObjectStore::*add)(const std::string&, std::shared_ptr<const T>),
+            const Make& make) {
+    UrlObjectStore* store = UrlObjectStore::Instance();
+    if (std::shared_ptr<const T> shared = store ? (store->*load)(url) : nullptr)
+        return shared;
+    Result<std::shared_ptr<const T>> made = make();
+    if (!made || !store)
+        return made;
+    return (store->*add)(url, std::move(*made));
+}
+
+Result<std::shared_ptr<const Texture>> MakeTexture(const std::string& url, const std::string& path, int maxSize,
+                                                   std::uint64_t maxBytes) {
+    Result<Texture> decoded = ReadPicture(path, maxBytes);
+    if (!decoded) {
+        // A cached file that does not decode would fail every later load: it goes, so the next
+        // load downloads afresh.
+        Log::Error("DownloadTexture2D: {}: {}", ForLog(url), decoded.error().message);
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        return decoded.error();
+    }
+    Texture texture = std::move(*decoded);
+    if (maxSize > 0) {
+        const float ratio = static_cast<float>(std::max(texture.width, texture.height)) / static_cast<float>(maxSize);
+        if (ratio > 1.0f)
+            texture = TextureResize::Nearest(texture, ratio);
+    }
+    texture.name = url;
+    return std::make_shared<const Texture>(std::move(texture));
+}
+
+// The whole texture, or with clip its centred square.
+std::shared_ptr<const Sprite> MakeSprite(const std::string& url, const std::shared_ptr<const Texture>& texture,
+                                         bool clip) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = url;
+    sprite->texture = texture;
+    const int side = std::min(texture->width, texture->height);
+    sprite->x = clip ? static_cast<float>((texture->width - side) / 2) : 0.0f;
+    sprite->y = clip ? static_cast<float>((texture->height - side) / 2) : 0.0f;
+    sprite->width = static_cast<float>(clip ? side : texture->width);
+    sprite->height = static_cast<float>(clip ? side : texture->height);
+    sprite->pivot = Vector2{0.5f, 0.5f};
+    sprite->pixelsPerUnit = 100.0f;
+    return sprite;
 }
 
 } // namespace
@@ -166,16 +229,10 @@ void HttpUtility::onMotionData(std::int64_t code, const std::string&) {
         kickOff = true;
 }
 
-void HttpUtility::GetData(const std::string& path, const std::string& query, const std::string& token,
-                          HttpHeaders headers, TextCallback callback, ErrorCallback onError) {
-    Enqueue(host + path, "GET", query, token, ContentType::FORM_DATA, std::move(headers),
-            PlainDecoder(std::move(callback), std::move(onError)));
-}
-
-void HttpUtility::Enqueue(std::string url, std::string method, std::string body, std::string token,
-                          std::string contentType, HttpHeaders headers, HttpBody::RawCallback callback) {
-    requestQueue.emplace_back(std::move(url), std::move(method), std::move(body), std::move(token),
-                              std::move(contentType), std::move(headers), std::move(callback));
+void HttpUtility::Enqueue(std::string url, Method method, std::string body, std::string token, std::string contentType,
+                          HttpHeaders headers, HttpBody::RawCallback callback) {
+    requestQueue.emplace_back(std::move(url), VerbOf(method), std::move(body), std::move(token), std::move(contentType),
+                              std::move(headers), std::move(callback));
 }
 
 bool HttpUtility::ReportFailure(const std::string& url, std::int64_t status, const std::string& error,
@@ -293,30 +350,14 @@ void HttpUtility::onTextureFile(const std::string& url, int maxSize, std::int64_
         callback(code, message, nullptr, false);
         return;
     }
-    UrlObjectStore* store = UrlObjectStore::Instance();
-    if (std::shared_ptr<const Texture> shared = store ? store->LoadTexture2D(url) : nullptr) {
-        callback(code, message, std::move(shared), true);
+    Result<std::shared_ptr<const Texture>> texture =
+        SharedByUrl(url, &UrlObjectStore::LoadTexture2D, &UrlObjectStore::AddTexture2D,
+                    [&] { return MakeTexture(url, path, maxSize, limits.maxPictureBytes); });
+    if (!texture) {
+        callback(MotionCode::EXEC_ERROR, texture.error().message, nullptr, false);
         return;
     }
-    Result<Texture> decoded = ReadPicture(path, limits.maxPictureBytes);
-    if (!decoded) {
-        // A cached file that does not decode would fail every later load: it goes, so the next
-        // load downloads afresh.
-        Log::Error("DownloadTexture2D: {}: {}", ForLog(url), decoded.error().message);
-        std::error_code ignored;
-        fs::remove(path, ignored);
-        callback(MotionCode::EXEC_ERROR, decoded.error().message, nullptr, false);
-        return;
-    }
-    Texture texture = std::move(*decoded);
-    if (maxSize > 0) {
-        const float ratio = static_cast<float>(std::max(texture.width, texture.height)) / static_cast<float>(maxSize);
-        if (ratio > 1.0f)
-            texture = TextureResize::Nearest(texture, ratio);
-    }
-    texture.name = url;
-    auto made = std::make_shared<const Texture>(std::move(texture));
-    callback(code, message, store ? store->AddTexture2D(url, std::move(made)) : std::move(made), true);
+    callback(code, message, std::move(*texture), true);
 }
 
 void HttpUtility::DownloadSprite(std::string url, int maxSize, bool clip, SpriteCallback callback) {
@@ -333,23 +374,10 @@ void HttpUtility::onSpriteTexture(const std::string& url, bool clip, std::int64_
         callback(code, message, nullptr, false);
         return;
     }
-    UrlObjectStore* store = UrlObjectStore::Instance();
-    if (std::shared_ptr<const Sprite> shared = store ? store->LoadSprite(url) : nullptr) {
-        callback(code, message, std::move(shared), true);
-        return;
-    }
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = url;
-    sprite->texture = texture;
-    const int side = std::min(texture->width, texture->height);
-    sprite->x = clip ? static_cast<float>((texture->width - side) / 2) : 0.0f;
-    sprite->y = clip ? static_cast<float>((texture->height - side) / 2) : 0.0f;
-    sprite->width = static_cast<float>(clip ? side : texture->width);
-    sprite->height = static_cast<float>(clip ? side : texture->height);
-    sprite->pivot = Vector2{0.5f, 0.5f};
-    sprite->pixelsPerUnit = 100.0f;
-    std::shared_ptr<const Sprite> made = std::move(sprite);
-    callback(code, message, store ? store->AddSprite(url, std::move(made)) : std::move(made), true);
+    Result<std::shared_ptr<const Sprite>> sprite =
+        SharedByUrl(url, &UrlObjectStore::LoadSprite, &UrlObjectStore::AddSprite,
+                    [&] { return Result<std::shared_ptr<const Sprite>>(MakeSprite(url, texture, clip)); });
+    callback(code, message, std::move(*sprite), true);
 }
 
 void HttpUtility::FileInfo(std::string url, bool cached, std::string cacheFile, SizeCallback callback) {
@@ -544,29 +572,11 @@ Result<void> HttpUtility::CreatePath(const fs::path& folder) {
 }
 
 bool HttpUtility::CheckMD5(const std::string& url, const std::string& cacheFile, const std::string& md5) {
-    Result<fs::path> path = URLToLocal(url, cacheFile, false);
-    std::error_code error;
-    if (!path || !fs::is_regular_file(*path, error)) {
-        Log::Warn("File Miss: {}=>{}", ForLog(url), path ? path->string() : "");
-        return false;
-    }
-    const std::string digest = MD5Encrypt::EncryptFile(*path);
-    if (digest != md5)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", ForLog(url), path->string(), md5, digest);
-    return TextHelpers::EqualsIgnoringCase(digest, md5);
+    std::optional<fs::path> path = CheckedCopy(url, cacheFile);
+    return path && FileStamp::MatchesDigest(*path, md5, ForLog(url));
 }
 
 bool HttpUtility::CheckModify(const std::string& url, const std::string& cacheFile, std::int64_t ticks) {
-    Result<fs::path> path = URLToLocal(url, cacheFile, false);
-    std::error_code error;
-    if (!path || !fs::is_regular_file(*path, error)) {
-        Log::Warn("File Miss: {}=>{}", ForLog(url), path ? path->string() : "");
-        return false;
-    }
-    const std::int64_t written = LastWriteTicks(*path, error);
-    if (error)
-        return false;
-    if (written != ticks)
-        Log::Warn("File Compare: {}=>{}, {}?=={}", ForLog(url), path->string(), written, ticks);
-    return written == ticks;
+    std::optional<fs::path> path = CheckedCopy(url, cacheFile);
+    return path && FileStamp::MatchesWriteTicks(*path, ticks, ForLog(url));
 }

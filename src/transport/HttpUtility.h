@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "base/SingletonBehaviour.h"
 #include "platform/core/AsyncOperation.h"
@@ -30,6 +31,13 @@ namespace messages {
 class M0414_HeartbeatResp;
 }
 
+// The reply callback of a request that decodes T (code, message, data, success); for void, of a
+// plain request that hands over the text (code, text, success).
+template<typename T> struct HttpReplyOf {
+    using Callback = ReplyCallback<std::int64_t, const std::string&, const T&, bool>;
+};
+template<> struct HttpReplyOf<void> { using Callback = ReplyCallback<std::int64_t, const std::string&, bool>; };
+
 // The one HTTP client of the system. API requests to the game server and the account server go
 // through a single queue, strictly one at a time in queue order, with the shared headers, a random
 // "r", up to RETRY_TIME attempts 1 s apart and a decoded reply envelope; file downloads go through
@@ -38,10 +46,9 @@ class M0414_HeartbeatResp;
 // Created by start-up, kept across scene loads; a restart makes a fresh one.
 class HttpUtility final : public SingletonBehaviour<HttpUtility> {
 public:
-    template<typename T>
-    using DataCallback =
-        ReplyCallback<std::int64_t, const std::string&, const T&, bool>;        // code, message, data, success
-    using TextCallback = ReplyCallback<std::int64_t, const std::string&, bool>; // code, text, success
+    // DataCallback<void> is TextCallback: the request forms below are plain unless given a T.
+    template<typename T> using DataCallback = typename HttpReplyOf<T>::Callback; // code, message, data, success
+    using TextCallback = HttpReplyOf<void>::Callback;                            // code, text, success
     using ErrorCallback = std::function<void(const std::string&)>;
     using TextureCallback = std::function<void(std::int64_t, const std::string&, std::shared_ptr<const Texture>, bool)>;
     using SpriteCallback = std::function<void(std::int64_t, const std::string&, std::shared_ptr<const Sprite>, bool)>;
@@ -81,55 +88,70 @@ public:
     std::size_t QueuedRequests() const { return requestQueue.size(); }
 
     // The game server. Typed forms decode the envelope MotionData<T>; plain forms hand over the text.
-    template<typename T>
+    template<typename T = void>
     void GetData(const std::string& path, const std::string& query, const std::string& token, HttpHeaders headers,
                  DataCallback<T> callback, ErrorCallback onError = {}) {
-        Enqueue(host + path, "GET", query, token, ContentType::FORM_DATA, std::move(headers),
-                EnvelopeDecoder<T>(std::move(callback), std::move(onError)));
+        Send<T>(Server::Game, Method::Get, path, query, token, ContentType::FORM_DATA, std::move(headers),
+                std::move(callback), std::move(onError));
     }
-    void GetData(const std::string& path, const std::string& query, const std::string& token, HttpHeaders headers,
-                 TextCallback callback, ErrorCallback onError = {});
-
-#define CYCLEGAME_HTTP_GAME_OPERATION(Name, Method)                                                                    \
-    template<typename T>                                                                                               \
-    void Name(const std::string& path, const std::string& body, const std::string& token,                              \
-              const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,                           \
-              ErrorCallback onError = {}) {                                                                            \
-        Enqueue(host + path, Method, body, token, contentType, std::move(headers),                                     \
-                EnvelopeDecoder<T>(std::move(callback), std::move(onError)));                                          \
-    }                                                                                                                  \
-    void Name(const std::string& path, const std::string& body, const std::string& token,                              \
-              const std::string& contentType, HttpHeaders headers, TextCallback callback,                              \
-              ErrorCallback onError = {}) {                                                                            \
-        Enqueue(host + path, Method, body, token, contentType, std::move(headers),                                     \
-                PlainDecoder(std::move(callback), std::move(onError)));                                                \
+    template<typename T = void>
+    void PostData(const std::string& path, const std::string& body, const std::string& token,
+                  const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,
+                  ErrorCallback onError = {}) {
+        Send<T>(Server::Game, Method::Post, path, body, token, contentType, std::move(headers), std::move(callback),
+                std::move(onError));
     }
-    CYCLEGAME_HTTP_GAME_OPERATION(PostData, "POST")
-    CYCLEGAME_HTTP_GAME_OPERATION(PutData, "PUT")
-    CYCLEGAME_HTTP_GAME_OPERATION(PatchData, "PATCH")
-    CYCLEGAME_HTTP_GAME_OPERATION(DeleteData, "DELETE")
-#undef CYCLEGAME_HTTP_GAME_OPERATION
+    template<typename T = void>
+    void PutData(const std::string& path, const std::string& body, const std::string& token,
+                 const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,
+                 ErrorCallback onError = {}) {
+        Send<T>(Server::Game, Method::Put, path, body, token, contentType, std::move(headers), std::move(callback),
+                std::move(onError));
+    }
+    template<typename T = void>
+    void PatchData(const std::string& path, const std::string& body, const std::string& token,
+                   const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,
+                   ErrorCallback onError = {}) {
+        Send<T>(Server::Game, Method::Patch, path, body, token, contentType, std::move(headers), std::move(callback),
+                std::move(onError));
+    }
+    template<typename T = void>
+    void DeleteData(const std::string& path, const std::string& body, const std::string& token,
+                    const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,
+                    ErrorCallback onError = {}) {
+        Send<T>(Server::Game, Method::Delete, path, body, token, contentType, std::move(headers), std::move(callback),
+                std::move(onError));
+    }
 
     // The account server. Typed forms decode the whole reply as T (in practice ZumiroData<T>).
-#define CYCLEGAME_HTTP_ACCOUNT_OPERATION(Name, Method)                                                                 \
-    template<typename T>                                                                                               \
-    void Name(const std::string& path, const std::string& query, const std::string& token,                             \
-              const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,                           \
-              ErrorCallback onError = {}) {                                                                            \
-        Enqueue(zumiroUrl + path, Method, query, token, contentType, std::move(headers),                               \
-                AccountDecoder<T>(std::move(callback), std::move(onError)));                                           \
-    }                                                                                                                  \
-    void Name(const std::string& path, const std::string& query, const std::string& token,                             \
-              const std::string& contentType, HttpHeaders headers, TextCallback callback,                              \
-              ErrorCallback onError = {}) {                                                                            \
-        Enqueue(zumiroUrl + path, Method, query, token, contentType, std::move(headers),                               \
-                PlainDecoder(std::move(callback), std::move(onError)));                                                \
+    template<typename T = void>
+    void ZumiroGet(const std::string& path, const std::string& query, const std::string& token,
+                   const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,
+                   ErrorCallback onError = {}) {
+        Send<T>(Server::Account, Method::Get, path, query, token, contentType, std::move(headers), std::move(callback),
+                std::move(onError));
     }
-    CYCLEGAME_HTTP_ACCOUNT_OPERATION(ZumiroGet, "GET")
-    CYCLEGAME_HTTP_ACCOUNT_OPERATION(ZumiroPost, "POST")
-    CYCLEGAME_HTTP_ACCOUNT_OPERATION(ZumiroPatch, "PATCH")
-    CYCLEGAME_HTTP_ACCOUNT_OPERATION(ZumiroPut, "PUT")
-#undef CYCLEGAME_HTTP_ACCOUNT_OPERATION
+    template<typename T = void>
+    void ZumiroPost(const std::string& path, const std::string& query, const std::string& token,
+                    const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,
+                    ErrorCallback onError = {}) {
+        Send<T>(Server::Account, Method::Post, path, query, token, contentType, std::move(headers), std::move(callback),
+                std::move(onError));
+    }
+    template<typename T = void>
+    void ZumiroPatch(const std::string& path, const std::string& query, const std::string& token,
+                     const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,
+                     ErrorCallback onError = {}) {
+        Send<T>(Server::Account, Method::Patch, path, query, token, contentType, std::move(headers),
+                std::move(callback), std::move(onError));
+    }
+    template<typename T = void>
+    void ZumiroPut(const std::string& path, const std::string& query, const std::string& token,
+                   const std::string& contentType, HttpHeaders headers, DataCallback<T> callback,
+                   ErrorCallback onError = {}) {
+        Send<T>(Server::Account, Method::Put, path, query, token, contentType, std::move(headers), std::move(callback),
+                std::move(onError));
+    }
 
     // File downloads into the data folder.
     void DownloadFile(std::string url, bool cached, std::string cacheFile, DownloadBody::Callback callback,
@@ -168,7 +190,27 @@ private:
         bool success = false;
     };
 
-    void Enqueue(std::string url, std::string method, std::string body, std::string token, std::string contentType,
+    using Method = HttpRequest::Method;
+    // Where a request goes, and so how its reply is decoded: the game server's replies are
+    // MotionData envelopes, the account server's are decoded whole.
+    enum class Server { Game, Account };
+
+    template<typename T>
+    void Send(Server server, Method method, const std::string& path, const std::string& body, const std::string& token,
+              const std::string& contentType, HttpHeaders headers, DataCallback<T> callback, ErrorCallback onError) {
+        Enqueue((server == Server::Game ? host : zumiroUrl) + path, method, body, token, contentType,
+                std::move(headers), Decoder<T>(server, std::move(callback), std::move(onError)));
+    }
+    template<typename T> HttpBody::RawCallback Decoder(Server server, DataCallback<T> callback, ErrorCallback onError) {
+        if constexpr (std::is_void_v<T>) {
+            return PlainDecoder(std::move(callback), std::move(onError));
+        } else {
+            if (server == Server::Game)
+                return EnvelopeDecoder<T>(std::move(callback), std::move(onError));
+            return AccountDecoder<T>(std::move(callback), std::move(onError));
+        }
+    }
+    void Enqueue(std::string url, Method method, std::string body, std::string token, std::string contentType,
                  HttpHeaders headers, HttpBody::RawCallback callback);
     bool IsStopped() const { return kickOff || !alive; }
     // A failed request: onError when given (true), else the notice (false).

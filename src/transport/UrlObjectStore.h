@@ -31,6 +31,13 @@ public:
     static void Close();
 
 private:
+    // One arm for textures and sprites alike; makeEntry says how each kind's entry is made.
+    template<typename T> std::shared_ptr<const T> add(const std::string& url, std::shared_ptr<const T> object);
+    template<typename T> std::shared_ptr<const T> load(const std::string& url);
+    // Returns one use; answers the entry once that was its last use and it has left the store.
+    std::shared_ptr<ObjectReference> release(const std::string& url, ObjectType type, const void* object);
+    std::shared_ptr<ObjectReference> makeEntry(const std::string& url, std::shared_ptr<const Texture> texture);
+    std::shared_ptr<ObjectReference> makeEntry(const std::string& url, std::shared_ptr<const Sprite> sprite);
     std::shared_ptr<ObjectReference> findObject(const std::string& url, ObjectType type) const;
     void removeObject(const std::shared_ptr<ObjectReference>& entry);
 

@@ -1,47 +1,20 @@
 #include "ui/Guide.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/store/Settings.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
-#include "server/AccountManager.h"
 #include "ui/HighlightMask.h"
 
-std::string Guide::Key() {
-    AccountManager* account = AccountManager::Instance();
-    return "guide_" + std::to_string(account ? account->RoleID() : -1);
-}
-
 void Guide::BindFields(ViewBinder& binder) {
+    StepGuide::BindFields(binder);
     binder.Bind("mask", mask);
     binder.Bind("frame", frame);
     binder.Bind("guide", guide);
-    binder.Bind("next", next);
     binder.List<GuideStep>("steps", steps, [](ViewBinder& item, GuideStep& step) {
         item.Bind("mask", step.mask);
         item.Value("content", step.content);
     });
-}
-
-void Guide::Start() {
-    if (Button* button = next.Get()) {
-        Ref<Guide> self(this);
-        button->onClick.AddListener([self] {
-            if (self)
-                self->onClick();
-        });
-    }
-    LoadStep();
-}
-
-void Guide::LoadStep() { UpdateStep(Settings::GetInt(Key(), 0)); }
-
-void Guide::onClick() {
-    int step = Settings::GetInt(Key(), 0) + 1;
-    Settings::SetInt(Key(), step);
-    UpdateStep(step);
 }
 
 void Guide::UpdateStep(int step) {

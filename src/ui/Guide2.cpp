@@ -1,45 +1,24 @@
 #include "ui/Guide2.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/store/Settings.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenSpace.h"
 #include "platform/ui/ViewBinder.h"
-#include "ui/Guide.h"
 #include "ui/UIViewRoot.h"
 
 void Guide2::BindFields(ViewBinder& binder) {
-    binder.Bind("next", next);
+    StepGuide::BindFields(binder);
     binder.List<GuideStep>("steps", steps, [](ViewBinder& item, GuideStep& step) {
         item.Bind("target", step.target);
         item.Bind("mark", step.mark);
     });
 }
 
-void Guide2::Start() {
-    if (Button* button = next.Get()) {
-        Ref<Guide2> self(this);
-        button->onClick.AddListener([self] {
-            if (self)
-                self->onClick();
-        });
-    }
-    for (const GuideStep& step : steps)
-        if (GameObject* target = step.target.Get())
-            target->SetActive(false);
-    LoadStep();
-}
-
-void Guide2::LoadStep() { UpdateStep(Settings::GetInt(Guide::Key(), 0)); }
-
 void Guide2::onClick() {
     if (UIViewRoot* root = UIViewRoot::Instance())
         root->OnClick();
-    int step = Settings::GetInt(Guide::Key(), 0) + 1;
-    Settings::SetInt(Guide::Key(), step);
-    UpdateStep(step);
+    StepGuide::onClick();
 }
 
 void Guide2::UpdateStep(int step) {

@@ -10,70 +10,51 @@
 void SuspendWith(std::coroutine_handle<> leaf, std::shared_ptr<TaskContext> context, Scheduler::Wait wait);
 void SuspendUntil(std::coroutine_handle<> leaf, std::shared_ptr<TaskContext> context, std::function<bool()> condition);
 
-// Resumes on the first frame at or past the given seconds of game time (scaled).
-struct WaitForSeconds {
-    float seconds;
-    explicit WaitForSeconds(float span) : seconds(span) {}
+// The awaiter members every engine wait shares: the awaitable only says which wait it is (MakeWait),
+// built when the coroutine suspends so that it counts from that frame.
+template<typename Awaitable> struct EngineAwaiter {
     bool await_ready() const noexcept { return false; }
     template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
-        SuspendWith(handle, handle.promise().context, MakeWait());
+        SuspendWith(handle, handle.promise().context, static_cast<const Awaitable&>(*this).MakeWait());
     }
     void await_resume() const noexcept {}
+};
+
+// Resumes on the first frame at or past the given seconds of game time (scaled).
+struct WaitForSeconds : EngineAwaiter<WaitForSeconds> {
+    float seconds;
+    explicit WaitForSeconds(float span) : seconds(span) {}
     Scheduler::Wait MakeWait() const;
 };
 
 // Like WaitForSeconds, on engine time that ignores the time scale.
-struct WaitForSecondsRealtime {
+struct WaitForSecondsRealtime : EngineAwaiter<WaitForSecondsRealtime> {
     float seconds;
     explicit WaitForSecondsRealtime(float span) : seconds(span) {}
-    bool await_ready() const noexcept { return false; }
-    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
-        SuspendWith(handle, handle.promise().context, MakeWait());
-    }
-    void await_resume() const noexcept {}
     Scheduler::Wait MakeWait() const;
 };
 
 // Resumes in the next frame's coroutine phase.
-struct NextFrame {
-    bool await_ready() const noexcept { return false; }
-    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
-        SuspendWith(handle, handle.promise().context, MakeWait());
-    }
-    void await_resume() const noexcept {}
+struct NextFrame : EngineAwaiter<NextFrame> {
     Scheduler::Wait MakeWait() const;
 };
 
 // Resumes at the end of this frame (after LateUpdate and tweens), or of the next one when
 // this frame's end has passed already.
-struct EndOfFrame {
-    bool await_ready() const noexcept { return false; }
-    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
-        SuspendWith(handle, handle.promise().context, MakeWait());
-    }
-    void await_resume() const noexcept {}
+struct EndOfFrame : EngineAwaiter<EndOfFrame> {
     Scheduler::Wait MakeWait() const;
 };
 
 // Resumes in the first frame's coroutine phase in which the condition holds (checked from the next frame on).
-struct WaitUntil {
+struct WaitUntil : EngineAwaiter<WaitUntil> {
     std::function<bool()> condition;
     explicit WaitUntil(std::function<bool()> predicate) : condition(std::move(predicate)) {}
-    bool await_ready() const noexcept { return false; }
-    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
-        SuspendUntil(handle, handle.promise().context, condition);
-    }
-    void await_resume() const noexcept {}
+    Scheduler::Wait MakeWait() const;
 };
 
 // Resumes once the condition no longer holds.
-struct WaitWhile {
+struct WaitWhile : EngineAwaiter<WaitWhile> {
     std::function<bool()> condition;
     explicit WaitWhile(std::function<bool()> predicate) : condition(std::move(predicate)) {}
-    bool await_ready() const noexcept { return false; }
-    template<typename Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
-        std::function<bool()> negated = [check = condition] { return !check(); };
-        SuspendUntil(handle, handle.promise().context, std::move(negated));
-    }
-    void await_resume() const noexcept {}
+    Scheduler::Wait MakeWait() const;
 };

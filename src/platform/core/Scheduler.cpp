@@ -62,6 +62,18 @@ bool Scheduler::IsDue(const Waiting& waiting, std::int64_t gameTicks, std::int64
 }
 
 void Scheduler::ResumeDue(std::int64_t gameTicks, std::int64_t unscaledTicks, std::uint64_t frame) {
+    resumeWhere([&](const Waiting& waiting) { return IsDue(waiting, gameTicks, unscaledTicks, frame); });
+}
+
+void Scheduler::ResumeEndOfFrame(std::uint64_t frame) {
+    lastEndOfFrame = frame;
+    resumeWhere([frame](const Waiting& waiting) {
+        return waiting.wait.kind == WaitKind::EndOfFrame && frame > waiting.wait.afterFrame;
+    });
+}
+
+void Scheduler::resumeWhere(const std::function<bool(const Waiting&)>& isDue) {
+    // The due ones leave the list before any of them runs, so a wait made while resuming waits for a later pass.
     std::vector<Waiting> due;
     std::vector<Waiting> pendingWaits = std::move(waits);
     waits.clear();
@@ -69,25 +81,7 @@ void Scheduler::ResumeDue(std::int64_t gameTicks, std::int64_t unscaledTicks, st
     for (Waiting& waiting : pendingWaits) {
         if (!waiting.context->IsRunnable())
             continue;
-        if (IsDue(waiting, gameTicks, unscaledTicks, frame))
-            due.push_back(std::move(waiting));
-        else
-            keep.push_back(std::move(waiting));
-    }
-    waits = std::move(keep);
-    for (Waiting& waiting : due)
-        Resume(waiting);
-    Collect();
-}
-
-void Scheduler::ResumeEndOfFrame(std::uint64_t frame) {
-    lastEndOfFrame = frame;
-    std::vector<Waiting> due;
-    std::vector<Waiting> keep;
-    for (Waiting& waiting : waits) {
-        if (!waiting.context->IsRunnable())
-            continue;
-        if (waiting.wait.kind == WaitKind::EndOfFrame && frame > waiting.wait.afterFrame)
+        if (isDue(waiting))
             due.push_back(std::move(waiting));
         else
             keep.push_back(std::move(waiting));

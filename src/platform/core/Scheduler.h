@@ -62,6 +62,8 @@ private:
         Wait wait;
     };
 
+    // Takes the runnable waits that isDue accepts off the list, then resumes them in order.
+    void resumeWhere(const std::function<bool(const Waiting&)>& isDue);
     void Resume(Waiting& waiting);
     void CheckFinished(const std::shared_ptr<TaskContext>& context);
     bool IsDue(const Waiting& waiting, std::int64_t gameTicks, std::int64_t unscaledTicks, std::uint64_t frame) const;
