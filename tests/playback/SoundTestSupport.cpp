@@ -13,6 +13,7 @@
 #include "platform/store/Settings.h"
 #include "playback/MusicPlayer.h"
 #include "playback/SoundPlayer.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -71,13 +72,10 @@ void MemorySoundAssets::AnswerHeld() {
 
 SoundLog::SoundLog() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096)) {
     sink->set_pattern("%v");
-    spdlog::default_logger()->sinks().push_back(sink);
+    LogCapture::AddSink(sink);
 }
 
-SoundLog::~SoundLog() {
-    std::vector<spdlog::sink_ptr>& sinks = spdlog::default_logger()->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-}
+SoundLog::~SoundLog() { LogCapture::RemoveSink(sink); }
 
 int SoundLog::Count(const std::string& line) const {
     int count = 0;

@@ -2,17 +2,37 @@
 
 #include <algorithm>
 
+#include <spdlog/sinks/dist_sink.h>
 #include <spdlog/spdlog.h>
+
+namespace {
+
+// Captures come and go while stand-in threads log. They join one distributing sink, whose list
+// is locked, instead of the logger's own list, which is not.
+const std::shared_ptr<spdlog::sinks::dist_sink_mt>& CaptureSinks() {
+    static const std::shared_ptr<spdlog::sinks::dist_sink_mt> sinks = [] {
+        auto made = std::make_shared<spdlog::sinks::dist_sink_mt>();
+        spdlog::default_logger()->sinks().push_back(made);
+        return made;
+    }();
+    return sinks;
+}
+
+// Joins the logger before main, while no other thread logs.
+const bool IS_INSTALLED = static_cast<bool>(CaptureSinks());
+
+} // namespace
+
+void LogCapture::AddSink(spdlog::sink_ptr sink) { CaptureSinks()->add_sink(std::move(sink)); }
+
+void LogCapture::RemoveSink(const spdlog::sink_ptr& sink) { CaptureSinks()->remove_sink(sink); }
 
 LogCapture::LogCapture() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096)) {
     sink->set_pattern("%v");
-    spdlog::default_logger()->sinks().push_back(sink);
+    AddSink(sink);
 }
 
-LogCapture::~LogCapture() {
-    std::vector<spdlog::sink_ptr>& sinks = spdlog::default_logger()->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-}
+LogCapture::~LogCapture() { RemoveSink(sink); }
 
 std::vector<std::string> LogCapture::Lines() const {
     std::vector<std::string> lines = sink->last_formatted();

@@ -15,6 +15,10 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // A sink of the test's own that gets every line while it is added; safe while other threads log.
+    static void AddSink(spdlog::sink_ptr sink);
+    static void RemoveSink(const spdlog::sink_ptr& sink);
+
     std::vector<std::string> Lines() const;
     int Count(const std::string& line) const;
     bool Contains(const std::string& line) const { return Count(line) > 0; }

@@ -6,6 +6,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "HttpUtilityTest.h"
+#include "support/LogCapture.h"
 #include "transport/ZumiroRequest.h"
 
 namespace {
@@ -16,13 +17,12 @@ using standin::FaultRepeat;
 class HttpUtilityLogTest : public HttpUtilityTest {
 protected:
     HttpUtilityLogTest() {
-        spdlog::default_logger()->sinks().push_back(sink);
+        LogCapture::AddSink(sink);
         previousLevel = spdlog::default_logger()->level();
         spdlog::default_logger()->set_level(spdlog::level::debug);
     }
     ~HttpUtilityLogTest() override {
-        auto& sinks = spdlog::default_logger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+        LogCapture::RemoveSink(sink);
         spdlog::default_logger()->set_level(previousLevel);
     }
 
