@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/Result.h"
+#include "platform/store/JsonFields.h"
 #include "transport/EnvelopeJson.h"
 
 template<typename T = void> struct MotionData;
@@ -28,19 +29,22 @@ template<typename T> struct MotionData : MotionData<void> {
     const T& Data() const { return data; }
 };
 
-// Reads the envelope from a reply text; absent or null members keep their defaults.
-template<typename T> Result<MotionData<T>> DecodeMotionData(std::string_view text) {
+// Reads the envelope from a reply text; absent or null members keep their defaults. Strict by
+// default; the configuration store reads its tables leniently.
+template<typename T>
+Result<MotionData<T>> DecodeMotionData(std::string_view text, FieldPolicy policy = FieldPolicy::Strict) {
     Result<nlohmann::json> object = EnvelopeJson::ParseObject(text);
     if (!object)
         return object.error();
     MotionData<T> envelope;
-    for (Result<void> read :
-         {EnvelopeJson::Read(*object, "success", envelope.success),
-          EnvelopeJson::Read(*object, "message", envelope.message), EnvelopeJson::Read(*object, "msg", envelope.msg),
-          EnvelopeJson::Read(*object, "code", envelope.code),
-          EnvelopeJson::ReadPayload(*object, "data", envelope.data)}) {
-        if (!read)
-            return read.error();
-    }
+    Result<void> read = JsonFields(*object, "MotionData", policy)
+                            .Read("success", envelope.success)
+                            .Read("message", envelope.message)
+                            .Read("msg", envelope.msg)
+                            .Read("code", envelope.code)
+                            .Read("data", envelope.data)
+                            .Finish();
+    if (!read)
+        return Error::BadReply(read.error().message);
     return envelope;
 }
