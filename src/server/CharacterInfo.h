@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Event.h"
 #include "platform/media/Sprite.h"
 #include "server/AccountJson.h"
 
@@ -165,8 +166,7 @@ private:
     struct IconState {
         std::shared_ptr<const Sprite> sprite;
         bool fileReady = false;
-        std::string storeUrl; // Set while the sprite holds a use of the URL store.
-        ~IconState();
+        Subscription storeUse; // Held while the sprite is the URL store's.
     };
 
     static void onIconDownloaded(const std::shared_ptr<IconState>& state, const std::string& url, bool isMale,
