@@ -29,4 +29,15 @@ inline Result<nlohmann::json> ParseObject(std::string_view text) {
     return parsed;
 }
 
+// Parses a reply text and reads an envelope from it with read(object, envelope).
+template<typename Envelope, typename Reader> Result<Envelope> Decode(std::string_view text, Reader read) {
+    Result<nlohmann::json> object = ParseObject(text);
+    if (!object)
+        return object.error();
+    Envelope envelope;
+    if (Result<void> done = read(*object, envelope); !done)
+        return Error::BadReply(done.error().message);
+    return envelope;
+}
+
 } // namespace EnvelopeJson

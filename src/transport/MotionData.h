@@ -29,22 +29,23 @@ template<typename T> struct MotionData : MotionData<void> {
     const T& Data() const { return data; }
 };
 
-// Reads the envelope from a reply text; absent or null members keep their defaults. Strict by
-// default; the configuration store reads its tables leniently.
+// Reads the envelope from a JSON object; absent or null members keep their defaults.
+template<typename T>
+Result<void> ReadMotionData(const nlohmann::json& json, MotionData<T>& envelope, FieldPolicy policy) {
+    return JsonFields(json, "MotionData", policy)
+        .Read("success", envelope.success)
+        .Read("message", envelope.message)
+        .Read("msg", envelope.msg)
+        .Read("code", envelope.code)
+        .Read("data", envelope.data)
+        .Finish();
+}
+
+// Reads the envelope from a reply text. Strict by default; the configuration store reads its
+// tables leniently.
 template<typename T>
 Result<MotionData<T>> DecodeMotionData(std::string_view text, FieldPolicy policy = FieldPolicy::Strict) {
-    Result<nlohmann::json> object = EnvelopeJson::ParseObject(text);
-    if (!object)
-        return object.error();
-    MotionData<T> envelope;
-    Result<void> read = JsonFields(*object, "MotionData", policy)
-                            .Read("success", envelope.success)
-                            .Read("message", envelope.message)
-                            .Read("msg", envelope.msg)
-                            .Read("code", envelope.code)
-                            .Read("data", envelope.data)
-                            .Finish();
-    if (!read)
-        return Error::BadReply(read.error().message);
-    return envelope;
+    return EnvelopeJson::Decode<MotionData<T>>(text, [policy](const nlohmann::json& json, MotionData<T>& envelope) {
+        return ReadMotionData(json, envelope, policy);
+    });
 }

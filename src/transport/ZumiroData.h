@@ -19,7 +19,7 @@ template<typename T> struct ZumiroData {
     bool Success() const { return status == SUCCESS_STATUS; }
 };
 
-// Reads the envelope from a JSON value; absent or null members keep their defaults.
+// Reads the envelope from a JSON object; absent or null members keep their defaults.
 template<typename T>
 Result<void> ReadZumiroData(const nlohmann::json& json, ZumiroData<T>& envelope, FieldPolicy policy) {
     return JsonFields(json, "ZumiroData", policy).Read("status", envelope.status).Read("data", envelope.data).Finish();
@@ -29,13 +29,9 @@ Result<void> ReadZumiroData(const nlohmann::json& json, ZumiroData<T>& envelope,
 // hardware list leniently.
 template<typename T>
 Result<ZumiroData<T>> DecodeZumiroData(std::string_view text, FieldPolicy policy = FieldPolicy::Strict) {
-    Result<nlohmann::json> object = EnvelopeJson::ParseObject(text);
-    if (!object)
-        return object.error();
-    ZumiroData<T> envelope;
-    if (Result<void> read = ReadZumiroData(*object, envelope, policy); !read)
-        return Error::BadReply(read.error().message);
-    return envelope;
+    return EnvelopeJson::Decode<ZumiroData<T>>(text, [policy](const nlohmann::json& json, ZumiroData<T>& envelope) {
+        return ReadZumiroData(json, envelope, policy);
+    });
 }
 
 // Lets account replies be decoded as ZumiroData<T> like any other record, strictly.
