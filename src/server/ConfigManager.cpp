@@ -440,8 +440,7 @@ void ConfigManager::StoreHardware(const Result<std::string>& reply) {
         fail(fmt::format("the hardware list was refused (status {})", envelope->status));
         return;
     }
-    const HardwareTable& hardware = envelope->data;
-    storeHardwareTable(hardware);
+    storeHardwareTable(envelope->data);
 }
 
 void ConfigManager::storeHardwareTable(const HardwareTable& hardware) {
