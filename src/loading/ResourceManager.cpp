@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/JsonFields.h"
 #include "transport/ByteSize.h"
 #include "transport/FileStamp.h"
 #include "transport/HttpUtility.h"
@@ -33,34 +34,18 @@ std::string PrefabPath(const std::string& branchName, const std::string& name) {
     return "Assets/Prefabs/" + branchName + "/" + name + ".prefab";
 }
 
-// One element of the digest list; a refused element is logged and skipped, not fatal.
+// One element of the digest list, read strictly; ParseDigestList refuses the whole list for one
+// that fails.
 Result<ResourceManager::MD5Data> ParseEntry(const nlohmann::json& item) {
-    if (!item.is_object())
-        return Error::BadData("an element that is no object");
     ResourceManager::MD5Data entry;
-    auto text = [&](const char* key, std::string& out) -> Result<void> {
-        auto found = item.find(key);
-        if (found == item.end() || found->is_null())
-            return Ok{};
-        if (!found->is_string())
-            return Error::BadData(fmt::format("\"{}\" is not a string", key));
-        out = found->get<std::string>();
-        return Ok{};
-    };
-    auto count = [&](const char* key, std::uint64_t& out) -> Result<void> {
-        auto found = item.find(key);
-        if (found == item.end() || found->is_null())
-            return Ok{};
-        if (!found->is_number_unsigned())
-            return Error::BadData(fmt::format("\"{}\" is not an unsigned count", key));
-        out = found->get<std::uint64_t>();
-        return Ok{};
-    };
-    for (Result<void> field :
-         {text("file", entry.file), text("md5", entry.md5), count("size", entry.size), count("bytes", entry.bytes)}) {
-        if (!field)
-            return field.error();
-    }
+    Result<void> read = JsonFields(item, "MD5Data", FieldPolicy::Strict)
+                            .Read("file", entry.file)
+                            .Read("md5", entry.md5)
+                            .Read("size", entry.size)
+                            .Read("bytes", entry.bytes)
+                            .Finish();
+    if (!read)
+        return read.error();
     return entry;
 }
 

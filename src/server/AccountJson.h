@@ -4,16 +4,21 @@
 
 #include <nlohmann/json.hpp>
 
-// Reading account records from the servers' JSON and the save file: an absent or null member
-// keeps the record's value; a member of the wrong type throws nlohmann's error, which the
-// decoder turns into a failed result.
+#include "platform/store/JsonFields.h"
+
+// Reading account records from the servers' JSON and the save file, under the strict policy:
+// an absent or null member keeps the record's value; a member of the wrong type throws
+// nlohmann's error from the record's from_json, which the decoder turns into a failed result.
 namespace AccountJson {
 
-template<typename BasicJsonType, typename T> void Read(const BasicJsonType& object, std::string_view key, T& target) {
-    auto found = object.find(key);
-    if (found == object.end() || found->is_null())
+// Reads the members of one record with read(JsonFields&). A value that is no object reads as
+// the record's defaults, so that a reply carrying a text where its record belongs still decodes.
+template<typename Reader> void ReadRecord(const nlohmann::json& json, std::string_view record, Reader read) {
+    if (!json.is_object())
         return;
-    target = found->template get<T>();
+    JsonFields fields(json, record, FieldPolicy::Strict);
+    read(fields);
+    ThrowIfFailed(fields.Finish(), json);
 }
 
 } // namespace AccountJson

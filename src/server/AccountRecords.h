@@ -13,8 +13,9 @@ struct AuthData {
     template<typename BasicJsonType> friend void to_json(BasicJsonType& json, const AuthData& data) {
         json["authorization"] = data.authorization;
     }
-    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, AuthData& data) {
-        AccountJson::Read(json, "authorization", data.authorization);
+    friend void from_json(const nlohmann::json& json, AuthData& data) {
+        AccountJson::ReadRecord(json, "AuthData",
+                                [&](JsonFields& fields) { fields.Read("authorization", data.authorization); });
     }
 };
 
@@ -33,9 +34,9 @@ struct LoginInfo {
         json["token"] = info.token;
         json["uuid"] = info.uuid;
     }
-    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, LoginInfo& info) {
-        AccountJson::Read(json, "flag", info.flag);
-        AccountJson::Read(json, "token", info.token);
-        AccountJson::Read(json, "uuid", info.uuid);
+    friend void from_json(const nlohmann::json& json, LoginInfo& info) {
+        AccountJson::ReadRecord(json, "LoginInfo", [&](JsonFields& fields) {
+            fields.Read("flag", info.flag).Read("token", info.token).Read("uuid", info.uuid);
+        });
     }
 };

@@ -4,6 +4,7 @@
 
 #include "loading/ResourcesLoader.h"
 #include "platform/log/Log.h"
+#include "server/ConfigAssets.h"
 #include "server/ConfigManager.h"
 #include "transport/HttpUtility.h"
 
@@ -80,11 +81,6 @@ std::shared_ptr<const Sprite> BuiltInHead(bool isMale) {
 
 } // namespace
 
-CharacterInfo::IconState::~IconState() {
-    if (!storeUrl.empty())
-        ResourcesLoader::ReleaseSprite(storeUrl, sprite);
-}
-
 void CharacterInfo::OnDeserialized() { icon.reset(); }
 
 void CharacterInfo::ReleaseIcon() { icon.reset(); }
@@ -128,13 +124,11 @@ void CharacterInfo::LoadResource(IconCallback callback) {
 void CharacterInfo::onIconDownloaded(const std::shared_ptr<IconState>& state, const std::string& url, bool isMale,
                                      std::shared_ptr<const Sprite> downloaded, bool isSuccess,
                                      const IconCallback& callback) {
-    if (!state->storeUrl.empty())
-        ResourcesLoader::ReleaseSprite(state->storeUrl, state->sprite);
-    state->storeUrl.clear();
+    state->storeUse.Release();
     if (isSuccess && downloaded) {
         state->sprite = std::move(downloaded);
         state->fileReady = true;
-        state->storeUrl = url;
+        state->storeUse = Configs::HoldDownloadedPicture(url, state->sprite);
     } else {
         // The built-in picture stands in; the next LoadResource tries the download again.
         state->sprite = BuiltInHead(isMale);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Event.h"
 #include "platform/media/Sprite.h"
 #include "server/AccountJson.h"
 
@@ -100,8 +101,8 @@ public:
     template<typename BasicJsonType> friend void to_json(BasicJsonType& json, const CharacterInfo& info) {
         info.WriteProfile(json);
     }
-    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, CharacterInfo& info) {
-        info.ReadProfile(json);
+    friend void from_json(const nlohmann::json& json, CharacterInfo& info) {
+        AccountJson::ReadRecord(json, "CharacterInfo", [&](JsonFields& fields) { info.ReadProfile(fields); });
     }
 
 protected:
@@ -133,32 +134,31 @@ protected:
         json["updatedAt"] = updatedAt;
         json["sprite"] = nullptr;
     }
-    template<typename BasicJsonType> void ReadProfile(const BasicJsonType& json) {
-        using AccountJson::Read;
-        Read(json, "userId", userId);
-        Read(json, "age", age);
-        Read(json, "beforeNeedExp", beforeNeedExp);
-        Read(json, "bloodType", bloodType);
-        Read(json, "constellation", constellation);
-        Read(json, "content", content);
-        Read(json, "createdAt", createdAt);
-        Read(json, "educationLevel", educationLevel);
-        Read(json, "eventLevel", eventLevel);
-        Read(json, "experience", experience);
-        Read(json, "headIcon", headIcon);
-        Read(json, "height", height);
-        Read(json, "level", level);
-        Read(json, "marriage", marriage);
-        Read(json, "money", money);
-        Read(json, "occupation", occupation);
-        Read(json, "regionCity", regionCity);
-        Read(json, "sex", sex);
-        Read(json, "surplusExp", surplusExp);
-        Read(json, "title", title);
-        Read(json, "userName", userName);
-        Read(json, "weight", weight);
-        Read(json, "race", race);
-        Read(json, "updatedAt", updatedAt);
+    void ReadProfile(JsonFields& fields) {
+        fields.Read("userId", userId)
+            .Read("age", age)
+            .Read("beforeNeedExp", beforeNeedExp)
+            .Read("bloodType", bloodType)
+            .Read("constellation", constellation)
+            .Read("content", content)
+            .Read("createdAt", createdAt)
+            .Read("educationLevel", educationLevel)
+            .Read("eventLevel", eventLevel)
+            .Read("experience", experience)
+            .Read("headIcon", headIcon)
+            .Read("height", height)
+            .Read("level", level)
+            .Read("marriage", marriage)
+            .Read("money", money)
+            .Read("occupation", occupation)
+            .Read("regionCity", regionCity)
+            .Read("sex", sex)
+            .Read("surplusExp", surplusExp)
+            .Read("title", title)
+            .Read("userName", userName)
+            .Read("weight", weight)
+            .Read("race", race)
+            .Read("updatedAt", updatedAt);
     }
 
 private:
@@ -166,8 +166,7 @@ private:
     struct IconState {
         std::shared_ptr<const Sprite> sprite;
         bool fileReady = false;
-        std::string storeUrl; // Set while the sprite holds a use of the URL store.
-        ~IconState();
+        Subscription storeUse; // Held while the sprite is the URL store's.
     };
 
     static void onIconDownloaded(const std::shared_ptr<IconState>& state, const std::string& url, bool isMale,

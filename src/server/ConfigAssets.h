@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "loading/LoadedAssets.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/media/Sprite.h"
 
@@ -18,32 +19,8 @@ using ClipAsset = std::shared_ptr<const AnimationClipAsset>;
 using TemplateAsset = std::shared_ptr<const ViewTemplateAsset>;
 
 // One loaded asset's use, owned by the record that asked for it: releasing it, or destroying
-// it, gives the use back once. Move-only.
-class LoadHandle {
-public:
-    LoadHandle() = default;
-    explicit LoadHandle(std::function<void()> releaser) : release(std::move(releaser)) {}
-    LoadHandle(LoadHandle&& other) noexcept : release(std::exchange(other.release, nullptr)) {}
-    LoadHandle& operator=(LoadHandle&& other) noexcept {
-        if (this != &other) {
-            Release();
-            release = std::exchange(other.release, nullptr);
-        }
-        return *this;
-    }
-    LoadHandle(const LoadHandle&) = delete;
-    LoadHandle& operator=(const LoadHandle&) = delete;
-    ~LoadHandle() { Release(); }
-
-    void Release() {
-        if (release)
-            std::exchange(release, nullptr)();
-    }
-    bool IsHeld() const { return static_cast<bool>(release); }
-
-private:
-    std::function<void()> release;
-};
+// it, gives the use back once. The engine's one release handle, as events hand out.
+using LoadHandle = Subscription;
 
 enum class PictureKind { Minimap, MinimapEx, Icon, Title, Equip, City };
 
@@ -94,6 +71,9 @@ public:
 private:
     std::shared_ptr<LifeToken> token = std::make_shared<LifeToken>();
 };
+
+// The use of a picture downloaded through the URL store; releasing it returns the picture there.
+LoadHandle HoldDownloadedPicture(const std::string& url, Picture picture);
 
 // Loads one picture into a record's picture and handle fields, then calls onReady; nothing
 // happens when the record (the owner of life) is gone by then.

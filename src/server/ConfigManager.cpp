@@ -15,7 +15,9 @@
 #include "server/MatchRecords.h"
 #include "transport/ContentType.h"
 #include "transport/HttpUtility.h"
+#include "transport/MotionData.h"
 #include "transport/Request.h"
+#include "transport/ZumiroData.h"
 #include "transport/ZumiroRequest.h"
 
 using namespace Configs;
@@ -172,19 +174,10 @@ void ConfigManager::fail(const std::string& message) {
 }
 
 Result<ConfigManager::Envelope> ConfigManager::readEnvelope(std::string_view replyText) {
-    nlohmann::json reply = nlohmann::json::parse(replyText, nullptr, false);
-    if (reply.is_discarded() || !reply.is_object())
-        return Error::BadReply("the reply is no JSON object");
-    Envelope envelope;
-    detail::ReadMember(reply, "success", envelope.success, "MotionData");
-    std::string msg;
-    detail::ReadMember(reply, "message", envelope.message, "MotionData");
-    detail::ReadMember(reply, "msg", msg, "MotionData");
-    if (envelope.message.empty())
-        envelope.message = std::move(msg);
-    if (auto data = reply.find("data"); data != reply.end())
-        envelope.data = std::move(*data);
-    return envelope;
+    Result<MotionData<nlohmann::json>> envelope = DecodeMotionData<nlohmann::json>(replyText, FieldPolicy::Lenient);
+    if (!envelope)
+        return envelope.error();
+    return Envelope{envelope->success, envelope->Message(), std::move(envelope->data)};
 }
 
 void ConfigManager::StoreAds(const Result<std::string>& reply) {
@@ -410,21 +403,16 @@ void ConfigManager::StoreHardware(const Result<std::string>& reply) {
         fail(fmt::format("the hardware list failed: {}", reply.error().message));
         return;
     }
-    nlohmann::json envelope = nlohmann::json::parse(*reply, nullptr, false);
-    if (envelope.is_discarded() || !envelope.is_object()) {
-        fail("the hardware list is no JSON object");
+    Result<ZumiroData<HardwareTable>> envelope = DecodeZumiroData<HardwareTable>(*reply, FieldPolicy::Lenient);
+    if (!envelope) {
+        fail(fmt::format("the hardware list is undecodable: {}", envelope.error().message));
         return;
     }
-    std::int32_t status = 0;
-    detail::ReadMember(envelope, "status", status, "ZumiroData");
-    if (status != 1) {
-        fail(fmt::format("the hardware list was refused (status {})", status));
+    if (!envelope->Success()) {
+        fail(fmt::format("the hardware list was refused (status {})", envelope->status));
         return;
     }
-    HardwareTable hardware;
-    if (auto data = envelope.find("data"); data != envelope.end() && !data->is_null())
-        ReadRecord(*data, hardware);
-    storeHardwareTable(hardware);
+    storeHardwareTable(envelope->data);
 }
 
 void ConfigManager::storeHardwareTable(const HardwareTable& hardware) {

@@ -41,19 +41,16 @@ public:
     // and its profile.
     void UpdateInfo(const FriendData& row);
 
-    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, FriendData& friendData) {
-        friendData.ReadProfile(json);
-        friendData.ReadFriend(json);
+    friend void from_json(const nlohmann::json& json, FriendData& friendData) {
+        AccountJson::ReadRecord(json, "FriendData", [&](JsonFields& fields) {
+            friendData.ReadProfile(fields);
+            friendData.ReadFriend(fields);
+        });
     }
 
 protected:
-    template<typename BasicJsonType> void ReadFriend(const BasicJsonType& json) {
-        using AccountJson::Read;
-        Read(json, "expire", expire);
-        Read(json, "id", id);
-        Read(json, "likeNum", likeNum);
-        Read(json, "isNew", isNew);
-        Read(json, "state", state);
+    void ReadFriend(JsonFields& fields) {
+        fields.Read("expire", expire).Read("id", id).Read("likeNum", likeNum).Read("isNew", isNew).Read("state", state);
     }
 };
 
@@ -64,8 +61,10 @@ public:
 
     bool SendFlag() const { return sendFlag; }
 
-    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, UserDataByName& user) {
-        user.ReadProfile(json);
-        user.ReadFriend(json);
+    friend void from_json(const nlohmann::json& json, UserDataByName& user) {
+        AccountJson::ReadRecord(json, "UserDataByName", [&](JsonFields& fields) {
+            user.ReadProfile(fields);
+            user.ReadFriend(fields);
+        });
     }
 };

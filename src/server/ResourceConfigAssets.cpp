@@ -73,8 +73,7 @@ public:
                                      done(nullptr, LoadHandle());
                                      return;
                                  }
-                                 done(picture,
-                                      LoadHandle([url, picture] { ResourcesLoader::ReleaseSprite(url, picture); }));
+                                 done(picture, HoldDownloadedPicture(url, picture));
                              });
     }
 
@@ -88,6 +87,10 @@ public:
 };
 
 } // namespace
+
+LoadHandle HoldDownloadedPicture(const std::string& url, Picture picture) {
+    return LoadHandle([url, picture = std::move(picture)] { ResourcesLoader::ReleaseSprite(url, picture); });
+}
 
 std::unique_ptr<ConfigAssets> MakeResourceConfigAssets() { return std::make_unique<ResourceConfigAssets>(); }
 

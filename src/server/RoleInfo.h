@@ -57,16 +57,16 @@ public:
         else
             json["info"] = nullptr;
     }
-    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, RoleInfo& role) {
-        role.ReadProfile(json);
-        using AccountJson::Read;
-        Read(json, "platform", role.platform);
-        Read(json, "phone", role.phone);
-        Read(json, "titles", role.titles);
-        Read(json, "uuid", role.uuid);
-        Read(json, "token", role.token);
-        Read(json, "ftp", role.ftp);
-        if (auto found = json.find("info"); found != json.end() && !found->is_null())
-            role.info = found->template get<AuthData>();
+    friend void from_json(const nlohmann::json& json, RoleInfo& role) {
+        AccountJson::ReadRecord(json, "RoleInfo", [&](JsonFields& fields) {
+            role.ReadProfile(fields);
+            fields.Read("platform", role.platform)
+                .Read("phone", role.phone)
+                .Read("titles", role.titles)
+                .Read("uuid", role.uuid)
+                .Read("token", role.token)
+                .Read("ftp", role.ftp)
+                .Read("info", role.info);
+        });
     }
 };

@@ -30,7 +30,7 @@ public:
     template<typename BasicJsonType> friend void to_json(BasicJsonType& json, const RoleList& list) {
         json["roles"] = list.roles;
     }
-    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, RoleList& list) {
-        AccountJson::Read(json, "roles", list.roles);
+    friend void from_json(const nlohmann::json& json, RoleList& list) {
+        AccountJson::ReadRecord(json, "RoleList", [&](JsonFields& fields) { fields.Read("roles", list.roles); });
     }
 };

@@ -76,10 +76,8 @@ void PilotConfig::Load(ConfigAssets& assets, std::function<void()> onReady) {
                            }));
 }
 
-void DynamicConfig::ReadConfigFields(const nlohmann::json& object) {
-    detail::ReadMember(object, "dynamicType", dynamicType, CONFIG_RECORD_NAME);
-    detail::ReadMember(object, "dynamicName", dynamicName, CONFIG_RECORD_NAME);
-    detail::ReadMember(object, "template", templateText, CONFIG_RECORD_NAME);
+void DynamicConfig::ReadJsonFields(JsonFields& fields) {
+    fields.Read("dynamicType", dynamicType).Read("dynamicName", dynamicName).Read("template", templateText);
 }
 
 void to_json(nlohmann::json& json, const DynamicConfig& record) {

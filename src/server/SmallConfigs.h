@@ -185,9 +185,9 @@ public:
     const std::string& DynamicName() const { return dynamicName; }
     const std::string& Template() const { return templateText; }
 
-    using ConfigRecordTag = void;
-    static constexpr const char* CONFIG_RECORD_NAME = "DynamicConfig";
-    void ReadConfigFields(const nlohmann::json& object);
+    static constexpr const char* JSON_RECORD_NAME = "DynamicConfig";
+    static constexpr const char* CONFIG_RECORD_NAME = JSON_RECORD_NAME;
+    void ReadJsonFields(JsonFields& fields);
     friend void from_json(const nlohmann::json& object, DynamicConfig& record) { ReadRecord(object, record); }
     friend void to_json(nlohmann::json& json, const DynamicConfig& record);
 };

@@ -38,20 +38,21 @@ struct WexoData {
         json["otherKey"] = data.otherKey;
         json["uid"] = data.uid;
     }
-    template<typename BasicJsonType> friend void from_json(const BasicJsonType& json, WexoData& data) {
-        using AccountJson::Read;
-        Read(json, "id", data.id);
-        Read(json, "uuid", data.uuid);
-        Read(json, "nickname", data.nickname);
-        Read(json, "portrait", data.portrait);
-        Read(json, "cityName", data.cityName);
-        Read(json, "height", data.height);
-        Read(json, "weight", data.weight);
-        Read(json, "sex", data.sex);
-        Read(json, "mobile", data.mobile);
-        Read(json, "ftp", data.ftp);
-        Read(json, "deviceNum", data.deviceNum);
-        Read(json, "otherKey", data.otherKey);
-        Read(json, "uid", data.uid);
+    friend void from_json(const nlohmann::json& json, WexoData& data) {
+        AccountJson::ReadRecord(json, "WexoData", [&](JsonFields& fields) {
+            fields.Read("id", data.id)
+                .Read("uuid", data.uuid)
+                .Read("nickname", data.nickname)
+                .Read("portrait", data.portrait)
+                .Read("cityName", data.cityName)
+                .Read("height", data.height)
+                .Read("weight", data.weight)
+                .Read("sex", data.sex)
+                .Read("mobile", data.mobile)
+                .Read("ftp", data.ftp)
+                .Read("deviceNum", data.deviceNum)
+                .Read("otherKey", data.otherKey)
+                .Read("uid", data.uid);
+        });
     }
 };

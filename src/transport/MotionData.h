@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/Result.h"
+#include "platform/store/JsonFields.h"
 #include "transport/EnvelopeJson.h"
 
 template<typename T = void> struct MotionData;
@@ -28,19 +29,23 @@ template<typename T> struct MotionData : MotionData<void> {
     const T& Data() const { return data; }
 };
 
-// Reads the envelope from a reply text; absent or null members keep their defaults.
-template<typename T> Result<MotionData<T>> DecodeMotionData(std::string_view text) {
-    Result<nlohmann::json> object = EnvelopeJson::ParseObject(text);
-    if (!object)
-        return object.error();
-    MotionData<T> envelope;
-    for (Result<void> read :
-         {EnvelopeJson::Read(*object, "success", envelope.success),
-          EnvelopeJson::Read(*object, "message", envelope.message), EnvelopeJson::Read(*object, "msg", envelope.msg),
-          EnvelopeJson::Read(*object, "code", envelope.code),
-          EnvelopeJson::ReadPayload(*object, "data", envelope.data)}) {
-        if (!read)
-            return read.error();
-    }
-    return envelope;
+// Reads the envelope from a JSON object; absent or null members keep their defaults.
+template<typename T>
+Result<void> ReadMotionData(const nlohmann::json& json, MotionData<T>& envelope, FieldPolicy policy) {
+    return JsonFields(json, "MotionData", policy)
+        .Read("success", envelope.success)
+        .Read("message", envelope.message)
+        .Read("msg", envelope.msg)
+        .Read("code", envelope.code)
+        .Read("data", envelope.data)
+        .Finish();
+}
+
+// Reads the envelope from a reply text. Strict by default; the configuration store reads its
+// tables leniently.
+template<typename T>
+Result<MotionData<T>> DecodeMotionData(std::string_view text, FieldPolicy policy = FieldPolicy::Strict) {
+    return EnvelopeJson::Decode<MotionData<T>>(text, [policy](const nlohmann::json& json, MotionData<T>& envelope) {
+        return ReadMotionData(json, envelope, policy);
+    });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
+#include "platform/store/JsonFields.h"
 #include "transport/EnvelopeJson.h"
 
 // The account server's reply envelope; `status` 1 means success.
@@ -17,15 +19,24 @@ template<typename T> struct ZumiroData {
     bool Success() const { return status == SUCCESS_STATUS; }
 };
 
-// Lets account replies be decoded as ZumiroData<T> like any other record.
+// Reads the envelope from a JSON object; absent or null members keep their defaults.
+template<typename T>
+Result<void> ReadZumiroData(const nlohmann::json& json, ZumiroData<T>& envelope, FieldPolicy policy) {
+    return JsonFields(json, "ZumiroData", policy).Read("status", envelope.status).Read("data", envelope.data).Finish();
+}
+
+// Reads the envelope from a reply text. Strict by default; the configuration store reads its
+// hardware list leniently.
+template<typename T>
+Result<ZumiroData<T>> DecodeZumiroData(std::string_view text, FieldPolicy policy = FieldPolicy::Strict) {
+    return EnvelopeJson::Decode<ZumiroData<T>>(text, [policy](const nlohmann::json& json, ZumiroData<T>& envelope) {
+        return ReadZumiroData(json, envelope, policy);
+    });
+}
+
+// Lets account replies be decoded as ZumiroData<T> like any other record, strictly.
 template<typename T> void from_json(const nlohmann::json& json, ZumiroData<T>& envelope) {
-    if (!json.is_object())
-        throw nlohmann::json::type_error::create(302, "the account reply is not a JSON object", &json);
-    for (Result<void> read : {EnvelopeJson::Read(json, "status", envelope.status),
-                              EnvelopeJson::ReadPayload(json, "data", envelope.data)}) {
-        if (!read)
-            throw nlohmann::json::type_error::create(302, read.error().message, &json);
-    }
+    ThrowIfFailed(ReadZumiroData(json, envelope, FieldPolicy::Strict), json);
 }
 
 template<typename T> void to_json(nlohmann::json& json, const ZumiroData<T>& envelope) {

@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Result.h"
+#include "platform/store/JsonFields.h"
 
-// JSON is decoded only here, so nlohmann's exceptions never leave these functions. Records
+// JSON is decoded only here, so nlohmann's exceptions never leave these functions. Plain records
 // declare their fields with NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT (or the non-intrusive
-// form): members missing from the text keep their defaults.
+// form): members missing from the text keep their defaults. docs/records.md says which
+// declaration fits which record.
 template<typename T> Result<T> DecodeJson(std::string_view text) {
     try {
         return nlohmann::json::parse(text).get<T>();
@@ -35,17 +37,16 @@ inline Result<nlohmann::json> ParseJson(std::string_view text) {
     }
 }
 
-// Like NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT, for records whose members must be written
-// in declaration order (uploads): it also converts to and from nlohmann::ordered_json.
+// For records whose members must be written in declaration order (uploads): it also converts to
+// nlohmann::ordered_json. Reading is strict (see JsonFields.h).
 #define JSON_ORDERED_RECORD(Type, ...)                                                                                 \
+    JSON_READ_FIELDS(Type, __VA_ARGS__)                                                                                \
     template<typename BasicJsonType>                                                                                   \
     friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {                                 \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                                       \
     }                                                                                                                  \
-    template<typename BasicJsonType>                                                                                   \
-    friend void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                               \
-        const Type nlohmann_json_default_obj{};                                                                        \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                        \
+    friend void from_json(const nlohmann::json& json, Type& record) {                                                  \
+        ThrowIfFailed(ReadFields(json, record, FieldPolicy::Strict), json);                                            \
     }
 
 // Pretty-printed when an indent is given. Records declared with JSON_ORDERED_RECORD keep their
