@@ -8,6 +8,7 @@
 #include "loading/FileManager.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Clocks.h"
+#include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "transport/ByteSize.h"
@@ -34,11 +35,11 @@ void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView, std::functio
     }
     view = std::move(checkView);
     onInstalledCallback = std::move(onInstalled);
-    resources->CheckResources(
-        [self = Ref<BundleCheck>(this)](std::optional<std::vector<ResourceManager::MD5Data>> list) {
-            if (self)
-                self->StartCoroutine(self->checkResources(std::move(list)));
-        });
+    resources->CheckResources(Guarded(this, &BundleCheck::onFileList));
+}
+
+void BundleCheck::onFileList(std::optional<std::vector<ResourceManager::MD5Data>> list) {
+    StartCoroutine(checkResources(std::move(list)));
 }
 
 void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView,
@@ -94,11 +95,7 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
 
     const std::uint64_t missing = total - count;
     // The dialog may outlive this check (a restart while it is open).
-    Ref<BundleCheck> self(this);
-    auto quitting = [self] {
-        if (self)
-            self->quit();
-    };
+    auto quitting = Guarded(this, &BundleCheck::quit);
     switch (
         Decide(static_cast<std::uint64_t>(freeSpace), missing, !updates.empty(), android::DeviceInfo::Reachability())) {
     case Decision::Install:
@@ -107,10 +104,7 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
     case Decision::Download: downloadResource(); break;
     case Decision::AskMobileData:
         view->Confirm(fmt::format(fmt::runtime(MOBILE_DATA_MESSAGE), ByteSize(static_cast<double>(missing)).ToString()),
-                      "稍后再说", quitting, "直接下载", [self] {
-                          if (self)
-                              self->downloadResource();
-                      });
+                      "稍后再说", quitting, "直接下载", Guarded(this, &BundleCheck::downloadResource));
         break;
     case Decision::NoSpace: view->Confirm(NO_SPACE_MESSAGE, "", nullptr, "确定", quitting); break;
     }
@@ -129,17 +123,8 @@ void BundleCheck::downloadFile(std::size_t index) {
         onFileFailed(index);
         return;
     }
-    Ref<BundleCheck> self(this);
-    resources->DownloadResoure(
-        updates[index].entry,
-        [self, index](std::uint64_t size, float fraction) {
-            if (self)
-                self->onFileProgress(index, size, fraction);
-        },
-        [self, index] {
-            if (self)
-                self->onFileFailed(index);
-        });
+    resources->DownloadResoure(updates[index].entry, Guarded(this, &BundleCheck::onFileProgress, index),
+                               Guarded(this, &BundleCheck::onFileFailed, index));
 }
 
 void BundleCheck::onFileProgress(std::size_t index, std::uint64_t size, float fraction) {
@@ -163,18 +148,8 @@ void BundleCheck::onFileFailed(std::size_t index) {
     if (isAskingRetry)
         return;
     isAskingRetry = true;
-    Ref<BundleCheck> self(this);
-    view->Confirm(
-        NETWORK_MESSAGE, "取消",
-        [self] {
-            if (self)
-                self->quit();
-        },
-        "重试",
-        [self] {
-            if (self)
-                self->onRetry();
-        });
+    view->Confirm(NETWORK_MESSAGE, "取消", Guarded(this, &BundleCheck::quit), "重试",
+                  Guarded(this, &BundleCheck::onRetry));
 }
 
 void BundleCheck::onRetry() {

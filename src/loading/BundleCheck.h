@@ -64,6 +64,7 @@ private:
         bool isVerified = false;
     };
 
+    void onFileList(std::optional<std::vector<ResourceManager::MD5Data>> list);
     Task checkResources(std::optional<std::vector<ResourceManager::MD5Data>> list);
     void downloadResource();
     void downloadFile(std::size_t index);

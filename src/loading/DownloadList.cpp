@@ -2,6 +2,7 @@
 
 #include "loading/ResourceManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "transport/HttpUtility.h"
 
@@ -25,17 +26,9 @@ void DownloadList::DownloadFile(const std::string& fileName, const std::string& 
     taskSize[fileName] = 0;
     onProgress.Raise(fileName, 0, 0.0f);
     // The URL, not LoadMovie's answer: a cached copy is then simply found by the downloader.
-    Ref<DownloadList> self(this);
-    http->DownloadFile(
-        resources->MovieURL(fileName), true, cacheName,
-        [self, fileName](std::int64_t, const std::string&, const std::string&, bool success) {
-            if (self)
-                self->onFileDone(fileName, success);
-        },
-        [self, fileName](std::uint64_t bytes, float fraction) {
-            if (self)
-                self->onFileProgress(fileName, bytes, fraction);
-        });
+    http->DownloadFile(resources->MovieURL(fileName), true, cacheName,
+                       Guarded(this, &DownloadList::onFileDone, fileName),
+                       Guarded(this, &DownloadList::onFileProgress, fileName));
 }
 
 void DownloadList::onFileProgress(const std::string& fileName, std::uint64_t bytes, float fraction) {
@@ -46,7 +39,8 @@ void DownloadList::onFileProgress(const std::string& fileName, std::uint64_t byt
     onProgress.Raise(fileName, bytes, taskProgress[fileName]);
 }
 
-void DownloadList::onFileDone(const std::string& fileName, bool success) {
+void DownloadList::onFileDone(const std::string& fileName, std::int64_t, const std::string&, const std::string&,
+                              bool success) {
     if (success) {
         taskProgress[fileName] = 1;
         const std::uint64_t bytes = taskSize[fileName];

@@ -27,7 +27,9 @@ protected:
 
 private:
     void onFileProgress(const std::string& fileName, std::uint64_t bytes, float fraction);
-    void onFileDone(const std::string& fileName, bool success);
+    // The download's reply: code, message and the file's path are not needed here.
+    void onFileDone(const std::string& fileName, std::int64_t code, const std::string& message, const std::string& path,
+                    bool success);
 
     std::map<std::string, float> taskProgress;
     std::map<std::string, std::uint64_t> taskSize;

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Random.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
@@ -72,10 +73,7 @@ void SoundManager::LoadData(LoadReport callback) {
                          else
                              source->Release(handle);
                      });
-    assets->LoadText(MUSIC_TABLE_BUNDLE, MUSIC_TABLE_PATH, [self](std::optional<std::string> text) {
-        if (self)
-            self->onTableLoaded(text);
-    });
+    assets->LoadText(MUSIC_TABLE_BUNDLE, MUSIC_TABLE_PATH, Guarded(this, &SoundManager::onTableLoaded));
 }
 
 void SoundManager::onClickLoaded(std::shared_ptr<const AudioClip> clip, LoadTaskHandle handle) {
@@ -225,15 +223,13 @@ void SoundManager::onMusicLoaded(std::shared_ptr<const AudioClip> clip, LoadTask
         held.Release();
         return;
     }
-    Ref<SoundManager> self(this);
     MusicPlayer& player = GameObject::Create("MusicPlayer", gameObject()).AddComponent<MusicPlayer>();
     player.isAnnounced = isAnnounced;
     // A track that ends by itself asks for the next one of its group.
-    player.Play(std::move(clip), std::move(held), FADE_TIME, type, delay, [self](GameType next, float wait) {
-        if (self)
-            self->playMusic(next, wait, false);
-    });
+    player.Play(std::move(clip), std::move(held), FADE_TIME, type, delay, Guarded(this, &SoundManager::onTrackEnded));
 }
+
+void SoundManager::onTrackEnded(GameType next, float wait) { playMusic(next, wait, false); }
 
 void SoundManager::Stop() {
     if (!gameObject().GetComponentsInChildren<MusicPlayer>().empty())

@@ -84,6 +84,8 @@ private:
     void reportLoaded();
     void onVoiceLoaded(std::shared_ptr<const AudioClip> clip, LoadTaskHandle handle);
     void playMusic(GameType type, float delay, bool isAnnounced);
+    // A track that ended by itself: the next one of its group, not announced.
+    void onTrackEnded(GameType next, float wait);
     void onMusicLoaded(std::shared_ptr<const AudioClip> clip, LoadTaskHandle handle, GameType type, float delay,
                        std::uint64_t generation, bool isAnnounced);
     void playOnce(std::shared_ptr<const AudioClip> clip, SoundHandle handle);

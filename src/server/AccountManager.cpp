@@ -8,6 +8,7 @@
 #include "devices/FitnessDevice.h"
 #include "loading/SaveManager.h"
 #include "platform/core/Clocks.h"
+#include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Json.h"
@@ -216,22 +217,21 @@ void AccountManager::Login(const AuthData& credential, const std::string& phone,
         Log::Error("AccountManager.Login: no HTTP client");
         return;
     }
-    Ref<AccountManager> self(this);
-    http->PostData<LoginInfo>(
-        Request::urlLogin, DeviceNumberBody(), credential.authorization, ContentType::JSON, {},
-        [self, credential, phone, callback, onError](std::int64_t, const std::string& message, const LoginInfo& reply,
-                                                     bool success) {
-            if (!self)
-                return;
-            if (success && reply.flag && !reply.token.empty()) {
-                self->LoadRole(credential, reply.uuid, reply.token, phone, callback, onError);
-                return;
-            }
-            // A refused login is answered, so its caller can tell the rider why.
-            if (callback)
-                callback(credential, "", "", phone, MotionCode::REQUEST_ERROR, RefusalOf(success, reply, message));
-        },
-        onError);
+    http->PostData<LoginInfo>(Request::urlLogin, DeviceNumberBody(), credential.authorization, ContentType::JSON, {},
+                              Guarded(this, &AccountManager::onLoginReply, credential, phone, callback, onError),
+                              onError);
+}
+
+void AccountManager::onLoginReply(const AuthData& credential, const std::string& phone, const LoginCallback& callback,
+                                  const ErrorCallback& onError, std::int64_t, const std::string& message,
+                                  const LoginInfo& reply, bool success) {
+    if (success && reply.flag && !reply.token.empty()) {
+        LoadRole(credential, reply.uuid, reply.token, phone, callback, onError);
+        return;
+    }
+    // A refused login is answered, so its caller can tell the rider why.
+    if (callback)
+        callback(credential, "", "", phone, MotionCode::REQUEST_ERROR, RefusalOf(success, reply, message));
 }
 
 void AccountManager::PostWexoLogin(std::string body, WexoCallback callback, ErrorCallback onError) {
@@ -240,20 +240,18 @@ void AccountManager::PostWexoLogin(std::string body, WexoCallback callback, Erro
         Log::Error("AccountManager.WexoLogin: no HTTP client");
         return;
     }
-    Ref<AccountManager> self(this);
-    http->PostData<LoginInfo>(
-        Request::urlQuenLoLogin, body, "", ContentType::JSON, {},
-        [self, callback, onError](std::int64_t, const std::string& message, const LoginInfo& reply, bool success) {
-            if (!self)
-                return;
-            if (success && reply.flag && !reply.token.empty()) {
-                self->WexoLoadRole(reply.uuid, reply.token, callback, onError);
-                return;
-            }
-            if (callback)
-                callback("", "", MotionCode::REQUEST_ERROR, RefusalOf(success, reply, message));
-        },
-        onError);
+    http->PostData<LoginInfo>(Request::urlQuenLoLogin, body, "", ContentType::JSON, {},
+                              Guarded(this, &AccountManager::onWexoLoginReply, callback, onError), onError);
+}
+
+void AccountManager::onWexoLoginReply(const WexoCallback& callback, const ErrorCallback& onError, std::int64_t,
+                                      const std::string& message, const LoginInfo& reply, bool success) {
+    if (success && reply.flag && !reply.token.empty()) {
+        WexoLoadRole(reply.uuid, reply.token, callback, onError);
+        return;
+    }
+    if (callback)
+        callback("", "", MotionCode::REQUEST_ERROR, RefusalOf(success, reply, message));
 }
 
 void AccountManager::FetchRole(const std::string& token, std::function<void(RoleInfo&)> adopt,
@@ -263,28 +261,28 @@ void AccountManager::FetchRole(const std::string& token, std::function<void(Role
         Log::Error("AccountManager: no HTTP client for the role");
         return;
     }
-    Ref<AccountManager> self(this);
-    http->GetData<RoleInfo>(
-        Request::urlGetRole, "", token, {},
-        [self, adopt, done](std::int64_t code, const std::string& message, const RoleInfo& reply, bool) {
-            if (!self)
-                return;
-            if (code != MotionCode::SUCCESS) {
-                done(code, message);
-                return;
-            }
-            auto loaded = std::make_shared<RoleInfo>(reply);
-            loaded->LoadResource([self, loaded, adopt, done, message](std::shared_ptr<const Sprite>) {
-                if (!self)
-                    return;
-                adopt(*loaded);
-                self->current = *loaded;
-                self->RaiseRoleUpdate();
-                self->CalcBodyObstacle();
-                done(MotionCode::SUCCESS, message);
-            });
-        },
-        onError);
+    http->GetData<RoleInfo>(Request::urlGetRole, "", token, {},
+                            Guarded(this, &AccountManager::onRoleReply, std::move(adopt), std::move(done)),
+                            std::move(onError));
+}
+
+void AccountManager::onRoleReply(const std::function<void(RoleInfo&)>& adopt, const RoleDone& done, std::int64_t code,
+                                 const std::string& message, const RoleInfo& reply, bool) {
+    if (code != MotionCode::SUCCESS) {
+        done(code, message);
+        return;
+    }
+    auto loaded = std::make_shared<RoleInfo>(reply);
+    loaded->LoadResource(Guarded(this, &AccountManager::onRoleIcon, loaded, adopt, done, message));
+}
+
+void AccountManager::onRoleIcon(const std::shared_ptr<RoleInfo>& loaded, const std::function<void(RoleInfo&)>& adopt,
+                                const RoleDone& done, const std::string& message, std::shared_ptr<const Sprite>) {
+    adopt(*loaded);
+    current = *loaded;
+    RaiseRoleUpdate();
+    CalcBodyObstacle();
+    done(MotionCode::SUCCESS, message);
 }
 
 void AccountManager::LoadRole(const AuthData& credential, const std::string& uuid, const std::string& token,
@@ -353,24 +351,22 @@ void AccountManager::AddRole(const AuthData& credential, const std::string& uuid
         return;
     }
     nlohmann::ordered_json body = {{"regionCity", city}, {"weight", weightText}, {"height", heightText}, {"sex", sex}};
-    Ref<AccountManager> self(this);
-    http->PostData<RoleInfo>(
-        Request::urlAddRole, body.dump(), token, ContentType::JSON, {},
-        [self, credential, uuid, phone, callback](std::int64_t code, const std::string&, const RoleInfo& reply,
-                                                  bool success) {
-            if (!self)
-                return;
-            if (code == MotionCode::SUCCESS) {
-                RoleInfo created = reply;
-                created.UpdateInfo(credential, uuid, reply.token, phone);
-                self->current = std::move(created);
-                self->RaiseRoleUpdate();
-                self->CalcBodyObstacle();
-            }
-            if (callback)
-                callback(IsFailedRequest(code, success) ? nullptr : &reply);
-        },
-        onError);
+    http->PostData<RoleInfo>(Request::urlAddRole, body.dump(), token, ContentType::JSON, {},
+                             Guarded(this, &AccountManager::onRoleAdded, credential, uuid, phone, callback), onError);
+}
+
+void AccountManager::onRoleAdded(const AuthData& credential, const std::string& uuid, const std::string& phone,
+                                 const RoleCallback& callback, std::int64_t code, const std::string&,
+                                 const RoleInfo& reply, bool success) {
+    if (code == MotionCode::SUCCESS) {
+        RoleInfo created = reply;
+        created.UpdateInfo(credential, uuid, reply.token, phone);
+        current = std::move(created);
+        RaiseRoleUpdate();
+        CalcBodyObstacle();
+    }
+    if (callback)
+        callback(IsFailedRequest(code, success) ? nullptr : &reply);
 }
 
 void AccountManager::CheckToken(std::int64_t roleId, TokenCallback callback, ErrorCallback onError) {
@@ -381,23 +377,22 @@ void AccountManager::CheckToken(std::int64_t roleId, TokenCallback callback, Err
             callback(false, roleId);
         return;
     }
-    Ref<AccountManager> self(this);
-    http->ZumiroGet<ZumiroData<AuthData>>(
-        ZumiroRequest::urlGamesRefresh, "", saved->Authorization(), ContentType::FORM_DATA, {},
-        [self, roleId, callback](std::int64_t, const std::string&, const ZumiroData<AuthData>& reply, bool success) {
-            if (!self)
-                return;
-            const bool isRefreshed = success && reply.Success();
-            if (isRefreshed) {
-                if (RoleInfo* record = self->accounts.Find(roleId)) {
-                    record->UpdateInfo(reply.data);
-                    (void)self->Save();
-                }
-            }
-            if (callback)
-                callback(isRefreshed, roleId);
-        },
-        onError);
+    http->ZumiroGet<ZumiroData<AuthData>>(ZumiroRequest::urlGamesRefresh, "", saved->Authorization(),
+                                          ContentType::FORM_DATA, {},
+                                          Guarded(this, &AccountManager::onTokenRefreshed, roleId, callback), onError);
+}
+
+void AccountManager::onTokenRefreshed(std::int64_t roleId, const TokenCallback& callback, std::int64_t,
+                                      const std::string&, const ZumiroData<AuthData>& reply, bool success) {
+    const bool isRefreshed = success && reply.Success();
+    if (isRefreshed) {
+        if (RoleInfo* record = accounts.Find(roleId)) {
+            record->UpdateInfo(reply.data);
+            (void)Save();
+        }
+    }
+    if (callback)
+        callback(isRefreshed, roleId);
 }
 
 void AccountManager::CheckRole(std::int64_t roleId, CheckCallback callback, ErrorCallback onError) {
@@ -435,21 +430,19 @@ void AccountManager::SetInfo(const std::string& name, const std::string& sex, co
                                    {"title", std::to_string(title)},
                                    {"userId", current->RoleID()},
                                    {"token", current->token}};
-    Ref<AccountManager> self(this);
-    http->PutData<RoleInfo>(
-        Request::urlUpdateRole, body.dump(), current->token, ContentType::JSON, {},
-        [self, callback](std::int64_t code, const std::string& message, const RoleInfo& reply, bool success) {
-            if (!self)
-                return;
-            if (code == MotionCode::SUCCESS && self->current) {
-                self->current->UpdateInfo(static_cast<const CharacterInfo&>(reply));
-                self->RaiseRoleUpdate();
-                self->CalcBodyObstacle();
-            }
-            if (callback)
-                callback(success, message, self->Current());
-        },
-        onError);
+    http->PutData<RoleInfo>(Request::urlUpdateRole, body.dump(), current->token, ContentType::JSON, {},
+                            Guarded(this, &AccountManager::onInfoSet, callback), onError);
+}
+
+void AccountManager::onInfoSet(const InfoCallback& callback, std::int64_t code, const std::string& message,
+                               const RoleInfo& reply, bool success) {
+    if (code == MotionCode::SUCCESS && current) {
+        current->UpdateInfo(static_cast<const CharacterInfo&>(reply));
+        RaiseRoleUpdate();
+        CalcBodyObstacle();
+    }
+    if (callback)
+        callback(success, message, Current());
 }
 
 void AccountManager::SetName(const std::string& name, InfoCallback callback, ErrorCallback onError) {

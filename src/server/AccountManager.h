@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/store/Json.h"
 #include "server/RoleInfo.h"
 #include "server/RoleList.h"
+
+template<typename T> struct ZumiroData;
 
 // The signed-in rider's account and the list of saved accounts (the save file "Accounts"). A
 // single instance on its own kept object, made by start-up; a restart destroys it, and with it
@@ -104,11 +107,29 @@ protected:
     void OnDestroy() override;
 
 private:
+    using RoleDone = std::function<void(std::int64_t, const std::string&)>;
+
     void RaiseRoleUpdate();
     void PostWexoLogin(std::string body, WexoCallback callback, ErrorCallback onError);
     // GET the role with the token; on code 0 the record, its icon loaded, is handed to adopt.
     void FetchRole(const std::string& token, std::function<void(RoleInfo&)> adopt,
                    std::function<void(std::int64_t, const std::string&)> done, ErrorCallback onError);
+    void onLoginReply(const AuthData& credential, const std::string& phone, const LoginCallback& callback,
+                      const ErrorCallback& onError, std::int64_t code, const std::string& message,
+                      const LoginInfo& reply, bool success);
+    void onWexoLoginReply(const WexoCallback& callback, const ErrorCallback& onError, std::int64_t code,
+                          const std::string& message, const LoginInfo& reply, bool success);
+    void onRoleReply(const std::function<void(RoleInfo&)>& adopt, const RoleDone& done, std::int64_t code,
+                     const std::string& message, const RoleInfo& reply, bool success);
+    void onRoleIcon(const std::shared_ptr<RoleInfo>& loaded, const std::function<void(RoleInfo&)>& adopt,
+                    const RoleDone& done, const std::string& message, std::shared_ptr<const Sprite> icon);
+    void onRoleAdded(const AuthData& credential, const std::string& uuid, const std::string& phone,
+                     const RoleCallback& callback, std::int64_t code, const std::string& message, const RoleInfo& reply,
+                     bool success);
+    void onTokenRefreshed(std::int64_t roleId, const TokenCallback& callback, std::int64_t code,
+                          const std::string& message, const ZumiroData<AuthData>& reply, bool success);
+    void onInfoSet(const InfoCallback& callback, std::int64_t code, const std::string& message, const RoleInfo& reply,
+                   bool success);
     // The refusal text of a login reply that cannot continue.
     static std::string RefusalOf(bool isSuccess, const LoginInfo& reply, const std::string& message);
 

@@ -598,6 +598,30 @@ void ConfigManager::ReloadResource(std::function<void(int total, int count)> rel
     reportReload();
 }
 
+AsyncOperation<int> ConfigManager::ReloadResourceAsync(std::function<void(int total, int count)> progress) {
+    // A picture answered inside the call counts against a total that is still growing: only the
+    // call's last report, and those after it, can tell the end.
+    struct Reload {
+        AsyncOperation<int> done;
+        int total = 0;
+        int count = 0;
+        bool isCalled = false;
+    };
+    auto reload = std::make_shared<Reload>();
+    ReloadResource([reload, progress](int reloadTotal, int reloadCount) {
+        if (progress)
+            progress(reloadTotal, reloadCount);
+        reload->total = reloadTotal;
+        reload->count = reloadCount;
+        if (reload->isCalled && reloadCount >= reloadTotal)
+            reload->done.Complete(reloadTotal);
+    });
+    reload->isCalled = true;
+    if (reload->count >= reload->total)
+        reload->done.Complete(reload->total);
+    return reload->done;
+}
+
 void ConfigManager::LoadData(ProgressCallback progress, ErrorCallback failure) {
     callback = std::move(progress);
     onError = std::move(failure);

@@ -27,6 +27,7 @@
 #include "server/SmallConfigs.h"
 #include "server/UnitConfig.h"
 
+template<typename T> class AsyncOperation;
 struct GradeMatch;
 struct HardwareTable;
 
@@ -158,6 +159,8 @@ public:
     // again; the reload reports (total, count) - total first - and is done when they are equal.
     void UnloadResource();
     void ReloadResource(std::function<void(int total, int count)> callback);
+    // The awaitable form: the same reports, and it completes with the total once every picture is back.
+    AsyncOperation<int> ReloadResourceAsync(std::function<void(int total, int count)> progress);
 
     const Configs::ConfigTable<std::int64_t, Configs::CareerConfig>& DictCareer() const { return dictCareer; }
     const Configs::ConfigTable<std::int64_t, Configs::RewardTypeConfig>& DictRewardType() const {

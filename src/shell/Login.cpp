@@ -8,6 +8,7 @@
 #include "devices/FitnessDevice.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Ref.h"
 #include "platform/log/Log.h"
 #include "platform/store/Settings.h"
@@ -43,14 +44,17 @@ bool IsFinalStatus(const std::string& status) {
 
 } // namespace
 
-void Login::Start() {
-    connectStatusHook = BikeDevice::OnConnectStatus.Subscribe(
+void Login::Awake() {
+    deviceEvents.Add(BikeDevice::OnConnectStatus.Subscribe(
         [this](const std::string& name, const std::string& mac, const std::string& status) {
             onConnectStatus(name, mac, status);
-        });
-    bleErrorHook = BikeDevice::OnBleError.Subscribe([this](const std::string& text) { onBleError(text); });
-    bleScanHook = BikeDevice::OnBleScan.Subscribe([this](const DeviceData& found) { onBleScan(found); });
-    scanFinishedHook = BikeDevice::OnBleScanFinished.Subscribe([this](BleType kind) { onBleScanFinished(kind); });
+        }));
+    deviceEvents.Add(BikeDevice::OnBleError.Subscribe([this](const std::string& text) { onBleError(text); }));
+    deviceEvents.Add(BikeDevice::OnBleScan.Subscribe([this](const DeviceData& found) { onBleScan(found); }));
+    deviceEvents.Add(BikeDevice::OnBleScanFinished.Subscribe([this](BleType kind) { onBleScanFinished(kind); }));
+}
+
+void Login::Start() {
     FitnessDevice::Initialize();
     Run();
 }
@@ -58,9 +62,7 @@ void Login::Start() {
 void Login::OnDestroy() {
     onFinish.Clear();
     onFail.Clear();
-    releaseConnectionHandlers();
-    bleScanHook.Release();
-    scanFinishedHook.Release();
+    deviceEvents.Clear();
 }
 
 void Login::OnFinish() {
@@ -76,6 +78,7 @@ void Login::OnFail(const std::string& message) {
     cancelWait();
     Log::Warn("{}: sign-in failed: {}", Path(), message);
     onFail.Raise(message);
+    ended.Complete(Error::Failed(message));
 }
 
 void Login::LoadAccountData() {
@@ -88,16 +91,7 @@ void Login::LoadAccountData() {
         OnFail("DataHandler is not running");
         return;
     }
-    Ref<Login> self(this);
-    hub->LoadData(
-        [self] {
-            if (self)
-                self->OnFinish();
-        },
-        [self](const std::string& error) {
-            if (self)
-                self->OnFail(error);
-        });
+    hub->LoadData(Guarded(this, &Login::OnFinish), Guarded(this, &Login::OnFail));
 }
 
 void Login::scanCadence() {
@@ -143,7 +137,6 @@ void Login::onConnectStatus(const std::string& name, const std::string& mac, con
     // Whichever device it names: connecting first reports the previous sensor as disconnected.
     if (!IsFinalStatus(status))
         return;
-    releaseConnectionHandlers();
     deviceReady();
 }
 
@@ -223,11 +216,7 @@ void Login::deviceReady() {
         onDeviceInfo();
         return;
     }
-    Ref<Login> self(this);
-    device->LoadDeviceInfo([self] {
-        if (self)
-            self->onDeviceInfo();
-    });
+    device->LoadDeviceInfo(Guarded(this, &Login::onDeviceInfo));
 }
 
 void Login::onDeviceInfo() {
@@ -238,6 +227,7 @@ void Login::onDeviceInfo() {
         accounts->CalcBodyObstacle();
     isEnded = true;
     onFinish.Raise();
+    ended.Complete(Ok{});
 }
 
 void Login::restartWait(float seconds, const char* what) {
@@ -245,7 +235,6 @@ void Login::restartWait(float seconds, const char* what) {
     waitTimer = Engine::Current().GetTimers().Once(*this, seconds, [this, seconds, what] {
         waitTimer = {};
         Log::Warn("蓝牙: {} within {} s; going on without a sensor", what, seconds);
-        releaseConnectionHandlers();
         deviceReady();
     });
 }
@@ -255,9 +244,4 @@ void Login::cancelWait() {
         return;
     Engine::Current().GetTimers().Cancel(waitTimer);
     waitTimer = {};
-}
-
-void Login::releaseConnectionHandlers() {
-    connectStatusHook.Release();
-    bleErrorHook.Release();
 }

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "devices/BleType.h"
+#include "platform/core/AsyncOperation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Result.h"
 #include "platform/core/Task.h"
 #include "platform/core/Timers.h"
 
@@ -31,8 +33,15 @@ public:
     Event<> onFinish;                 // signed in, data loaded, device step done
     Event<const std::string&> onFail; // the sign-in failed; the text is for the rider
 
+    // The end as an operation, completed right after the event: Ok with onFinish, the rider's
+    // text with onFail.
+    AsyncOperation<Result<void>> Ended() const { return ended; }
+
 protected:
-    // The start step: the device events, the facade, then Run.
+    // The device events are watched from here on; each handler ignores what comes outside the
+    // device step.
+    void Awake() override;
+    // The start step: the facade, then Run.
     void Start() override;
     // The destruction step: both events lose their listeners, the device handlers go.
     void OnDestroy() override;
@@ -61,15 +70,12 @@ private:
     void deviceReady();
     void restartWait(float seconds, const char* what);
     void cancelWait();
-    void releaseConnectionHandlers();
     Task enableBluetooth();
 
     DeviceStep step = DeviceStep::Idle;
     bool isEnded = false;
     TimerId waitTimer;
     Coroutine bluetoothTask;
-    Subscription connectStatusHook;
-    Subscription bleErrorHook;
-    Subscription bleScanHook;
-    Subscription scanFinishedHook;
+    AsyncOperation<Result<void>> ended;
+    SubscriptionSet deviceEvents; // released on destruction
 };

@@ -15,7 +15,11 @@
 #include "loading/ResourceManager.h"
 #include "loading/ResourcesLoader.h"
 #include "platform/core/Application.h"
+#include "platform/core/AsyncOperation.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Guarded.h"
+#include "platform/core/Result.h"
+#include "platform/core/Task.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/store/Settings.h"
@@ -31,6 +35,7 @@
 #include "server/ZumiroSDK.h"
 #include "shell/LaunchOptions.h"
 #include "shell/MyApplication.h"
+#include "shell/SceneFlow.h"
 #include "shell/ServerSelection.h"
 #include "shell/StartupBundleView.h"
 #include "shell/SystemEventListener.h"
@@ -41,6 +46,126 @@
 #include "ui/UIPath.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
+
+namespace {
+
+// The start-up bar once the bundles are installed, in shares of the whole bar.
+constexpr struct {
+    float homeAssets = 0.4f; // the home's templates and scene files, answer by answer
+    float runAssets = 0.4f;  // the fixed assets, the sounds and the configuration tables, counted together
+    float signIn = 0.1f;     // the sign-in through its device step
+    float homeScene = 0.1f;  // the home scene loaded and lit
+    constexpr float Total() const { return homeAssets + runAssets + signIn + homeScene; }
+} STARTUP_SHARES{};
+static_assert(STARTUP_SHARES.Total() > 0.9999f && STARTUP_SHARES.Total() < 1.0001f, "the shares fill the bar");
+
+} // namespace
+
+// The end of start-up, on the driver's object once the driver has gone: it waits for the sign-in
+// behind the loading view while the home scene loads, each filling its share of the bar, and opens
+// the first screen below the view once the bar is full. It removes itself after that.
+class Main::Finish final : public Component {
+public:
+    void Begin(Ref<LoadUI> view, Ref<UIViewRoot> screens, Login& signIn);
+
+private:
+    Task finish(AsyncOperation<Result<void>> signIn);
+    void onSignInFailed(const std::string& message);
+    void onHomeLoaded(const Result<void>& loaded);
+    void addShare(float share);
+
+    Ref<LoadUI> loading;
+    Ref<UIViewRoot> root;
+    Ref<Login> login;
+    float progress = STARTUP_SHARES.homeAssets + STARTUP_SHARES.runAssets;
+    AsyncOperation<Ok> barFull; // the loading view's onFinish, once signed in
+    SubscriptionSet viewEvents;
+};
+
+void Main::Finish::Begin(Ref<LoadUI> view, Ref<UIViewRoot> screens, Login& signIn) {
+    loading = std::move(view);
+    root = std::move(screens);
+    login = Ref<Login>(&signIn);
+    StartCoroutine(finish(signIn.Ended()));
+    AsyncOperation<Result<void>> homeLoad = Engine::Current().Scenes().LoadScene("Home", LoadSceneMode::Additive);
+    homeLoad.OnCompleted(Guarded(this, &Finish::onHomeLoaded));
+}
+
+Task Main::Finish::finish(AsyncOperation<Result<void>> signIn) {
+    Result<void> signedIn = co_await signIn;
+    UITool::OnReceiveHTTP();
+    if (!signedIn) {
+        onSignInFailed(signedIn.error().message);
+        co_return;
+    }
+    LoadUI* view = loading.Get();
+    if (view) {
+        view->Keep(true);
+        viewEvents.Add(view->onFinish.Subscribe([this] { barFull.Complete(Ok{}); }));
+    }
+    addShare(STARTUP_SHARES.signIn);
+    Trace::Line("signed in");
+    if (Login* done = login.Get())
+        Object::Destroy(*done);
+    if (UIViewRoot* screens = root.Get())
+        screens->ShowVersion(false);
+    if (!view)
+        co_return;
+
+    co_await barFull;
+    UIViewRoot* screens = root.Get();
+    if (!screens)
+        co_return;
+    const UIViewPath first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
+    AsyncOperation<GameObject*> opening = screens->OpenView(first.branch, first.name, 0);
+    GameObject* opened = co_await opening;
+    if (!opened) {
+        Log::Error("first screen {} could not be opened", first.ToString());
+        co_return;
+    }
+    if (LoadUI* full = loading.Get())
+        full->Close();
+    if (ResourcesLoader* loader = ResourcesLoader::Instance())
+        loader->SetSpeed(ResourcesLoader::IDLE_SPEED);
+    Trace::Line("start-up finished: " + first.name);
+    if (LaunchOptions::Current().quitAfterStartup)
+        Application::Quit(0);
+    Object::Destroy(*this);
+}
+
+void Main::Finish::onSignInFailed(const std::string& message) {
+    Trace::Line("sign-in failed: " + message);
+    if (UIViewRoot* rootView = root.Get())
+        rootView->LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
+                                      std::function<void(ConfirmUI*)>([message](ConfirmUI* dialog) {
+                                          if (dialog)
+                                              dialog->SetMessage(message)
+                                                  .SetLeft(false, {}, "取消")
+                                                  .SetRight(
+                                                      true, [] { UIViewRoot::QuitApp(); }, "退出");
+                                      }));
+    if (LaunchOptions::Current().quitWhenStartupStops)
+        Application::Quit(2);
+}
+
+void Main::Finish::onHomeLoaded(const Result<void>& loaded) {
+    SceneManager& scenes = Engine::Current().Scenes();
+    if (Scene* home = loaded ? scenes.GetSceneByName("Home") : nullptr) {
+        scenes.SetActiveScene(*home);
+        if (UIViewRoot* rootView = root.Get())
+            rootView->AssignLightmap("V2/Home");
+        Trace::Line("home scene loaded");
+    } else {
+        Log::Error("home scene not loaded: {}", loaded ? "missing" : loaded.error().message);
+    }
+    addShare(STARTUP_SHARES.homeScene);
+}
+
+void Main::Finish::addShare(float share) {
+    progress += share;
+    if (LoadUI* view = loading.Get())
+        view->OnValue(progress);
+}
 
 const char* Main::TaskName(MainTask task) {
     switch (task) {
@@ -76,7 +201,7 @@ void Main::showStartupDialog(const std::string& message, bool canRestart) {
     UIViewRoot* view = root.Get();
     if (!view)
         return;
-    view->LoadView<ConfirmUI>("LobbyUI", "ConfirmUI",
+    view->LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
                               std::function<void(ConfirmUI*)>([message, canRestart](ConfirmUI* dialog) {
                                   if (!dialog)
                                       return;
@@ -149,17 +274,19 @@ void Main::openLoadView(const std::string& format, std::function<void()> opened)
     UIViewRoot* view = root.Get();
     if (!view)
         return;
-    Ref<Main> self(this);
-    view->LoadView<LoadUI>("LobbyUI", "LoadUI", std::function<void(LoadUI*)>([self, format, opened](LoadUI* loading) {
-                               if (!self || !loading)
-                                   return;
-                               if (LoadUI* previous = self->ui.Get(); previous && previous != loading)
-                                   previous->Close();
-                               self->ui = Ref<LoadUI>(loading);
-                               loading->OnValue(0, format);
-                               if (opened)
-                                   opened();
-                           }));
+    view->LoadView<LoadUI>(SceneFlow::LOADING_VIEW.branch, SceneFlow::LOADING_VIEW.name,
+                           Guarded(this, &Main::onLoadViewOpened, format, std::move(opened)));
+}
+
+void Main::onLoadViewOpened(const std::string& format, const std::function<void()>& opened, LoadUI* loading) {
+    if (!loading)
+        return;
+    if (LoadUI* previous = ui.Get(); previous && previous != loading)
+        previous->Close();
+    ui = Ref<LoadUI>(loading);
+    loading->OnValue(0, format);
+    if (opened)
+        opened();
 }
 
 void Main::setProgress(float value, const std::string& format) {
@@ -208,10 +335,7 @@ void Main::onLoadServer() {
     openLoadView("", {});
     gameObject().AddComponent<ServerSelection>().Begin(
         currentServer, options, [self] { return self && static_cast<bool>(self->ui); },
-        [self](const ServerInfo& server) {
-            if (self)
-                self->onServerSelected(server);
-        });
+        Guarded(this, &Main::onServerSelected));
 }
 
 void Main::onServerSelected(const ServerInfo& server) {
@@ -254,31 +378,25 @@ void Main::onStartGame() {
 void Main::onQuitGame() { Application::Quit(0); }
 
 void Main::onViewReady() {
-    Ref<Main> self(this);
-    gameObject().AddComponent<BundleCheck>().Begin(std::make_unique<StartupBundleView>(ui), [self] {
-        if (self)
-            self->tasks.push_back(MainTask::ResourceInstalled);
-    });
+    gameObject().AddComponent<BundleCheck>().Begin(std::make_unique<StartupBundleView>(ui),
+                                                   Guarded(this, &Main::AddTask, MainTask::ResourceInstalled));
 }
 
 void Main::onResourceInstalled() {
     ResourcesLoader& loader = ResourcesLoader::Initialize();
     loader.InitManifest();
-    loader.SetSpeed(5);
+    loader.SetSpeed(ResourcesLoader::START_UP_SPEED);
     ResourceManager* resources = ResourceManager::Instance();
     if (!resources) {
         Stop("the resource facade is missing", 2);
         return;
     }
-    Ref<Main> self(this);
-    resources->PreLoad([self](bool isDone) {
-        if (!self || !isDone)
-            return;
-        self->openLoadView("LOADING... {0:0.00}%", [self] {
-            if (self)
-                self->tasks.push_back(MainTask::ResourcePrepared);
-        });
-    });
+    resources->PreLoad(Guarded(this, &Main::onResourcesPreloaded));
+}
+
+void Main::onResourcesPreloaded(bool isDone) {
+    if (isDone)
+        openLoadView("LOADING... {0:0.00}%", Guarded(this, &Main::AddTask, MainTask::ResourcePrepared));
 }
 
 void Main::onResourcePrepared() {
@@ -287,15 +405,14 @@ void Main::onResourcePrepared() {
         preloadPhaseTwo();
         return;
     }
-    Ref<Main> self(this);
-    view->PreLoad(GameType::Unknown, -1, [self](int all, int now) {
-        if (!self)
-            return;
-        if (all > 0)
-            self->setProgress(static_cast<float>(now) * 0.4f / static_cast<float>(all));
-        if (now == all)
-            self->preloadPhaseTwo();
-    });
+    view->PreLoad(GameType::Unknown, -1, Guarded(this, &Main::onHomePreloaded));
+}
+
+void Main::onHomePreloaded(int all, int now) {
+    if (all > 0)
+        setProgress(static_cast<float>(now) * STARTUP_SHARES.homeAssets / static_cast<float>(all));
+    if (now == all)
+        preloadPhaseTwo();
 }
 
 void Main::preloadPhaseTwo() {
@@ -306,57 +423,55 @@ void Main::preloadPhaseTwo() {
     resCount = soundTotal = soundCount = dataTotal = dataCount = 0;
     reportPreload();
 
-    Ref<Main> self(this);
-    SoundManager::Initialize().LoadData([self](int total, int count) {
-        if (!self)
-            return;
-        self->soundTotal = total;
-        self->soundCount = count;
-        self->reportPreload();
-    });
-    ConfigManager::Initialize().LoadData(
-        [self](int count, int total) {
-            if (!self)
-                return;
-            self->dataCount = count;
-            self->dataTotal = total;
-            self->reportPreload();
-        },
-        [self](const std::string& message) {
-            if (!self)
-                return;
-            Trace::Line("start-up stopped: configuration tables: " + message);
-            Log::Error("configuration load failed: {}", message);
-            self->showStartupDialog("数据加载失败，请检查您的网络，并重启应用。", true);
-            if (LaunchOptions::Current().quitWhenStartupStops)
-                Application::Quit(2);
-        });
+    SoundManager::Initialize().LoadData(Guarded(this, &Main::onSoundsLoaded));
+    ConfigManager::Initialize().LoadData(Guarded(this, &Main::onTablesLoaded), Guarded(this, &Main::onTablesFailed));
     ResourcesLoader& loader = ResourcesLoader::Initialize();
+    const auto counted = Guarded(this, &Main::onFixedAsset);
     for (const auto& [bundle, path] : FixedAssets()) {
-        auto done = [self](auto, LoadTaskHandle) {
-            if (!self)
-                return;
-            ++self->resCount;
-            self->reportPreload();
-        };
         LoadTaskHandle handle;
         if (path.ends_with(".png"))
-            handle = loader.LoadAsset<Sprite>(bundle, path, done, false);
+            handle = loader.LoadAsset<Sprite>(bundle, path, counted, false);
         else if (path.ends_with(".prefab"))
-            handle = loader.LoadAsset<ViewTemplateAsset>(bundle, path, done, false);
+            handle = loader.LoadAsset<ViewTemplateAsset>(bundle, path, counted, false);
         else if (path.ends_with(".shader"))
-            handle = loader.LoadAsset<ShaderAsset>(bundle, path, done, false);
+            handle = loader.LoadAsset<ShaderAsset>(bundle, path, counted, false);
         else
-            handle = loader.LoadAsset<MaterialAsset>(bundle, path, done, false);
+            handle = loader.LoadAsset<MaterialAsset>(bundle, path, counted, false);
         fixedAssets.push_back(std::move(handle));
     }
+}
+
+void Main::onSoundsLoaded(int total, int count) {
+    soundTotal = total;
+    soundCount = count;
+    reportPreload();
+}
+
+void Main::onTablesLoaded(int count, int total) {
+    dataCount = count;
+    dataTotal = total;
+    reportPreload();
+}
+
+void Main::onTablesFailed(const std::string& message) {
+    Trace::Line("start-up stopped: configuration tables: " + message);
+    Log::Error("configuration load failed: {}", message);
+    showStartupDialog("数据加载失败，请检查您的网络，并重启应用。", true);
+    if (LaunchOptions::Current().quitWhenStartupStops)
+        Application::Quit(2);
+}
+
+void Main::onFixedAsset(std::shared_ptr<const void>, LoadTaskHandle) {
+    ++resCount;
+    reportPreload();
 }
 
 void Main::reportPreload() {
     const int total = resTotal + dataTotal + soundTotal;
     const int count = resCount + dataCount + soundCount;
     if (total > 0)
-        setProgress(static_cast<float>(count) * 0.4f / static_cast<float>(total) + 0.4f);
+        setProgress(static_cast<float>(count) * STARTUP_SHARES.runAssets / static_cast<float>(total) +
+                    STARTUP_SHARES.homeAssets);
     Log::Debug("preload {}/{} (assets {}/{}, sounds {}/{}, tables {}/{})", count, total, resCount, resTotal, soundCount,
                soundTotal, dataCount, dataTotal);
     onResourceLoaded(total, count);
@@ -367,93 +482,14 @@ void Main::onGameReady() {
     RoleResource::Initialize();
     MessageManager::Initialize();
     EquipmentUIData::Initialize();
-    float val = 0.8f;
-    auto progress = std::make_shared<float>(val);
     SoundManager::Initialize().Play(GameType::Unknown, 0);
 
-    // The callbacks below outlive the driver, which removes itself at the end of this step: they
-    // hold the loading view, the screen root and the progress.
-    Ref<LoadUI> loading = ui;
-    Ref<UIViewRoot> screens = root;
+    // This driver goes at the end of the step; the sign-in and what follows it outlive it.
     WexoLogin& login = gameObject().AddComponent<WexoLogin>();
-    Ref<WexoLogin> loginRef(&login);
-    login.onFinish
-        .Subscribe([loading, screens, progress, loginRef] {
-            UITool::OnReceiveHTTP();
-            LoadUI* view = loading.Get();
-            if (view) {
-                view->Keep(true);
-                view->onFinish.Subscribe([loading, screens] { Main::openFirstScreen(loading, screens); }).Detach();
-            }
-            *progress += 0.1f;
-            if (view)
-                view->OnValue(*progress);
-            Trace::Line("signed in");
-            if (WexoLogin* done = loginRef.Get())
-                Object::Destroy(*done);
-            if (UIViewRoot* rootView = screens.Get())
-                rootView->ShowVersion(false);
-        })
-        .Detach();
-    login.onFail
-        .Subscribe([screens](const std::string& message) {
-            UITool::OnReceiveHTTP();
-            Trace::Line("sign-in failed: " + message);
-            if (UIViewRoot* rootView = screens.Get())
-                rootView->LoadView<ConfirmUI>("LobbyUI", "ConfirmUI",
-                                              std::function<void(ConfirmUI*)>([message](ConfirmUI* dialog) {
-                                                  if (dialog)
-                                                      dialog->SetMessage(message)
-                                                          .SetLeft(false, {}, "取消")
-                                                          .SetRight(
-                                                              true, [] { UIViewRoot::QuitApp(); }, "退出");
-                                              }));
-            if (LaunchOptions::Current().quitWhenStartupStops)
-                Application::Quit(2);
-        })
-        .Detach();
-
-    Engine::Current()
-        .Scenes()
-        .LoadScene("Home", LoadSceneMode::Additive)
-        .OnCompleted([loading, screens, progress](const Result<void>& loaded) {
-            SceneManager& scenes = Engine::Current().Scenes();
-            if (Scene* home = loaded ? scenes.GetSceneByName("Home") : nullptr) {
-                scenes.SetActiveScene(*home);
-                if (UIViewRoot* rootView = screens.Get())
-                    rootView->AssignLightmap("V2/Home");
-                Trace::Line("home scene loaded");
-            } else {
-                Log::Error("home scene not loaded: {}", loaded ? "missing" : loaded.error().message);
-            }
-            *progress += 0.1f;
-            if (LoadUI* view = loading.Get())
-                view->OnValue(*progress);
-        });
+    gameObject().AddComponent<Finish>().Begin(ui, root, login);
 
     GameObject::Create("Application").AddComponent<MyApplication>();
     Object::Destroy(*this);
-}
-
-void Main::openFirstScreen(Ref<LoadUI> loading, Ref<UIViewRoot> screens) {
-    UIViewRoot* rootView = screens.Get();
-    if (!rootView)
-        return;
-    const UIViewPath& first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
-    rootView->LoadView(first.branch, first.name, UIViewRoot::ViewCallback([loading, first](GameObject* screen) {
-                           if (!screen) {
-                               Log::Error("first screen {} could not be opened", first.ToString());
-                               return;
-                           }
-                           if (LoadUI* view = loading.Get())
-                               view->Close();
-                           if (ResourcesLoader* loader = ResourcesLoader::Instance())
-                               loader->SetSpeed(1);
-                           Trace::Line("start-up finished: " + first.name);
-                           if (LaunchOptions::Current().quitAfterStartup)
-                               Application::Quit(0);
-                       }),
-                       0);
 }
 
 void Main::onResourceLoaded(int total, int count) {

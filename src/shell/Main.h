@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +15,9 @@ class LoadUI;
 class UIViewRoot;
 
 // The start-up driver on the first scene "Main": a queue of start-up tasks of which exactly
-// one is handled per frame; each handler, or a callback it starts, queues the next.
-// A restart reloads "Main", which makes a fresh driver.
+// one is handled per frame; each handler, or a callback it starts, queues the next. The last
+// task hands the sign-in and the first screen to a component on the same object and removes
+// the driver. A restart reloads "Main", which makes a fresh driver.
 class Main final : public Component {
 public:
     enum class MainTask {
@@ -49,6 +51,8 @@ protected:
     void Update() override;
 
 private:
+    class Finish;
+
     void handle(MainTask task);
     void onUserGrant();
     void onLoadServer();
@@ -61,14 +65,20 @@ private:
     void onGameReady();
     void onResourceLoaded(int total, int count);
     void onServerSelected(const ServerInfo& server);
+    void onResourcesPreloaded(bool isDone);
+    void onLoadViewOpened(const std::string& format, const std::function<void()>& opened, LoadUI* loading);
+    void onHomePreloaded(int all, int now);
+    void onSoundsLoaded(int total, int count);
+    void onTablesLoaded(int count, int total);
+    void onTablesFailed(const std::string& message);
+    // Any fixed asset, found or not; its handle is kept in fixedAssets.
+    void onFixedAsset(std::shared_ptr<const void> asset, LoadTaskHandle task);
     void InitUI();
     void openLoadView(const std::string& format, std::function<void()> opened);
     void setProgress(float value, const std::string& format = "");
     void preloadPhaseTwo();
     void reportPreload();
     void showStartupDialog(const std::string& message, bool canRestart);
-    // The opening step: the first screen below the loading view once that is full.
-    static void openFirstScreen(Ref<LoadUI> loading, Ref<UIViewRoot> screens);
 
     ServerInfo currentServer;
     std::vector<MainTask> tasks;

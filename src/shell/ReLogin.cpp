@@ -3,7 +3,7 @@
 #include "devices/WexoSDK.h"
 #include "loading/ResourcesLoader.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Ref.h"
+#include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
@@ -21,14 +21,7 @@ void ReLogin::Start() {
         Object::Destroy(*this);
         return;
     }
-    Ref<ReLogin> self(this);
-    root->LoadView(
-        UIPath::CreateUI.branch, UIPath::CreateUI.name,
-        [self](GameObject* screen) {
-            if (self)
-                self->onCreateScreen(screen);
-        },
-        0);
+    root->LoadView(UIPath::CreateUI.branch, UIPath::CreateUI.name, Guarded(this, &ReLogin::onCreateScreen), 0);
 }
 
 void ReLogin::OnDestroy() { onReady.Clear(); }
@@ -63,14 +56,7 @@ void ReLogin::onRoleDataReady(UIView* view) {
     isLoggingIn = true;
     UITool::OnReceiveHTTP();
     const UIViewPath& first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
-    Ref<ReLogin> self(this);
-    root->LoadView(
-        first.branch, first.name,
-        [self](GameObject* screen) {
-            if (self)
-                self->onFirstScreen(screen);
-        },
-        0);
+    root->LoadView(first.branch, first.name, Guarded(this, &ReLogin::onFirstScreen), 0);
     if (view)
         view->Close();
 }
@@ -79,6 +65,6 @@ void ReLogin::onFirstScreen(GameObject* screen) {
     if (!screen)
         Log::Error("ReLogin: the first screen after signing in could not be opened");
     else if (ResourcesLoader* loader = ResourcesLoader::Instance())
-        loader->SetSpeed(1);
+        loader->SetSpeed(ResourcesLoader::IDLE_SPEED);
     Object::Destroy(*this);
 }

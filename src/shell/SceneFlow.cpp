@@ -45,27 +45,118 @@ struct SceneFlow::StepShare {
             progress = shown->Progress();
     }
     void Report() const { Show(progress + rate * static_cast<float>(max) / 100); }
+    void Add(int percent) {
+        max += percent;
+        Report();
+    }
+    // The count of total answers as that much of the given per cent of the share.
+    void ShowCounted(int total, int count, int percent) const {
+        const float portion = static_cast<float>(percent) / 100;
+        if (total > 0)
+            Show(progress + static_cast<float>(count) * portion / static_cast<float>(total) * rate);
+    }
+    // The count of total answers as all of the share.
+    void ShowAnswered(int total, int count) const {
+        if (total > 0)
+            Show(progress + rate * static_cast<float>(count) / static_cast<float>(total));
+        else
+            Show(progress + rate);
+    }
+    // A fraction done of the given per cent of the share, on top of what is done already.
+    void ShowWithin(float fraction, int percent) const {
+        Show(progress + rate * (fraction * static_cast<float>(percent) + static_cast<float>(max)) / 100);
+    }
     void Show(float target) const {
         if (LoadUI* shown = ui.Get())
             shown->OnValue(target);
     }
 };
 
-// The conditions the steps wait on capture plain pointers to state that the step's frame keeps
-// alive: the compiler may destroy a co_await operand's temporaries twice, which must not touch
-// a use count. A wait is never checked after its task has stopped.
 namespace {
 
-constexpr const char* LOADING_BRANCH = "LobbyUI";
-constexpr const char* LOADING_NAME = "LoadUI";
 constexpr const char* RIDE_BRANCH = "GameUI";
 constexpr const char* WAITING_FOR_OTHERS = "等待其他玩家";
-constexpr std::int32_t STEP_SPEED = 5;
 constexpr float HOME_MUSIC_DELAY = 3; // seconds
 
-// Every step loads at speed 5 while it runs and at 1 once it ends, however it ends.
+// Each flow's loading bar, in shares of the whole bar. The view shows VIEW_OPENED as soon as it
+// opens, so that the rider sees the change has begun; the flow's steps fill the rest, and every
+// flow but the quit, which ends the application first, adds up to the full bar.
+constexpr float VIEW_OPENED = 0.01f;
+constexpr struct {
+    float closeHome = 0.2f; // the home's music, scene and held assets go
+    float openGame = 0.79f; // the ride's templates, figures and two scenes load: most of the wait
+} START_SHARES{};
+constexpr struct {
+    float closeGame = 0.2f;      // the ride's scenes and held assets go
+    float reloadResource = 0.4f; // the pictures of the configuration tables come back one by one
+    float openHome = 0.39f;      // the home's templates and scene load and its first screen opens
+} END_SHARES{};
+constexpr struct {
+    float closeGame = 0.2f; // as at an end
+    float openGame = 0.79f; // as at a start
+} NEXT_SHARES{};
+constexpr struct {
+    float closeGame = 0.2f; // then the application ends, the bar at a fifth
+} QUIT_SHARES{};
+
+constexpr bool FillsTheBar(float sum) { return sum > 0.9999f && sum < 1.0001f; }
+static_assert(FillsTheBar(VIEW_OPENED + START_SHARES.closeHome + START_SHARES.openGame));
+static_assert(FillsTheBar(VIEW_OPENED + END_SHARES.closeGame + END_SHARES.reloadResource + END_SHARES.openHome));
+static_assert(FillsTheBar(VIEW_OPENED + NEXT_SHARES.closeGame + NEXT_SHARES.openGame));
+
+// Each step's own share in per cent, in the order the step counts them; each adds up to 100.
+constexpr struct {
+    int musicStopped = 10;   // the home music fades out
+    int homeUnloaded = 20;   // the home scene is unloaded
+    int assetsReleased = 70; // everything the home held is given back
+} CLOSE_HOME{};
+static_assert(CLOSE_HOME.musicStopped + CLOSE_HOME.homeUnloaded + CLOSE_HOME.assetsReleased == 100);
+
+constexpr struct {
+    int ridersFetched = 5; // the route's recorded riders came with the ride modes
+    int preloaded = 45;    // the ride's templates, figures and scene files, answer by answer
+    int hud = 5;           // the head-up display is made
+    int coach = 10;        // the coach video is prepared (at once for a ride without a coach)
+    int routeLoading = 20; // the route scene starts loading
+    int gameLoading = 10;  // the ride scene starts loading
+    int opened = 5;        // both scenes are in, lit, and the music plays
+} OPEN_GAME{};
+static_assert(OPEN_GAME.ridersFetched + OPEN_GAME.preloaded + OPEN_GAME.hud + OPEN_GAME.coach + OPEN_GAME.routeLoading +
+                  OPEN_GAME.gameLoading + OPEN_GAME.opened ==
+              100);
+
+constexpr int REFRESH_REPLIES = 2; // the statistics and the role after a room race
+constexpr struct {
+    int gameUnloaded = 25;   // the ride scene is unloaded
+    int reply = 5;           // each refresh reply after a room race; both at once after other rides
+    int routeUnloaded = 15;  // the route scene is unloaded
+    int assetsReleased = 50; // everything the ride held is given back
+} CLOSE_GAME{};
+static_assert(CLOSE_GAME.gameUnloaded + REFRESH_REPLIES * CLOSE_GAME.reply + CLOSE_GAME.routeUnloaded +
+                  CLOSE_GAME.assetsReleased ==
+              100);
+
+constexpr struct {
+    int preloaded = 65;   // the home's templates and scene files, answer by answer
+    int homeLoading = 20; // the home scene starts loading
+    int homeLoaded = 5;   // the home scene is in and lit
+    int firstScreen = 10; // the first screen is open and the music plays
+} OPEN_HOME{};
+static_assert(OPEN_HOME.preloaded + OPEN_HOME.homeLoading + OPEN_HOME.homeLoaded + OPEN_HOME.firstScreen == 100);
+
+// A rebuild's bar goes by fixed marks rather than step shares.
+constexpr struct {
+    float started = 0.5f;     // the rebuild begins
+    float unloaded = 0.6f;    // every other scene is gone and the held assets are given back
+    float preloadSpan = 0.1f; // the home's templates and scene files, answer by answer
+    float preloaded = 0.9f;   // the home scene loads
+    float accountScreen = 1;  // the account selection is open
+} REOPEN_MARKS{};
+
+// Every step loads at the loading views' speed while it runs and at the idle speed once it ends,
+// however it ends.
 struct StepSpeed {
-    StepSpeed() { set(STEP_SPEED); }
+    StepSpeed() { set(ResourcesLoader::START_UP_SPEED); }
     ~StepSpeed() { set(ResourcesLoader::IDLE_SPEED); }
     StepSpeed(const StepSpeed&) = delete;
     StepSpeed& operator=(const StepSpeed&) = delete;
@@ -264,24 +355,21 @@ void SceneFlow::ReOpen() {
     StartCoroutine(reOpen());
 }
 
+// Operations are started on a line of their own and awaited by name: the compiler may destroy
+// the temporaries of a co_await operand twice, which must not touch a use count.
 Task SceneFlow::openLoadingView() {
     root().SetLoading(true);
     flowView.Reset();
-    auto isAnswered = std::make_shared<bool>(false);
-    Ref<SceneFlow> self(this);
-    root().LoadView<LoadUI>(
-        LOADING_BRANCH, LOADING_NAME,
-        [self, isAnswered](LoadUI* view) {
-            *isAnswered = true;
-            if (!self || !view)
-                return;
-            self->flowView = Ref<LoadUI>(view);
-            view->OnValue(0.01f);
-        },
-        -1, false);
-    co_await WaitUntil([isAnswered = isAnswered.get()] { return *isAnswered; });
-    if (!flowView)
-        Log::Error("scene change without a loading view: LobbyUI/LoadUI could not be made");
+    AsyncOperation<GameObject*> opening = root().OpenView(LOADING_VIEW.branch, LOADING_VIEW.name);
+    GameObject* opened = co_await opening;
+    if (LoadUI* view = opened ? opened->GetComponent<LoadUI>() : nullptr) {
+        flowView = Ref<LoadUI>(view);
+        view->OnValue(VIEW_OPENED);
+    } else {
+        Log::Error("scene change without a loading view: {} could not be made", LOADING_VIEW.ToString());
+    }
+    // The view stands for a frame before the first step begins.
+    co_await NextFrame();
 }
 
 Task SceneFlow::unloadScene(std::string name) {
@@ -295,10 +383,10 @@ Task SceneFlow::unloadScene(std::string name) {
 
 Task SceneFlow::startGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID) {
     co_await openLoadingView();
-    co_await closeHome(0.2f);
+    co_await closeHome(START_SHARES.closeHome);
     if (ConfigManager* store = ConfigManager::Instance())
         store->UnloadResource();
-    co_await openGame(gameType, gameID, 0.79f, pilotID);
+    co_await openGame(gameType, gameID, START_SHARES.openGame, pilotID);
     root().SetLoading(false);
     if (!isRideOpened)
         abandonRide(gameType, gameID);
@@ -306,19 +394,19 @@ Task SceneFlow::startGame(GameType gameType, std::int64_t gameID, std::int64_t p
 
 Task SceneFlow::endGame(HomeTask::Task task, GameType left) {
     co_await openLoadingView();
-    co_await closeGame(0.2f);
+    co_await closeGame(END_SHARES.closeGame);
     if (task != HomeTask::Task::TeamPK)
         if (DataHandler* hub = DataHandler::Instance())
             hub->ChampionData().Drop();
-    co_await reloadResource(0.4f);
-    co_await openHome(left, 0.39f, task);
+    co_await reloadResource(END_SHARES.reloadResource);
+    co_await openHome(left, END_SHARES.openHome, task);
     root().SetLoading(false);
 }
 
 Task SceneFlow::nextGame(GameType gameType, std::int64_t gameID) {
     co_await openLoadingView();
-    co_await closeGame(0.2f);
-    co_await openGame(gameType, gameID, 0.79f, 0);
+    co_await closeGame(NEXT_SHARES.closeGame);
+    co_await openGame(gameType, gameID, NEXT_SHARES.openGame, 0);
     root().SetLoading(false);
     if (!isRideOpened)
         abandonRide(gameType, gameID);
@@ -326,7 +414,7 @@ Task SceneFlow::nextGame(GameType gameType, std::int64_t gameID) {
 
 Task SceneFlow::quitGame() {
     co_await openLoadingView();
-    co_await closeGame(0.2f);
+    co_await closeGame(QUIT_SHARES.closeGame);
     root().SetLoading(false);
     UIViewRoot::QuitApp();
 }
@@ -335,14 +423,11 @@ Task SceneFlow::closeHome(float rate) {
     StepSpeed speed;
     auto share = std::make_shared<StepShare>(flowView, rate);
     StopMusic();
-    share->max += 10;
-    share->Report();
+    share->Add(CLOSE_HOME.musicStopped);
     co_await unloadScene(RideScene::HOME_SCENE);
-    share->max += 20;
-    share->Report();
+    share->Add(CLOSE_HOME.homeUnloaded);
     Unload();
-    share->max += 70;
-    share->Report();
+    share->Add(CLOSE_HOME.assetsReleased);
 }
 
 Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std::int64_t pilotID) {
@@ -354,19 +439,14 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
     Log::Info("<color=yellow>开始比赛</color>, {}, {}", ToString(gameType), gameID);
     Trace::Linef("ride opening: {} {}", ToString(gameType), gameID);
 
-    // The recorded riders of the route are fetched with the ride modes; the step's share is done.
-    share->max += 5;
-    share->Report();
+    // The recorded riders of the route are fetched with the ride modes; their share is done.
+    share->Add(OPEN_GAME.ridersFetched);
 
-    auto isPreloaded = std::make_shared<bool>(false);
-    PreLoad(gameType, gameID, [share, isPreloaded](int total, int count) {
-        if (total > 0)
-            share->Show(share->progress + static_cast<float>(count) * 0.45f / static_cast<float>(total) * share->rate);
-        *isPreloaded = count >= total;
-    });
-    co_await WaitUntil([isPreloaded = isPreloaded.get()] { return *isPreloaded; });
+    AsyncOperation<int> preloading = preload(
+        gameType, gameID, [share](int total, int count) { share->ShowCounted(total, count, OPEN_GAME.preloaded); });
+    co_await preloading;
 
-    share->max += 45;
+    share->max += OPEN_GAME.preloaded;
     const Configs::GameConfig* game = FindGame(gameType, gameID);
     if (game && !game->ValidPilot(pilotID))
         pilotID = 0;
@@ -377,34 +457,10 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
         co_return;
     }
 
-    // The head-up display, and the coach video screen of coached rides (or its share at once).
-    root().LoadView<UIView>(RIDE_BRANCH, "GameUI", std::function<void(UIView*)>([share](UIView* view) {
-                                if (!view)
-                                    Log::Error("the ride opens without its head-up display");
-                                share->max += 5;
-                                share->Report();
-                            }),
-                            0, false);
-    if (gameType == GameType::FTP || gameType == GameType::Course || gameType == GameType::DiyCourse) {
-        root().LoadView<PilotUI>(
-            RIDE_BRANCH, "PilotUI", std::function<void(PilotUI*)>([share, gameType, gameID, pilotID](PilotUI* pilot) {
-                if (!pilot) {
-                    Log::Error("the ride opens without its coach video screen");
-                    share->max += 10;
-                    share->Report();
-                    return;
-                }
-                pilot->Init(gameType, gameID, pilotID, [share](float value) {
-                    share->Show(share->progress + share->rate * (value * 10 + static_cast<float>(share->max)) / 100);
-                    if (value >= 1)
-                        share->max += 10;
-                });
-            }),
-            0, false);
-    } else {
-        share->max += 10;
-        share->Report();
-    }
+    // The head-up display, and the coach video screen of coached rides.
+    AsyncOperation<GameObject*> hud = root().OpenView(RIDE_BRANCH, "GameUI", 0);
+    hud.OnCompleted([share](GameObject*) { share->Add(OPEN_GAME.hud); });
+    AsyncOperation<bool> coach = prepareCoach(share, gameType, gameID, pilotID);
 
     // The view stays after it fills, until warm-up (or a lost room); full, it starts the ride.
     rideViewHooks.Clear();
@@ -413,32 +469,27 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
         view->Keep(true);
         rideViewHooks.Add(GameController::onWarm.Subscribe([this] { closeRideLoadingView(); }));
         rideViewHooks.Add(GameController::onLost.Subscribe([this] { closeRideLoadingView(); }));
-        Ref<LoadUI> shown = flowView;
-        rideViewHooks.Add(view->onFinish.Subscribe([shown, gameType, gameID, pilotID] {
-            if (IsRoomRace(gameType))
-                if (LoadUI* full = shown.Get())
-                    full->SetLabel(WAITING_FOR_OTHERS);
-            if (GameController* controller = GameController::Instance())
-                controller->InitGame(gameType, gameID, pilotID);
-            else
-                Log::Error("the ride's loading view is full but there is no ride controller");
-        }));
+        rideViewHooks.Add(view->onFinish.Subscribe(
+            [this, shown = flowView, gameType, gameID, pilotID] { onRideViewFull(shown, gameType, gameID, pilotID); }));
     }
 
     SceneManager& scenes = Engine::Current().Scenes();
     rideScene = ride->Name();
-    share->max += 20;
-    share->Report();
+    share->Add(OPEN_GAME.routeLoading);
     AsyncOperation<Result<void>> routeLoad = scenes.LoadScene(rideScene, LoadSceneMode::Additive);
     routeLoad.OnCompleted([name = rideScene](const Result<void>& loaded) {
         if (loaded && Engine::HasCurrent())
             ActivateScene(name);
     });
-    share->max += 10;
-    share->Report();
+    share->Add(OPEN_GAME.gameLoading);
     AsyncOperation<Result<void>> gameLoad = scenes.LoadScene(RideScene::GAME_SCENE, LoadSceneMode::Additive);
 
-    co_await WaitUntil([share = share.get()] { return share->max > 94; });
+    GameObject* shownHud = co_await hud;
+    if (!shownHud)
+        Log::Error("the ride opens without its head-up display");
+    bool isCoachReady = co_await coach;
+    if (!isCoachReady)
+        Log::Error("the ride opens without its coach video screen");
     Result<void> routeLoaded = co_await routeLoad;
     Result<void> gameLoaded = co_await gameLoad;
     if (!routeLoaded || !gameLoaded) {
@@ -453,12 +504,49 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
     if ((!isVideo && gameType != GameType::FTP) || gameType == GameType::Training)
         if (SoundManager* sound = SoundManager::Instance())
             sound->Play(gameType, 0);
-    share->max += 5;
-    share->Report();
+    share->Add(OPEN_GAME.opened);
     isRideOpened = true;
     if (!flowView)
         if (GameController* controller = GameController::Instance())
             controller->InitGame(gameType, gameID, pilotID);
+}
+
+AsyncOperation<bool> SceneFlow::prepareCoach(std::shared_ptr<StepShare> share, GameType gameType, std::int64_t gameID,
+                                             std::int64_t pilotID) {
+    AsyncOperation<bool> ready;
+    if (gameType != GameType::FTP && gameType != GameType::Course && gameType != GameType::DiyCourse) {
+        share->Add(OPEN_GAME.coach);
+        ready.Complete(true);
+        return ready;
+    }
+    root().LoadView<PilotUI>(
+        RIDE_BRANCH, "PilotUI",
+        std::function<void(PilotUI*)>([share, ready, gameType, gameID, pilotID](PilotUI* pilot) mutable {
+            if (!pilot) {
+                share->Add(OPEN_GAME.coach);
+                ready.Complete(false);
+                return;
+            }
+            pilot->Init(gameType, gameID, pilotID, [share, ready](float value) mutable {
+                share->ShowWithin(value, OPEN_GAME.coach);
+                if (value >= 1) {
+                    share->max += OPEN_GAME.coach;
+                    ready.Complete(true);
+                }
+            });
+        }),
+        0, false);
+    return ready;
+}
+
+void SceneFlow::onRideViewFull(Ref<LoadUI> shown, GameType gameType, std::int64_t gameID, std::int64_t pilotID) {
+    if (IsRoomRace(gameType))
+        if (LoadUI* full = shown.Get())
+            full->SetLabel(WAITING_FOR_OTHERS);
+    if (GameController* controller = GameController::Instance())
+        controller->InitGame(gameType, gameID, pilotID);
+    else
+        Log::Error("the ride's loading view is full but there is no ride controller");
 }
 
 void SceneFlow::closeRideLoadingView() {
@@ -479,43 +567,53 @@ Task SceneFlow::closeGame(float rate) {
     Trace::Linef("ride closing: {} {}", ToString(gameType), gameID);
 
     co_await unloadScene(RideScene::GAME_SCENE);
-    share->max += 25;
-    share->Report();
+    share->Add(CLOSE_GAME.gameUnloaded);
     if (!rideScene.empty())
         co_await unloadScene(rideScene);
     rideScene.clear();
 
-    // Room races refresh the rider's statistics and role; both replies count, whatever they say.
-    auto replies = std::make_shared<int>(0);
-    int expected = 0;
-    if (IsRoomRace(gameType)) {
-        auto answered = [share, replies](bool) {
-            ++*replies;
-            share->max += 5;
-            share->Report();
-        };
-        if (DataHandler* hub = DataHandler::Instance()) {
-            ++expected;
-            hub->GetStatistic(answered, [answered](const std::string&) { answered(false); });
-        }
-        if (AccountManager* account = AccountManager::Instance()) {
-            ++expected;
-            account->RefreshRole(answered, [answered](const std::string&) { answered(false); });
-        }
-        share->max += 10 - 5 * expected;
-    } else {
-        share->max += 10;
-    }
-    share->max += 15;
+    AsyncOperation<int> replies = refreshAfterRace(gameType, share);
+    share->max += CLOSE_GAME.routeUnloaded;
     share->Report();
     Unload();
-    share->max += 50;
-    share->Report();
+    share->Add(CLOSE_GAME.assetsReleased);
     if (RoleResource* figures = RoleResource::Instance())
         figures->ClearCache();
-    // A kick-off stops the HTTP client, which then answers nothing more: stop waiting then.
-    co_await WaitUntil([this, replies = replies.get(), expected] { return *replies >= expected || root().kickOff(); });
+    // A kick-off stops the HTTP client, which then answers nothing more: stop waiting then. The
+    // kick-off has no notice to await, so this wait looks at it once a frame.
+    WaitUntil repliedOrKickedOff([this, replies] { return replies.IsDone() || root().kickOff(); });
+    co_await repliedOrKickedOff;
     SetLoadLevelZero();
+}
+
+AsyncOperation<int> SceneFlow::refreshAfterRace(GameType gameType, std::shared_ptr<StepShare> share) {
+    struct Replies {
+        AsyncOperation<int> done;
+        int expected = 0;
+        int count = 0;
+    };
+    auto replies = std::make_shared<Replies>();
+    if (!IsRoomRace(gameType)) {
+        share->max += REFRESH_REPLIES * CLOSE_GAME.reply;
+        replies->done.Complete(0);
+        return replies->done;
+    }
+    DataHandler* hub = DataHandler::Instance();
+    AccountManager* account = AccountManager::Instance();
+    replies->expected = (hub ? 1 : 0) + (account ? 1 : 0);
+    auto answered = [share, replies](bool) {
+        share->Add(CLOSE_GAME.reply);
+        if (++replies->count >= replies->expected)
+            replies->done.Complete(replies->count);
+    };
+    if (hub)
+        hub->GetStatistic(answered, [answered](const std::string&) { answered(false); });
+    if (account)
+        account->RefreshRole(answered, [answered](const std::string&) { answered(false); });
+    share->max += (REFRESH_REPLIES - replies->expected) * CLOSE_GAME.reply;
+    if (replies->expected == 0)
+        replies->done.Complete(0);
+    return replies->done;
 }
 
 Task SceneFlow::reloadResource(float rate) {
@@ -527,15 +625,9 @@ Task SceneFlow::reloadResource(float rate) {
         share->Report();
         co_return;
     }
-    auto isReady = std::make_shared<bool>(false);
-    store->ReloadResource([share, isReady](int total, int count) {
-        if (total > 0)
-            share->Show(share->progress + share->rate * static_cast<float>(count) / static_cast<float>(total));
-        else
-            share->Show(share->progress + share->rate);
-        *isReady = count >= total;
-    });
-    co_await WaitUntil([isReady = isReady.get()] { return *isReady; });
+    AsyncOperation<int> reloading =
+        store->ReloadResourceAsync([share](int total, int count) { share->ShowAnswered(total, count); });
+    co_await reloading;
 }
 
 Task SceneFlow::openHome(GameType left, float rate, HomeTask::Task task) {
@@ -543,62 +635,49 @@ Task SceneFlow::openHome(GameType left, float rate, HomeTask::Task task) {
     auto share = std::make_shared<StepShare>(flowView, rate);
     root().SetUIState(UIState::Home);
 
-    auto isPreloaded = std::make_shared<bool>(false);
-    PreLoad(GameType::Unknown, -1, [share, isPreloaded](int total, int count) {
-        if (total > 0)
-            share->Show(share->progress + static_cast<float>(count) * 0.65f / static_cast<float>(total) * share->rate);
-        *isPreloaded = count >= total;
+    AsyncOperation<int> preloading = preload(GameType::Unknown, -1, [share](int total, int count) {
+        share->ShowCounted(total, count, OPEN_HOME.preloaded);
     });
-    co_await WaitUntil([isPreloaded = isPreloaded.get()] { return *isPreloaded; });
+    co_await preloading;
 
-    share->max += 65;
-    share->Report();
+    share->Add(OPEN_HOME.preloaded);
     AsyncOperation<Result<void>> homeLoad =
         Engine::Current().Scenes().LoadScene(RideScene::HOME_SCENE, LoadSceneMode::Additive);
-    share->max += 20;
-    share->Report();
+    share->Add(OPEN_HOME.homeLoading);
     Result<void> homeLoaded = co_await homeLoad;
     if (homeLoaded)
         ActivateScene(RideScene::HOME_SCENE);
     else
         Log::Error("the home scene cannot be loaded: {}", homeLoaded.error().message);
     AssignLightmap(RideScene::HOME_LIGHTMAP);
-    share->max += 5;
-    share->Report();
+    share->Add(OPEN_HOME.homeLoaded);
 
-    const UIViewPath* first = &UIPath::HomeUI;
+    UIViewPath first = UIPath::HomeUI;
     if (task == HomeTask::Task::None) {
-        first = &FirstScreen(left);
+        first = FirstScreen(left);
     } else if (HomeTask* pending = HomeTask::Instance()) {
         pending->AddTask(task);
     } else {
         Log::Error("home task {} is lost: there is no HomeTask", static_cast<int>(task));
     }
-    auto opened = std::make_shared<int>(0); // 0 waiting, 1 opened, -1 failed
-    auto open = [this, opened](const UIViewPath& path) {
-        root().LoadView(
-            path.branch, path.name, [opened](GameObject* object) { *opened = object ? 1 : -1; }, 0, false);
-    };
-    open(*first);
-    co_await WaitUntil([opened = opened.get()] { return *opened != 0; });
-    if (*opened < 0 && first != &UIPath::HomeUI) {
+    AsyncOperation<GameObject*> opening = root().OpenView(first.branch, first.name, 0);
+    GameObject* opened = co_await opening;
+    if (!opened && first != UIPath::HomeUI) {
         // A first screen that cannot be made must not leave the rider without any screen.
-        Log::Error("{}/{} could not be opened; the home screen opens instead", first->branch, first->name);
-        *opened = 0;
-        open(UIPath::HomeUI);
-        co_await WaitUntil([opened = opened.get()] { return *opened != 0; });
+        Log::Error("{}/{} could not be opened; the home screen opens instead", first.branch, first.name);
+        AsyncOperation<GameObject*> home = root().OpenView(UIPath::HomeUI.branch, UIPath::HomeUI.name, 0);
+        co_await home;
     }
 
     if (SoundManager* sound = SoundManager::Instance())
         sound->Play(GameType::Unknown, HOME_MUSIC_DELAY);
-    share->max += 10;
-    share->Report();
+    share->Add(OPEN_HOME.firstScreen);
 }
 
 Task SceneFlow::reOpen() {
     co_await openLoadingView();
     auto share = std::make_shared<StepShare>(flowView, 0);
-    share->Show(0.5f);
+    share->Show(REOPEN_MARKS.started);
     StopMusic();
 
     // Every scene but the one that holds the root (the first scene "Main").
@@ -610,16 +689,15 @@ Task SceneFlow::reOpen() {
     for (const std::string& name : others)
         co_await unloadScene(name);
     Unload();
-    share->Show(0.6f);
+    share->Show(REOPEN_MARKS.unloaded);
 
-    auto isPreloaded = std::make_shared<bool>(false);
-    PreLoad(GameType::Unknown, 0, [share, isPreloaded](int total, int count) {
+    AsyncOperation<int> preloading = preload(GameType::Unknown, 0, [share](int total, int count) {
         if (total > 0)
-            share->Show(0.6f + static_cast<float>(count) * 0.1f / static_cast<float>(total));
-        *isPreloaded = count >= total;
+            share->Show(REOPEN_MARKS.unloaded +
+                        static_cast<float>(count) * REOPEN_MARKS.preloadSpan / static_cast<float>(total));
     });
-    co_await WaitUntil([isPreloaded = isPreloaded.get()] { return *isPreloaded; });
-    share->Show(0.9f);
+    co_await preloading;
+    share->Show(REOPEN_MARKS.preloaded);
 
     AsyncOperation<Result<void>> homeLoad =
         Engine::Current().Scenes().LoadScene(RideScene::HOME_SCENE, LoadSceneMode::Additive);
@@ -631,10 +709,9 @@ Task SceneFlow::reOpen() {
     AssignLightmap(RideScene::HOME_LIGHTMAP);
     root().SetUIState(UIState::Home);
 
-    auto isOpened = std::make_shared<bool>(false);
-    root().LoadView(UIPath::CreateUI.branch, UIPath::CreateUI.name, [isOpened](GameObject*) { *isOpened = true; });
-    co_await WaitUntil([isOpened = isOpened.get()] { return *isOpened; });
-    share->Show(1);
+    AsyncOperation<GameObject*> opening = root().OpenView(UIPath::CreateUI.branch, UIPath::CreateUI.name);
+    co_await opening;
+    share->Show(REOPEN_MARKS.accountScreen);
     root().SetLoading(false);
     if (root().kickOff())
         root().RearmKickOff();
@@ -732,6 +809,17 @@ void SceneFlow::PreLoad(GameType gameType, std::int64_t gameID, PreloadCallback 
             break;
         }
     }
+}
+
+AsyncOperation<int> SceneFlow::preload(GameType gameType, std::int64_t gameID, PreloadCallback progress) {
+    AsyncOperation<int> done;
+    PreLoad(gameType, gameID, [done, progress](int total, int count) mutable {
+        if (progress)
+            progress(total, count);
+        if (count >= total)
+            done.Complete(total);
+    });
+    return done;
 }
 
 void SceneFlow::Unload() {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "loading/ILoadTask.h"
+#include "platform/core/AsyncOperation.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "ui/ISceneFlow.h"
+#include "ui/UIViewPath.h"
 
 class LoadUI;
 class Task;
@@ -19,6 +22,9 @@ class UIViewRoot;
 // object, which forwards its scene-flow calls here; each change runs as a task of this flow.
 class SceneFlow final : public ISceneFlow {
 public:
+    // The loading view of every scene change, and of start-up (a built-in template).
+    static inline const UIViewPath LOADING_VIEW{"LobbyUI", "LoadUI"};
+
     bool StartGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID) override;
     bool EndGame(HomeTask::Task task) override;
     bool NextGame(GameType gameType, std::int64_t gameID) override;
@@ -51,6 +57,18 @@ private:
     Task openHome(GameType left, float rate, HomeTask::Task task);
     Task unloadScene(std::string name);
     void closeRideLoadingView();
+    void onRideViewFull(Ref<LoadUI> shown, GameType gameType, std::int64_t gameID, std::int64_t pilotID);
+
+    // The awaitable form of PreLoad: progress gets every report, and it completes with the total
+    // once the last answer is in.
+    AsyncOperation<int> preload(GameType gameType, std::int64_t gameID, PreloadCallback progress);
+    // The coach video screen of a coached ride (or nothing to wait for otherwise): true once the
+    // coach is ready, false when its screen could not be made. Its share of the bar follows it.
+    AsyncOperation<bool> prepareCoach(std::shared_ptr<StepShare> share, GameType gameType, std::int64_t gameID,
+                                      std::int64_t pilotID);
+    // After a room race, the rider's statistics and role: completes with the number of replies once
+    // both are in, whatever they say (at once after other rides). Each reply counts its share.
+    AsyncOperation<int> refreshAfterRace(GameType gameType, std::shared_ptr<StepShare> share);
 
     std::vector<LoadTaskHandle> cachedTask; // held from PreLoad until Unload
     Ref<LoadUI> flowView;                   // the loading view of the running change

@@ -1,6 +1,7 @@
 #include "shell/WexoLogin.h"
 
 #include "devices/WexoSDK.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Ref.h"
 #include "platform/log/Log.h"
 #include "server/AccountManager.h"
@@ -18,10 +19,7 @@ void WexoLogin::Run() {
     partnerId = WexoSDK::GetAccountInfo();
     Log::Info("WexoLogin: asking the account server for the partner account");
     Ref<WexoLogin> self(this);
-    std::shared_ptr<ReplyWatch> watch = ReplyWatch::Make([self] {
-        if (self)
-            self->OnFail(UNREADABLE_REPLY);
-    });
+    std::shared_ptr<ReplyWatch> watch = ReplyWatch::Make(Guarded(this, &WexoLogin::OnFail, UNREADABLE_REPLY));
     http->ZumiroGet<ZumiroData<WexoData>>(
         ZumiroRequest::urlWexo, "", "", ContentType::FORM_DATA, {{"uuid", partnerId}},
         [self, watch](std::int64_t, const std::string& message, const ZumiroData<WexoData>& reply, bool isSuccess) {
@@ -58,10 +56,7 @@ void WexoLogin::onPartnerAccount(const ZumiroData<WexoData>& reply, bool isSucce
     // The account store answers through this callback (also after loading the role); a reply the
     // client could not read ends its request without it.
     Ref<WexoLogin> self(this);
-    std::shared_ptr<ReplyWatch> watch = ReplyWatch::Make([self] {
-        if (self)
-            self->OnFail(UNREADABLE_REPLY);
-    });
+    std::shared_ptr<ReplyWatch> watch = ReplyWatch::Make(Guarded(this, &WexoLogin::OnFail, UNREADABLE_REPLY));
     accounts->WexoLogin(
         record, [self, watch](const std::string&, const std::string&, std::int64_t code, const std::string& text) {
             watch->MarkAnswered();

@@ -145,6 +145,14 @@ LoadTaskHandle UIViewRoot::LoadView(const std::string& branch, const std::string
         });
 }
 
+AsyncOperation<GameObject*> UIViewRoot::OpenView(const std::string& branch, const std::string& name, int index,
+                                                 bool reuse) {
+    AsyncOperation<GameObject*> opened;
+    LoadView(
+        branch, name, [opened](GameObject* screen) mutable { opened.Complete(screen); }, index, reuse);
+    return opened;
+}
+
 void UIViewRoot::onTemplate(const std::string& branch, const std::string& name,
                             std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task,
                             const ViewCallback& callback, int index) {

@@ -20,6 +20,7 @@
 #include "ui/ReplyNotices.h"
 #include "ui/UIState.h"
 
+template<typename T> class AsyncOperation;
 class Canvas;
 class CanvasScaler;
 class LoadUI;
@@ -69,6 +70,10 @@ public:
             },
             index, reuse);
     }
+    // The awaitable form of LoadView: completes with the screen's object, or null when it could not
+    // be made. The object is the callback's: hold a Ref to it past the frame it completes in.
+    AsyncOperation<GameObject*> OpenView(const std::string& branch, const std::string& name, int index = -1,
+                                         bool reuse = false);
 
     // The highest child index below the top band.
     int LastIndex() const;
