@@ -151,30 +151,16 @@ void Login::onBleError(const std::string&) {
         onBluetoothAnswer(false);
         return;
     }
-    Ref<Login> self(this);
-    root->LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name, [self](ConfirmUI* dialog) {
-        if (!dialog) {
-            Log::Warn("蓝牙: the Bluetooth question could not be shown; going on without a sensor");
-            if (self)
-                self->onBluetoothAnswer(false);
-            return;
-        }
-        dialog->SetMessage(BLUETOOTH_OFF_MESSAGE)
-            .SetRight(
-                true,
-                [self] {
-                    if (self)
-                        self->onBluetoothAnswer(true);
-                },
-                BLUETOOTH_AGREE)
-            .SetLeft(
-                true,
-                [self] {
-                    if (self)
-                        self->onBluetoothAnswer(false);
-                },
-                BLUETOOTH_REFUSE);
-    });
+    ConfirmUI::Show(BLUETOOTH_OFF_MESSAGE, BLUETOOTH_REFUSE, Guarded(this, &Login::onBluetoothAnswer, false),
+                    BLUETOOTH_AGREE, Guarded(this, &Login::onBluetoothAnswer, true),
+                    Guarded(this, &Login::onBluetoothQuestion));
+}
+
+void Login::onBluetoothQuestion(ConfirmUI* dialog) {
+    if (dialog)
+        return;
+    Log::Warn("蓝牙: the Bluetooth question could not be shown; going on without a sensor");
+    onBluetoothAnswer(false);
 }
 
 void Login::onBluetoothAnswer(bool isAgreed) {

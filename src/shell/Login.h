@@ -17,6 +17,8 @@ struct DeviceData;
 // device step: reconnect the remembered cadence sensor (offering to switch Bluetooth on), load
 // the bike's hardware record and compute the rider's body load. It ends exactly once, raising
 // onFinish or onFail; the driver destroys it after onFinish.
+class ConfirmUI;
+
 class Login : public Component {
 public:
     static constexpr long CADENCE_SCAN_SECONDS = 5;
@@ -64,6 +66,7 @@ private:
     void onBleScan(const DeviceData& found);
     void onBleScanFinished(BleType kind);
     void onBluetoothAnswer(bool isAgreed);
+    void onBluetoothQuestion(ConfirmUI* dialog);
     void onDeviceInfo();
 
     void scanCadence();

@@ -135,15 +135,8 @@ Task Main::Finish::finish(AsyncOperation<Result<void>> signIn) {
 
 void Main::Finish::onSignInFailed(const std::string& message) {
     Trace::Line("sign-in failed: " + message);
-    if (UIViewRoot* rootView = root.Get())
-        rootView->LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
-                                      std::function<void(ConfirmUI*)>([message](ConfirmUI* dialog) {
-                                          if (dialog)
-                                              dialog->SetMessage(message)
-                                                  .SetLeft(false, {}, "取消")
-                                                  .SetRight(
-                                                      true, [] { UIViewRoot::QuitApp(); }, "退出");
-                                      }));
+    if (root)
+        ConfirmUI::Show(message, "", nullptr, "退出", &UIViewRoot::QuitApp);
     if (LaunchOptions::Current().quitWhenStartupStops)
         Application::Quit(2);
 }
@@ -198,21 +191,12 @@ void Main::Stop(const std::string& reason, int exitCode) {
 }
 
 void Main::showStartupDialog(const std::string& message, bool canRestart) {
-    UIViewRoot* view = root.Get();
-    if (!view)
+    if (!root)
         return;
-    view->LoadView<ConfirmUI>(UIPath::ConfirmUI.branch, UIPath::ConfirmUI.name,
-                              std::function<void(ConfirmUI*)>([message, canRestart](ConfirmUI* dialog) {
-                                  if (!dialog)
-                                      return;
-                                  dialog->SetMessage(message).SetRight(
-                                      true, [] { UIViewRoot::QuitApp(); }, "退出");
-                                  if (canRestart)
-                                      dialog->SetLeft(
-                                          true, [] { UIViewRoot::Restart(true); }, "重启");
-                                  else
-                                      dialog->SetLeft(false, {}, "取消");
-                              }));
+    std::function<void()> restart;
+    if (canRestart)
+        restart = [] { UIViewRoot::Restart(true); };
+    ConfirmUI::Show(message, canRestart ? "重启" : "", std::move(restart), "退出", &UIViewRoot::QuitApp);
 }
 
 const std::vector<std::pair<std::string, std::string>>& Main::FixedAssets() {
