@@ -1,9 +1,11 @@
 #include "server/CharacterInfo.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "loading/ResourcesLoader.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Utf8.h"
 #include "server/ConfigAssets.h"
 #include "server/ConfigManager.h"
 #include "transport/HttpUtility.h"
@@ -16,11 +18,8 @@ std::pair<std::size_t, bool> Utf8Prefix(const std::string& text, std::size_t cou
     std::size_t characters = 0;
     while (bytes < text.size() && characters < count) {
         const auto lead = static_cast<unsigned char>(text[bytes]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 1;
+        // A byte that starts no sequence counts as one character of its own.
+        const std::size_t length = std::max<std::size_t>(Utf8::SequenceLength(lead), 1);
         bytes = std::min(text.size(), bytes + length);
         ++characters;
     }

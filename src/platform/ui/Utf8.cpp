@@ -8,16 +8,17 @@ constexpr char32_t REPLACEMENT = 0xFFFD;
 
 namespace Utf8 {
 
+std::size_t SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+}
+
 std::u32string Decode(std::string_view text) {
     std::u32string result;
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = lead < 0x80           ? 0
-                            : (lead >> 5) == 0x6  ? 1
-                            : (lead >> 4) == 0xE  ? 2
-                            : (lead >> 3) == 0x1E ? 3
-                                                  : 4;
+        const std::size_t length = SequenceLength(lead);
+        std::size_t extra = length == 0 ? 4 : length - 1;
         // A stray continuation byte, or a sequence cut short by the end of the text.
         if (extra == 4 || i + extra >= text.size()) {
             if (extra != 0) {
