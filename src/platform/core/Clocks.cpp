@@ -29,6 +29,10 @@ std::int64_t UnixNowMilliseconds() { return TicksToUnixMilliseconds(UtcNowTicks(
 void SetRealClock(const RealClock* clock) { realClock.store(clock); }
 void SetUtcClock(const UtcClock* clock) { utcClock.store(clock); }
 
+const RealClock* InstalledRealClock() { return realClock.load(); }
+
+const UtcClock* InstalledUtcClock() { return utcClock.load(); }
+
 std::int64_t UnixMillisecondsToTicks(std::int64_t milliseconds) { return UNIX_EPOCH_TICKS + milliseconds * 10'000; }
 std::int64_t TicksToUnixMilliseconds(std::int64_t ticks) { return (ticks - UNIX_EPOCH_TICKS) / 10'000; }
 

@@ -32,6 +32,9 @@ std::int64_t UnixNowMilliseconds();
 // Replaces the source until reset with nullptr; the caller keeps the clock alive meanwhile.
 void SetRealClock(const RealClock* clock);
 void SetUtcClock(const UtcClock* clock);
+// The replacements in place, or nullptr for the system's own sources.
+const RealClock* InstalledRealClock();
+const UtcClock* InstalledUtcClock();
 
 std::int64_t UnixMillisecondsToTicks(std::int64_t milliseconds);
 std::int64_t TicksToUnixMilliseconds(std::int64_t ticks);
