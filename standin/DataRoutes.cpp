@@ -310,4 +310,9 @@ Outcome<Done> DataRoutes::AddSession(StandinServer& server, const std::string& t
     return DataStore(server.Data()).PutSession(token, roleId);
 }
 
+std::function<void(const std::string&, std::int64_t)> DataRoutes::SessionHandOver(StandinServer& server) {
+    StandinServer* served = &server;
+    return [served](const std::string& token, std::int64_t roleId) { (void)AddSession(*served, token, roleId); };
+}
+
 } // namespace standin

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "standin/Outcome.h"
@@ -24,6 +25,8 @@ public:
     static Outcome<Done> Register(StandinServer& server, const std::filesystem::path& dataFolder);
     // A token issued elsewhere (a sign-in) for a role; replaces an earlier one of the same text.
     static Outcome<Done> AddSession(StandinServer& server, const std::string& token, std::int64_t roleId);
+    // A sign-in session listener that makes each new session known to the server's data routes.
+    static std::function<void(const std::string& token, std::int64_t roleId)> SessionHandOver(StandinServer& server);
 };
 
 } // namespace standin

@@ -42,12 +42,10 @@ int main(int argc, char** argv) {
     // Every route family of the stand-in game and account APIs, from the same fixtures folder.
     const std::filesystem::path fixtures = options.fixturesDir;
     standin::StandinServer* served = server->get();
-    for (auto registered : {standin::ConfigRoutes::Register(*served, fixtures / "config"),
-                            standin::DataRoutes::Register(*served, fixtures / "data"),
-                            standin::LoginRoutes::Register(
-                                *served, fixtures / "login", [served](const std::string&token, std::int64_t roleId) {
-                                    (void)standin::DataRoutes::AddSession(*served, token, roleId);
-                                })}) {
+    for (auto registered :
+         {standin::ConfigRoutes::Register(*served, fixtures / "config"),
+          standin::DataRoutes::Register(*served, fixtures / "data"),
+          standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served))}) {
         if (!registered) {
             spdlog::error("standin: {}", registered.Error());
             return 1;

@@ -48,12 +48,8 @@ Standin::Standin(Options options) {
         Require(standin::DataRoutes::Register(*server, options.dataRoutes), "data");
     if (!options.loginRoutes.empty()) {
         standin::LoginRoutes::SessionListener onSession;
-        if (!options.dataRoutes.empty()) {
-            standin::StandinServer* servers = server.get();
-            onSession = [servers](const std::string& token, std::int64_t roleId) {
-                (void)standin::DataRoutes::AddSession(*servers, token, roleId);
-            };
-        }
+        if (!options.dataRoutes.empty())
+            onSession = standin::DataRoutes::SessionHandOver(*server);
         Require(standin::LoginRoutes::Register(*server, options.loginRoutes, std::move(onSession)), "login");
     }
 }
