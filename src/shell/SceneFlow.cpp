@@ -645,11 +645,7 @@ Task SceneFlow::openHome(GameType left, float rate, HomeTask::Task task) {
         Engine::Current().Scenes().LoadScene(RideScene::HOME_SCENE, LoadSceneMode::Additive);
     share->Add(OPEN_HOME.homeLoading);
     Result<void> homeLoaded = co_await homeLoad;
-    if (homeLoaded)
-        ActivateScene(RideScene::HOME_SCENE);
-    else
-        Log::Error("the home scene cannot be loaded: {}", homeLoaded.error().message);
-    AssignLightmap(RideScene::HOME_LIGHTMAP);
+    showHome(homeLoaded);
     share->Add(OPEN_HOME.homeLoaded);
 
     UIViewPath first = UIPath::HomeUI;
@@ -672,6 +668,14 @@ Task SceneFlow::openHome(GameType left, float rate, HomeTask::Task task) {
     if (SoundManager* sound = SoundManager::Instance())
         sound->Play(GameType::Unknown, HOME_MUSIC_DELAY);
     share->Add(OPEN_HOME.firstScreen);
+}
+
+void SceneFlow::showHome(const Result<void>& homeLoaded) {
+    if (homeLoaded)
+        ActivateScene(RideScene::HOME_SCENE);
+    else
+        Log::Error("the home scene cannot be loaded: {}", homeLoaded.error().message);
+    AssignLightmap(RideScene::HOME_LIGHTMAP);
 }
 
 Task SceneFlow::reOpen() {
@@ -702,11 +706,7 @@ Task SceneFlow::reOpen() {
     AsyncOperation<Result<void>> homeLoad =
         Engine::Current().Scenes().LoadScene(RideScene::HOME_SCENE, LoadSceneMode::Additive);
     Result<void> homeLoaded = co_await homeLoad;
-    if (homeLoaded)
-        ActivateScene(RideScene::HOME_SCENE);
-    else
-        Log::Error("the home scene cannot be loaded: {}", homeLoaded.error().message);
-    AssignLightmap(RideScene::HOME_LIGHTMAP);
+    showHome(homeLoaded);
     root().SetUIState(UIState::Home);
 
     AsyncOperation<GameObject*> opening = root().OpenView(UIPath::CreateUI.branch, UIPath::CreateUI.name);

@@ -9,6 +9,7 @@
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Result.h"
 #include "ui/ISceneFlow.h"
 #include "ui/UIViewPath.h"
 
@@ -49,6 +50,8 @@ private:
     Task nextGame(GameType gameType, std::int64_t gameID);
     Task quitGame();
     Task reOpen();
+    // Activates the home scene once it has loaded and lights it, loaded or not.
+    void showHome(const Result<void>& homeLoaded);
     Task openLoadingView();
     Task closeHome(float rate);
     Task openGame(GameType gameType, std::int64_t gameID, float rate, std::int64_t pilotID);
