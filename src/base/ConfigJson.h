@@ -62,7 +62,6 @@ template<typename T> Result<T> DecodeRecord(std::string_view text) {
 // (see above), writing writes every member.
 #define CONFIG_FIELDS(Type, ...)                                                                                       \
     JSON_READ_FIELDS(Type, __VA_ARGS__)                                                                                \
-    static constexpr const char* CONFIG_RECORD_NAME = #Type;                                                           \
     friend void from_json(const nlohmann::json& object, Type& record) { ::Configs::ReadRecord(object, record); }       \
     friend void to_json(nlohmann::json& json, const Type& record) {                                                    \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(CONFIG_JSON_WRITE_MEMBER, __VA_ARGS__))                               \

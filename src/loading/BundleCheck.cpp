@@ -84,6 +84,7 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
     hasher.reset();
     const auto elapsedTicks =
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clocks::RealNow() - started).count() / 100;
+    // Kept in this form: it is the line that log readers look for.
     Log::Error("{}, {}", elapsedTicks, Clocks::TICKS_PER_SECOND);
 
     count = snapshot.count;

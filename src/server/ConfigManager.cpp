@@ -37,8 +37,7 @@ template<typename Key, typename Record>
 Record* AddUnique(ConfigTable<Key, Record>& table, Key key, Record&& record, std::string_view tableName) {
     Record* stored = table.Add(key, std::make_unique<Record>(std::move(record)));
     if (!stored)
-        Log::Warn("config table {}: a second {} with the id {} is left out", tableName, Record::CONFIG_RECORD_NAME,
-                  key);
+        Log::Warn("config table {}: a second {} with the id {} is left out", tableName, Record::JSON_RECORD_NAME, key);
     return stored;
 }
 
@@ -59,7 +58,7 @@ std::pair<HttpUtility::TextCallback, HttpUtility::ErrorCallback> HandOver(Ref<Co
 }
 
 template<typename Record> std::vector<Record> ReadRows(const nlohmann::json& data) {
-    return ReadList<Record>(data, Record::CONFIG_RECORD_NAME);
+    return ReadList<Record>(data, Record::JSON_RECORD_NAME);
 }
 
 } // namespace

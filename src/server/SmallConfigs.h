@@ -186,7 +186,6 @@ public:
     const std::string& Template() const { return templateText; }
 
     static constexpr const char* JSON_RECORD_NAME = "DynamicConfig";
-    static constexpr const char* CONFIG_RECORD_NAME = JSON_RECORD_NAME;
     void ReadJsonFields(JsonFields& fields);
     friend void from_json(const nlohmann::json& object, DynamicConfig& record) { ReadRecord(object, record); }
     friend void to_json(nlohmann::json& json, const DynamicConfig& record);

@@ -16,8 +16,6 @@
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
 #include "ui/ConfirmUI.h"
-#include "ui/UIPath.h"
-#include "ui/UIViewRoot.h"
 
 namespace {
 
@@ -145,12 +143,6 @@ void Login::onBleError(const std::string&) {
     if (step != DeviceStep::Scanning && step != DeviceStep::Connecting)
         return;
     cancelWait(); // The rider answers in their own time.
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!root) {
-        Log::Warn("蓝牙: Bluetooth is off and there is no screen to ask; going on without a sensor");
-        onBluetoothAnswer(false);
-        return;
-    }
     ConfirmUI::Show(BLUETOOTH_OFF_MESSAGE, BLUETOOTH_REFUSE, Guarded(this, &Login::onBluetoothAnswer, false),
                     BLUETOOTH_AGREE, Guarded(this, &Login::onBluetoothAnswer, true),
                     Guarded(this, &Login::onBluetoothQuestion));
@@ -159,7 +151,7 @@ void Login::onBleError(const std::string&) {
 void Login::onBluetoothQuestion(ConfirmUI* dialog) {
     if (dialog)
         return;
-    Log::Warn("蓝牙: the Bluetooth question could not be shown; going on without a sensor");
+    Log::Warn("蓝牙: Bluetooth is off and the question cannot be shown; going on without a sensor");
     onBluetoothAnswer(false);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/store/Settings.h"
 #include "playback/AudioNotification.h"
 #include "playback/SoundManager.h"
+#include "ride/RideScene.h"
 #include "ride/RoleResource.h"
 #include "rooms/UDPClient.h"
 #include "screens/home/EquipmentUIData.h"
@@ -87,7 +88,8 @@ void Main::Finish::Begin(Ref<LoadUI> view, Ref<UIViewRoot> screens, Login& signI
     root = std::move(screens);
     login = Ref<Login>(&signIn);
     StartCoroutine(finish(signIn.Ended()));
-    AsyncOperation<Result<void>> homeLoad = Engine::Current().Scenes().LoadScene("Home", LoadSceneMode::Additive);
+    AsyncOperation<Result<void>> homeLoad =
+        Engine::Current().Scenes().LoadScene(RideScene::HOME_SCENE, LoadSceneMode::Additive);
     homeLoad.OnCompleted(Guarded(this, &Finish::onHomeLoaded));
 }
 
@@ -143,10 +145,10 @@ void Main::Finish::onSignInFailed(const std::string& message) {
 
 void Main::Finish::onHomeLoaded(const Result<void>& loaded) {
     SceneManager& scenes = Engine::Current().Scenes();
-    if (Scene* home = loaded ? scenes.GetSceneByName("Home") : nullptr) {
+    if (Scene* home = loaded ? scenes.GetSceneByName(RideScene::HOME_SCENE) : nullptr) {
         scenes.SetActiveScene(*home);
         if (UIViewRoot* rootView = root.Get())
-            rootView->AssignLightmap("V2/Home");
+            rootView->AssignLightmap(RideScene::HOME_LIGHTMAP);
         Trace::Line("home scene loaded");
     } else {
         Log::Error("home scene not loaded: {}", loaded ? "missing" : loaded.error().message);
@@ -199,40 +201,33 @@ void Main::showStartupDialog(const std::string& message, bool canRestart) {
     ConfirmUI::Show(message, canRestart ? "重启" : "", std::move(restart), "退出", &UIViewRoot::QuitApp);
 }
 
-const std::vector<std::pair<std::string, std::string>>& Main::FixedAssets() {
-    static const std::vector<std::pair<std::string, std::string>> ASSETS = [] {
-        std::vector<std::pair<std::string, std::string>> list = {
-            {"Textures/Sprites/LoadUI", "Assets/Textures/Sprites/LoadUI/l_01.png"},
-            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/manhead.png"},
-            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/womanhead.png"},
-            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_male.png"},
-            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_female.png"},
-            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_ranking1.png"},
-            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_ranking2.png"},
-            {"Textures/Configs/Icons", "Assets/Textures/Configs/Icons/img_ranking3.png"},
-        };
+const std::vector<AssetAddress>& Main::FixedAssets() {
+    static const std::vector<AssetAddress> ASSETS = [] {
+        std::vector<AssetAddress> list = {AssetAddress::Of("Textures/Sprites/LoadUI", "l_01", ".png")};
+        for (const char* icon :
+             {"manhead", "womanhead", "img_male", "img_female", "img_ranking1", "img_ranking2", "img_ranking3"})
+            list.push_back(AssetAddress::Of("Textures/Configs/Icons", icon, ".png"));
         for (const char* grade :
              {"SSS+", "SSS", "SS+", "SS", "S+", "S", "A+", "A", "B+", "B", "C+", "C", "D+", "D", "E"})
-            list.emplace_back("Textures/Configs/Comment",
-                              std::string("Assets/Textures/Configs/Comment/") + grade + ".png");
-        list.insert(
-            list.end(),
-            {
-                {"Textures/Sprites/CourseDifficultyUI", "Assets/Textures/Sprites/CourseDifficultyUI/btn_Talent.png"},
-                {"Textures/Sprites/CourseDifficultyUI", "Assets/Textures/Sprites/CourseDifficultyUI/btn_Novice.png"},
-                {"Textures/Sprites/CourseReportUI", "Assets/Textures/Sprites/CourseReportUI/img_NoviceIcon.png"},
-                {"Textures/Sprites/CourseReportUI", "Assets/Textures/Sprites/CourseReportUI/img_TalentIcon.png"},
-                {"Textures/Sprites/CourseTypeUI", "Assets/Textures/Sprites/CourseTypeUI/btn_decompress.png"},
-                {"Textures/Sprites/CourseTypeUI", "Assets/Textures/Sprites/CourseTypeUI/btn_hiit.png"},
-                {"Prefabs/Role", "Assets/Prefabs/Role/RoleSkin.prefab"},
-                {"Prefabs/Role", "Assets/Prefabs/Role/GameRole.prefab"},
-                {"Standard Assets/Effects/Projectors",
-                 "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorLight.shader"},
-                {"Standard Assets/Effects/Projectors",
-                 "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorMultiply.shader"},
-                {"Avatar/material/female_01_body", "Assets/Avatar/material/female_01_body.mat"},
-                {"Avatar/material/male_01_body", "Assets/Avatar/material/male_01_body.mat"},
-            });
+            list.push_back(AssetAddress::Of("Textures/Configs/Comment", grade, ".png"));
+        list.insert(list.end(), {
+                                    AssetAddress::Of("Textures/Sprites/CourseDifficultyUI", "btn_Talent", ".png"),
+                                    AssetAddress::Of("Textures/Sprites/CourseDifficultyUI", "btn_Novice", ".png"),
+                                    AssetAddress::Of("Textures/Sprites/CourseReportUI", "img_NoviceIcon", ".png"),
+                                    AssetAddress::Of("Textures/Sprites/CourseReportUI", "img_TalentIcon", ".png"),
+                                    AssetAddress::Of("Textures/Sprites/CourseTypeUI", "btn_decompress", ".png"),
+                                    AssetAddress::Of("Textures/Sprites/CourseTypeUI", "btn_hiit", ".png"),
+                                    AssetAddress::Of("Prefabs/Role", "RoleSkin", ".prefab"),
+                                    AssetAddress::Of("Prefabs/Role", "GameRole", ".prefab"),
+                                    // The shaders sit one folder below their bundle's, and
+                                    // each body material is a bundle of its own.
+                                    {"Standard Assets/Effects/Projectors",
+                                     "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorLight.shader"},
+                                    {"Standard Assets/Effects/Projectors",
+                                     "Assets/Standard Assets/Effects/Projectors/Shaders/ProjectorMultiply.shader"},
+                                    {"Avatar/material/female_01_body", "Assets/Avatar/material/female_01_body.mat"},
+                                    {"Avatar/material/male_01_body", "Assets/Avatar/material/male_01_body.mat"},
+                                });
         return list;
     }();
     return ASSETS;

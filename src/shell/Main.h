@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "loading/AssetAddress.h"
 #include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -44,7 +45,7 @@ public:
     void Stop(const std::string& reason, int exitCode);
 
     // The fixed assets preloaded for the whole run: (bundle, asset path), in load order.
-    static const std::vector<std::pair<std::string, std::string>>& FixedAssets();
+    static const std::vector<AssetAddress>& FixedAssets();
 
 protected:
     void Start() override;

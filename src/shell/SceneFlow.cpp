@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/FitnessDevice.h"
+#include "loading/AssetAddress.h"
 #include "loading/ResourcesLoader.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
@@ -209,13 +210,14 @@ void ActivateScene(const std::string& name) {
 
 // The templates a ride holds while it runs: effects, common ride parts, the ride's screens and
 // the result screen of its type.
-std::vector<std::pair<std::string, std::string>> RideTemplates(GameType type) {
-    std::vector<std::pair<std::string, std::string>> list;
-    for (const char* effect : {"001", "002", "003", "004", "005", "007"})
-        list.emplace_back(std::string("Effects/scene_eff_") + effect,
-                          std::string("Assets/Effects/scene_eff_") + effect + "/scene_eff_" + effect + ".prefab");
+std::vector<AssetAddress> RideTemplates(GameType type) {
+    std::vector<AssetAddress> list;
+    for (const char* effect : {"001", "002", "003", "004", "005", "007"}) {
+        const std::string name = std::string("scene_eff_") + effect;
+        list.push_back(AssetAddress::Of("Effects/" + name, name, ".prefab"));
+    }
     for (const char* name : {"GameRank", "GameRankItem", "Rider", "Role", "BeInvited"})
-        list.emplace_back("Prefabs/CommonUI", std::string("Assets/Prefabs/CommonUI/") + name + ".prefab");
+        list.push_back(AssetAddress::Of("Prefabs/CommonUI", name, ".prefab"));
     std::vector<const char*> ride = {"PilotUI", "GameUI", "GamePauseUI", "GameExitUI"};
     switch (type) {
     case GameType::Course:
@@ -229,18 +231,18 @@ std::vector<std::pair<std::string, std::string>> RideTemplates(GameType type) {
     case GameType::Unknown: break;
     }
     for (const char* name : ride)
-        list.emplace_back("Prefabs/GameUI", std::string("Assets/Prefabs/GameUI/") + name + ".prefab");
+        list.push_back(AssetAddress::Of("Prefabs/GameUI", name, ".prefab"));
     return list;
 }
 
 // The templates the home holds while it is open.
-std::vector<std::pair<std::string, std::string>> HomeTemplates() {
-    std::vector<std::pair<std::string, std::string>> list;
+std::vector<AssetAddress> HomeTemplates() {
+    std::vector<AssetAddress> list;
     for (const char* name : {"Animator", "Banner/Banner", "BluetoothItem", "CareerItem", "ChartItem", "EquipmentItem",
                              "Prompt", "FriendMomentItem", "FriendDetailMomentItem", "FriendManageItem",
                              "FriendApplicationItem", "FriendSearchResultItem", "CourseTypeItem", "CourseReportItem",
                              "CourseReportChartItem", "CourseGroupItem", "BulletBg", "BulletItem"})
-        list.emplace_back("Prefabs/CommonUI", std::string("Assets/Prefabs/CommonUI/") + name + ".prefab");
+        list.push_back(AssetAddress::Of("Prefabs/CommonUI", name, ".prefab"));
     for (const char* name : {"ConfirmUI",        "FriendUI",        "FriendManageUI",
                              "CourseUI",         "CourseTypeUI",    "CourseDifficultyUI",
                              "CourseReportUI",   "CourseGroupUI",   "CourseGroupAnimationUI",
@@ -253,7 +255,7 @@ std::vector<std::pair<std::string, std::string>> HomeTemplates() {
                              "MatchUI",          "RankUI",          "RegisterUI",
                              "RewardUI",         "RoleInfoUI",      "RoleUI",
                              "SettingUI",        "UnitUI"})
-        list.emplace_back("Prefabs/LobbyUI", std::string("Assets/Prefabs/LobbyUI/") + name + ".prefab");
+        list.push_back(AssetAddress::Of("Prefabs/LobbyUI", name, ".prefab"));
     return list;
 }
 
@@ -573,8 +575,7 @@ Task SceneFlow::closeGame(float rate) {
     rideScene.clear();
 
     AsyncOperation<int> replies = refreshAfterRace(gameType, share);
-    share->max += CLOSE_GAME.routeUnloaded;
-    share->Report();
+    share->Add(CLOSE_GAME.routeUnloaded);
     Unload();
     share->Add(CLOSE_GAME.assetsReleased);
     if (RoleResource* figures = RoleResource::Instance())

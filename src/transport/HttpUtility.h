@@ -159,7 +159,7 @@ public:
     // Downloads afresh to the cache name and hands over the file's whole text.
     void DownloadText(std::string url, std::string cacheFile, TextFileCallback callback);
     // A picture as a texture no larger than maxSize pixels on its longer side, shared by URL
-    // through the asset loader's URL store (unshared while there is no loader).
+    // through UrlObjectStore (unshared while no loader has opened the store).
     void DownloadTexture2D(std::string url, int maxSize, TextureCallback callback);
     // An icon image over the whole texture, or with clip over its centred square, shared by URL;
     // the holder returns it with UrlObjectStore::ReleaseSprite.

@@ -114,11 +114,8 @@ LoadTaskHandle UIViewRoot::LoadView(const std::string& branch, const std::string
             if (child->name() != name || child->IsDestroying())
                 continue;
             UIView* view = child->GetComponent<UIView>();
-            if (view && view->Mode() == UIMode::Orthographic) {
-                int count = static_cast<int>(gameObject().ChildCount());
-                int place = index < 0 ? index + count : index;
-                child->SetSiblingIndex(static_cast<std::size_t>(std::max(0, place)));
-            }
+            if (view && view->Mode() == UIMode::Orthographic)
+                placeAt(*child, index);
             if (callback)
                 callback(child);
             return nullptr;
@@ -141,7 +138,9 @@ LoadTaskHandle UIViewRoot::LoadView(const std::string& branch, const std::string
                     callback(nullptr);
                 return;
             }
-            self->onTemplate(branch, name, std::move(asset), std::move(task), callback, index);
+            GameObject* object = self->openTemplate(branch, name, std::move(asset), std::move(task), index);
+            if (callback)
+                callback(object);
         });
 }
 
@@ -151,14 +150,6 @@ AsyncOperation<GameObject*> UIViewRoot::OpenView(const std::string& branch, cons
     LoadView(
         branch, name, [opened](GameObject* screen) mutable { opened.Complete(screen); }, index, reuse);
     return opened;
-}
-
-void UIViewRoot::onTemplate(const std::string& branch, const std::string& name,
-                            std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task,
-                            const ViewCallback& callback, int index) {
-    GameObject* object = openTemplate(branch, name, std::move(asset), std::move(task), index);
-    if (callback)
-        callback(object);
 }
 
 GameObject* UIViewRoot::openTemplate(const std::string& branch, const std::string& name,
@@ -185,9 +176,7 @@ GameObject* UIViewRoot::openTemplate(const std::string& branch, const std::strin
         rect.SetParent(&canvas->gameObject());
     } else {
         rect.SetParent(&gameObject());
-        int count = static_cast<int>(gameObject().ChildCount());
-        int place = index < 0 ? index + count : index;
-        object.SetSiblingIndex(static_cast<std::size_t>(std::max(0, place)));
+        placeAt(object, index);
     }
     if (screen)
         screen->SetTask(std::move(task));
@@ -196,6 +185,13 @@ GameObject* UIViewRoot::openTemplate(const std::string& branch, const std::strin
     Trace::Line("screen opened: " + label);
     OnViewOpened.Raise(object);
     return &object;
+}
+
+void UIViewRoot::placeAt(GameObject& screen, int index) {
+    // Negative indexes count from the end, once the screen is among the root's children.
+    const int count = static_cast<int>(gameObject().ChildCount());
+    const int place = index < 0 ? index + count : index;
+    screen.SetSiblingIndex(static_cast<std::size_t>(std::max(0, place)));
 }
 
 int UIViewRoot::LastIndex() const { return static_cast<int>(gameObject().ChildCount()) - 1 - bandCount; }

@@ -184,8 +184,7 @@ protected:
 
 private:
     void closeWhere(const std::function<bool(UIView&)>& shouldClose);
-    void onTemplate(const std::string& branch, const std::string& name, std::shared_ptr<const ViewTemplateAsset> asset,
-                    LoadTaskHandle task, const ViewCallback& callback, int index);
+    void placeAt(GameObject& screen, int index);
     // Makes the template, names the object after it and places it: a perspective screen on the
     // perspective canvas, anything else at index among the root's children. Gives the task to the
     // screen. None, with the task given back and the reason logged, when it cannot be made.
