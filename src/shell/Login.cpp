@@ -76,7 +76,6 @@ void Login::OnFail(const std::string& message) {
     cancelWait();
     Log::Warn("{}: sign-in failed: {}", Path(), message);
     onFail.Raise(message);
-    ended.Complete(Error::Failed(message));
 }
 
 void Login::LoadAccountData() {
@@ -205,7 +204,6 @@ void Login::onDeviceInfo() {
         accounts->CalcBodyObstacle();
     isEnded = true;
     onFinish.Raise();
-    ended.Complete(Ok{});
 }
 
 void Login::restartWait(float seconds, const char* what) {

@@ -3,10 +3,8 @@
 #include <string>
 
 #include "devices/BleType.h"
-#include "platform/core/AsyncOperation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
-#include "platform/core/Result.h"
 #include "platform/core/Task.h"
 #include "platform/core/Timers.h"
 
@@ -34,10 +32,6 @@ public:
 
     Event<> onFinish;                 // signed in, data loaded, device step done
     Event<const std::string&> onFail; // the sign-in failed; the text is for the rider
-
-    // The end as an operation, completed right after the event: Ok with onFinish, the rider's
-    // text with onFail.
-    AsyncOperation<Result<void>> Ended() const { return ended; }
 
 protected:
     // The device events are watched from here on; each handler ignores what comes outside the
@@ -79,6 +73,5 @@ private:
     bool isEnded = false;
     TimerId waitTimer;
     Coroutine bluetoothTask;
-    AsyncOperation<Result<void>> ended;
     SubscriptionSet deviceEvents; // released on destruction
 };

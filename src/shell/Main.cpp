@@ -62,16 +62,18 @@ static_assert(STARTUP_SHARES.Total() > 0.9999f && STARTUP_SHARES.Total() < 1.000
 
 } // namespace
 
-// The end of start-up, on the driver's object once the driver has gone: it waits for the sign-in
+// The end of start-up, on the driver's object once the driver has gone: it follows the sign-in
 // behind the loading view while the home scene loads, each filling its share of the bar, and opens
-// the first screen below the view once the bar is full. It removes itself after that.
+// the first screen below the view once the bar is full. It removes itself after that. The sign-in's
+// end is handled as it is raised, so that a failure's dialog stands before a run that stops ends.
 class Main::Finish final : public Component {
 public:
     void Begin(Ref<LoadUI> view, Ref<UIViewRoot> screens, Login& signIn);
 
 private:
-    Task finish(AsyncOperation<Result<void>> signIn);
+    void onSignedIn();
     void onSignInFailed(const std::string& message);
+    Task openFirstScreen();
     void onHomeLoaded(const Result<void>& loaded);
     void addShare(float share);
 
@@ -80,30 +82,26 @@ private:
     Ref<Login> login;
     float progress = STARTUP_SHARES.homeAssets + STARTUP_SHARES.runAssets;
     AsyncOperation<Ok> barFull; // the loading view's onFinish, once signed in
-    SubscriptionSet viewEvents;
+    SubscriptionSet events;     // the sign-in's end, then the loading view's finish
 };
 
 void Main::Finish::Begin(Ref<LoadUI> view, Ref<UIViewRoot> screens, Login& signIn) {
     loading = std::move(view);
     root = std::move(screens);
     login = Ref<Login>(&signIn);
-    StartCoroutine(finish(signIn.Ended()));
+    events.Add(signIn.onFinish.Subscribe([this] { onSignedIn(); }));
+    events.Add(signIn.onFail.Subscribe([this](const std::string& message) { onSignInFailed(message); }));
     AsyncOperation<Result<void>> homeLoad =
         Engine::Current().Scenes().LoadScene(RideScene::HOME_SCENE, LoadSceneMode::Additive);
     homeLoad.OnCompleted(Guarded(this, &Finish::onHomeLoaded));
 }
 
-Task Main::Finish::finish(AsyncOperation<Result<void>> signIn) {
-    Result<void> signedIn = co_await signIn;
+void Main::Finish::onSignedIn() {
     UITool::OnReceiveHTTP();
-    if (!signedIn) {
-        onSignInFailed(signedIn.error().message);
-        co_return;
-    }
     LoadUI* view = loading.Get();
     if (view) {
         view->Keep(true);
-        viewEvents.Add(view->onFinish.Subscribe([this] { barFull.Complete(Ok{}); }));
+        events.Add(view->onFinish.Subscribe([this] { barFull.Complete(Ok{}); }));
     }
     addShare(STARTUP_SHARES.signIn);
     Trace::Line("signed in");
@@ -111,9 +109,11 @@ Task Main::Finish::finish(AsyncOperation<Result<void>> signIn) {
         Object::Destroy(*done);
     if (UIViewRoot* screens = root.Get())
         screens->ShowVersion(false);
-    if (!view)
-        co_return;
+    if (view)
+        StartCoroutine(openFirstScreen());
+}
 
+Task Main::Finish::openFirstScreen() {
     co_await barFull;
     UIViewRoot* screens = root.Get();
     if (!screens)
@@ -136,6 +136,7 @@ Task Main::Finish::finish(AsyncOperation<Result<void>> signIn) {
 }
 
 void Main::Finish::onSignInFailed(const std::string& message) {
+    UITool::OnReceiveHTTP();
     Trace::Line("sign-in failed: " + message);
     if (root)
         ConfirmUI::Show(message, "", nullptr, "退出", &UIViewRoot::QuitApp);
