@@ -67,6 +67,9 @@ Result<CredentialVault> CredentialVault::Open(const std::filesystem::path& folde
             std::copy(bytes->begin(), bytes->end(), key.begin());
             return CredentialVault(key);
         }
+        // A key that cannot be read just now (no permission) may still be whole: it is kept.
+        if (!bytes && bytes.error().kind != Error::Kind::BadData)
+            return bytes.error();
         const std::string why =
             bytes ? fmt::format("{} bytes where {} belong", bytes->size(), KEY_BYTES) : bytes.error().message;
         if (Result<std::filesystem::path> aside = Files::SetAside(file, why); !aside)

@@ -162,6 +162,14 @@ TEST(DateTicksTest, ReadsOrdinaryDateTextsAndRefusesOthers) {
         {"12:00:00", std::nullopt},
         {"", std::nullopt},
         {"not a date", std::nullopt},
+        {"4294969320-05-01", std::nullopt}, // 2024 once cut to 32 bits
+        {"2024-4294967301-01", std::nullopt},
+        {"2024-05-4294967297", std::nullopt},
+        {"99999999999999999999-05-01", std::nullopt},
+        {"2024-05-01 4294967308:00:00", std::nullopt},
+        {"2024-05-01 12:00:00.9999999999999", std::nullopt},
+        {"0000-01-01", std::nullopt},
+        {"9999-12-31 23:59:59.9999999", (Clocks::UNIX_EPOCH_TICKS / SECOND + 253'402'300'799LL) * SECOND + 9'999'999},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.text);

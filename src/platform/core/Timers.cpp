@@ -55,7 +55,7 @@ void Timers::Run(std::int64_t gameTicks, std::int64_t unscaledTicks) {
             continue;
         std::function<void()> action = timers[i].action;
         if (timers[i].intervalTicks > 0)
-            timers[i].dueTicks += timers[i].intervalTicks;
+            timers[i].dueTicks = Saturating::Add(timers[i].dueTicks, timers[i].intervalTicks);
         else
             timers[i].isCancelled = true;
         action();
