@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     Log::Configure(ParseLogLevel(options.logLevel));
     Trace::Enable(options.isTrace);
     DataFolder::Set(options.dataDir.empty() ? DataFolder::Default() : std::filesystem::path(options.dataDir));
+    DataFolder::RemoveLeftovers();
     DataFolder::SetAssets(options.assetsDir.empty() ? std::string(CYCLEGAME_ASSETS_DIR) : options.assetsDir);
 
     FrameLoop loop(options);

@@ -7,7 +7,6 @@
 
 #include "devices/FitnessDevice.h"
 #include "loading/SaveManager.h"
-#include "platform/core/Clocks.h"
 #include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
@@ -24,17 +23,9 @@
 
 namespace {
 
-// A damaged save file is renamed, never overwritten: the accounts in it may still be recovered.
-void KeepAside(const std::filesystem::path& file, const std::string& why) {
-    const std::filesystem::path aside =
-        file.parent_path() / fmt::format("{}.damaged-{}", file.filename().string(), Clocks::UtcNowTicks());
-    std::error_code error;
-    std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        Log::Error("save file {} damaged ({}) and could not be kept aside: {}", file.string(), why, error.message());
-    else
-        Log::Error("save file {} damaged ({}); kept as {}", file.string(), why, aside.filename().string());
-}
+// A damaged save file is set aside, never overwritten: the accounts in it may still be recovered,
+// and the next save writes a whole new file in its place.
+void KeepAside(const std::filesystem::path& file, const std::string& why) { (void)Files::SetAside(file, why); }
 
 // Credentials in a record read from the file, in clear; one that does not open is dropped.
 void OpenCredentials(RoleInfo& role, const CredentialVault& vault) {

@@ -12,17 +12,12 @@
 
 namespace {
 
-// Bytes taken by the first count characters of a UTF-8 text, and whether more follow.
-std::pair<std::size_t, bool> Utf8Prefix(const std::string& text, std::size_t count) {
+// Bytes taken by the first count characters of a UTF-8 text, and whether more follow. A bad
+// subsequence counts as the one character it is shown as.
+std::pair<std::size_t, bool> Utf8Prefix(std::string_view text, std::size_t count) {
     std::size_t bytes = 0;
-    std::size_t characters = 0;
-    while (bytes < text.size() && characters < count) {
-        const auto lead = static_cast<unsigned char>(text[bytes]);
-        // A byte that starts no sequence counts as one character of its own.
-        const std::size_t length = std::max<std::size_t>(Utf8::SequenceLength(lead), 1);
-        bytes = std::min(text.size(), bytes + length);
-        ++characters;
-    }
+    for (std::size_t characters = 0; bytes < text.size() && characters < count; ++characters)
+        bytes += Utf8::Next(text.substr(bytes)).length;
     return {bytes, bytes < text.size()};
 }
 
@@ -63,7 +58,8 @@ void CharacterInfo::UpdateBody(const std::string& heightText, const std::string&
 
 std::string CharacterInfo::UserNameEllipsis() const {
     auto [bytes, isLonger] = Utf8Prefix(userName, NAME_ELLIPSIS_LENGTH);
-    return isLonger ? userName.substr(0, bytes) + "..." : userName;
+    const std::string_view shown = std::string_view(userName).substr(0, bytes);
+    return isLonger ? Utf8::Sanitize(shown) + "..." : Utf8::Sanitize(shown);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "server/CredentialVault.h"
 
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/log/Log.h"
+#include "platform/store/DataFolder.h"
 
 namespace {
 
@@ -27,24 +27,22 @@ Result<void> WriteNewKey(const std::filesystem::path& file,
     bool isSynced = ::fsync(handle) == 0;
     ::close(handle);
     if (written != static_cast<ssize_t>(key.size()) || !isSynced) {
-        std::filesystem::remove(file);
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
         return Error::Failed(fmt::format("key file {} not written", file.string()));
     }
     return Ok{};
 }
 
-Result<std::vector<unsigned char>> ReadKeyFile(const std::filesystem::path& file) {
+Result<std::string> ReadKeyFile(const std::filesystem::path& file) {
+    Result<std::string> bytes = Files::ReadText(file);
+    if (!bytes)
+        return bytes.error();
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        return Error::NotFound(fmt::format("no key file {}", file.string()));
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         Log::Warn("key file {} was readable by others; now owner only", file.string());
         ::chmod(file.c_str(), OWNER_ONLY);
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail())
-        return Error::Failed(fmt::format("key file {} unreadable", file.string()));
     return bytes;
 }
 
@@ -58,21 +56,24 @@ Result<CredentialVault> CredentialVault::Open(const std::filesystem::path& folde
     const std::filesystem::path file = folder / KEY_FILE;
     std::array<unsigned char, KEY_BYTES> key{};
 
-    if (std::filesystem::exists(file, error)) {
-        Result<std::vector<unsigned char>> bytes = ReadKeyFile(file);
-        if (!bytes)
-            return bytes.error();
-        if (bytes->size() == KEY_BYTES) {
+    // Anything in the key's place (a folder, a link, a file of the wrong size) is set aside and a new
+    // key made, which leaves credentials sealed with the old one unreadable: their accounts sign in again.
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+    if (std::filesystem::exists(status)) {
+        Result<std::string> bytes = std::filesystem::is_regular_file(status)
+                                        ? ReadKeyFile(file)
+                                        : Result<std::string>(Error::BadData("no regular file"));
+        if (bytes && bytes->size() == KEY_BYTES) {
             std::copy(bytes->begin(), bytes->end(), key.begin());
             return CredentialVault(key);
         }
-        const std::filesystem::path aside = folder / fmt::format("{}.damaged", KEY_FILE);
-        Log::Error("key file {} damaged ({} bytes); kept as {} and replaced", file.string(), bytes->size(),
-                   aside.string());
-        std::filesystem::rename(file, aside, error);
-        if (error)
-            return Error::Failed(
-                fmt::format("damaged key file {} cannot be kept aside: {}", file.string(), error.message()));
+        // A key that cannot be read just now (no permission) may still be whole: it is kept.
+        if (!bytes && bytes.error().kind != Error::Kind::BadData)
+            return bytes.error();
+        const std::string why =
+            bytes ? fmt::format("{} bytes where {} belong", bytes->size(), KEY_BYTES) : bytes.error().message;
+        if (Result<std::filesystem::path> aside = Files::SetAside(file, why); !aside)
+            return aside.error();
     }
     crypto_secretbox_keygen(key.data());
     if (Result<void> written = WriteNewKey(file, key); !written)
@@ -101,6 +102,9 @@ Result<std::string> CredentialVault::Unseal(const std::string& stored) const {
     if (!IsSealed(stored))
         return stored;
     const std::string encoded = stored.substr(std::strlen(SEALED_PREFIX));
+    // A prefix with nothing after it would hand the decoder an empty buffer.
+    if (encoded.empty())
+        return Error::BadData("sealed credential is malformed");
     std::vector<unsigned char> box(encoded.size());
     std::size_t length = 0;
     if (sodium_base642bin(box.data(), box.size(), encoded.data(), encoded.size(), nullptr, &length, nullptr,

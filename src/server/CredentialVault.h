@@ -16,8 +16,9 @@ public:
     static constexpr const char* SEALED_PREFIX = "sealed:v1:";
     static constexpr std::size_t KEY_BYTES = 32;
 
-    // Reads the folder's key, or makes one. A key file of the wrong size is kept aside and replaced,
-    // which leaves credentials sealed with it unreadable (their accounts sign in again).
+    // Reads the folder's key, or makes one. A key file of the wrong size, or anything else in its
+    // place, is set aside and replaced, which leaves credentials sealed with it unreadable (their
+    // accounts sign in again).
     static Result<CredentialVault> Open(const std::filesystem::path& folder);
 
     // The sealed form; the empty text stays empty.

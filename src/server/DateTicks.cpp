@@ -46,10 +46,13 @@ std::optional<std::int64_t> Parse(std::string_view text) {
     if (numbers.size() != 3 && (numbers.size() < 5 || numbers.size() > 7))
         return std::nullopt;
     const auto at = [&](std::size_t i) { return i < numbers.size() ? numbers[i].value : 0; };
+    // Ranges first: the calendar types hold unspecified values for numbers past their own ranges.
+    if (at(0) < 1 || at(0) > 9999 || at(1) > 12 || at(2) > 31 || at(3) > 23 || at(4) > 59 || at(5) > 59)
+        return std::nullopt;
     using namespace std::chrono;
     const year_month_day date{year(static_cast<int>(at(0))), month(static_cast<unsigned>(at(1))),
                               day(static_cast<unsigned>(at(2)))};
-    if (at(0) < 1 || at(0) > 9999 || !date.ok() || at(3) > 23 || at(4) > 59 || at(5) > 59)
+    if (!date.ok())
         return std::nullopt;
     const std::int64_t days = sys_days(date).time_since_epoch().count() + EPOCH_DAYS;
     std::int64_t ticks = ((days * 24 + at(3)) * 60 + at(4)) * 60 + at(5);

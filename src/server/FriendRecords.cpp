@@ -1,8 +1,11 @@
 #include "server/FriendRecords.h"
 
 #include "platform/core/Clocks.h"
+#include "platform/core/Saturating.h"
 
-std::int64_t FriendData::ExpireS() const { return (expire - Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND; }
+std::int64_t FriendData::ExpireS() const {
+    return Saturating::Sub(expire, Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND;
+}
 
 std::string FriendData::State() const {
     if (state == STATE_REFUSED && ExpireS() <= 0)
@@ -27,7 +30,7 @@ std::int64_t FriendData::Index() const {
 
 void FriendData::OnRefusePK() {
     state = STATE_REFUSED;
-    expire = Clocks::UtcNowTicks() + REFUSE_BLOCK_SECONDS * Clocks::TICKS_PER_SECOND;
+    expire = Saturating::Add(Clocks::UtcNowTicks(), REFUSE_BLOCK_SECONDS * Clocks::TICKS_PER_SECOND);
 }
 
 void FriendData::UpdateInfo(const FriendData& row) {
@@ -36,6 +39,7 @@ void FriendData::UpdateInfo(const FriendData& row) {
     likeNum = row.likeNum;
     isNew = row.isNew;
     state = row.state;
-    expire = Clocks::UtcNowTicks() + row.expire * Clocks::TICKS_PER_SECOND;
+    // The row's seconds come from the server and may be anything.
+    expire = Saturating::Add(Clocks::UtcNowTicks(), Saturating::Mul(row.expire, Clocks::TICKS_PER_SECOND));
     CharacterInfo::UpdateInfo(row);
 }

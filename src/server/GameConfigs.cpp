@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/ConfigText.h"
+#include "platform/core/Saturating.h"
 #include "server/ConfigManager.h"
 #include "server/CourseDataConfig.h"
 #include "server/PathConfig.h"
@@ -81,7 +82,8 @@ float CourseConfig::TotalTime() const {
 }
 
 std::string CourseConfig::TotalTimeString(const std::string& color) const {
-    const auto seconds = static_cast<std::int64_t>(TotalTime()); // the fraction is cut off
+    // The fraction is cut off; the steps' times come from the configuration and may be anything.
+    const auto seconds = Saturating::Cast<std::int64_t>(TotalTime());
     const std::int64_t minutes = seconds / 60;
     const std::int64_t rest = seconds % 60;
     const std::string& shown = color.empty() ? std::string("FFFFFF") : color;

@@ -2,6 +2,7 @@
 
 #include "base/ConfigText.h"
 #include "platform/core/Clocks.h"
+#include "platform/core/Saturating.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 
@@ -15,7 +16,9 @@ Configs::PathConfig* GradeMatch::Path() const {
     return grade ? grade->Path() : nullptr;
 }
 
-std::int64_t ChampionMatch::Expire() const { return (expire - Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND; }
+std::int64_t ChampionMatch::Expire() const {
+    return Saturating::Sub(expire, Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND;
+}
 
 Configs::ChampionConfig* ChampionMatch::Champion() const {
     ConfigManager* configs = ConfigManager::Instance();
@@ -32,7 +35,10 @@ Configs::PathConfig* ChampionMatch::Path() const {
     return champion ? champion->Path() : nullptr;
 }
 
-void ChampionMatch::Calc() { expire = Clocks::UtcNowTicks() + expire * Clocks::TICKS_PER_SECOND; }
+// The reply's seconds may be anything; a closing time past the ends of the tick range stays at that end.
+void ChampionMatch::Calc() {
+    expire = Saturating::Add(Clocks::UtcNowTicks(), Saturating::Mul(expire, Clocks::TICKS_PER_SECOND));
+}
 
 std::int32_t CareerData::RewardID() const { return Configs::ParseInt32(mark).value_or(0); }
 

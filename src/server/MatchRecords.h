@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store/Json.h"
+
 namespace Configs {
 class ChampionConfig;
 class GradeConfig;
@@ -56,8 +58,10 @@ struct ChampionMatch {
     Configs::PathConfig* Path() const;
     void Calc();
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ChampionMatch, id, gameId, expire, mapDesc, mapDistance, mapLevel,
-                                                mapName, mapTime, routeId, courseId)
+    // Read member by member with checked ranges: expire is scaled into ticks, so a number that does not fit
+    // its field fails the reply instead of being cut.
+    JSON_ORDERED_RECORD(ChampionMatch, id, gameId, expire, mapDesc, mapDistance, mapLevel, mapName, mapTime, routeId,
+                        courseId)
 };
 
 // One step of the career ladder. A step whose name is a whole number names a channel text,

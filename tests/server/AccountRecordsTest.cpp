@@ -11,8 +11,19 @@ TEST(AccountRecordsTest, ShortensNicknamesLongerThanSixCharacters) {
         const char* shown;
     };
     const Case CASES[] = {
-        {"abcdefg", "abcdef..."},         {"abcdef", "abcdef"}, {"", ""}, {"骑行者小王子呀", "骑行者小王子..."},
+        {"abcdefg", "abcdef..."},
+        {"abcdef", "abcdef"},
+        {"", ""},
+        {"骑行者小王子呀", "骑行者小王子..."},
         {"骑行者小王子", "骑行者小王子"},
+        // Bad bytes count as the one character they are shown as, and are shown as U+FFFD.
+        {"\xC0\x80\xC0\x80"
+         "bcdefg",
+         "\uFFFD\uFFFD\uFFFD\uFFFD"
+         "bc..."},
+        {"abcde\xE9\xAA", "abcde\uFFFD"},
+        {"abcde\xE9\xAA\xED\xA0\x80", "abcde\uFFFD..."},
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);

@@ -40,13 +40,16 @@ protected:
     }
 
     std::string SaveFileText() const { return folder.Read("Accounts.json"); }
-    std::vector<std::filesystem::path> KeptAside() const {
+    // What was set aside in place of the named file.
+    std::vector<std::filesystem::path> SetAside(const std::string& name) const {
         std::vector<std::filesystem::path> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-            if (entry.path().filename().string().starts_with("Accounts.json.damaged-"))
+            if (entry.path().filename().string().starts_with(name + ".damaged-"))
                 found.push_back(entry.path());
         return found;
     }
+    std::vector<std::filesystem::path> KeptAside() const { return SetAside("Accounts.json"); }
+    std::vector<std::filesystem::path> KeyFilesAside() const { return SetAside(CredentialVault::KEY_FILE); }
 
     TempDir folder;
 };
@@ -174,7 +177,60 @@ TEST_F(AccountSaveFileTest, ASealedCredentialThatNoLongerOpensIsDroppedButTheAcc
     EXPECT_EQ(read->roles[0].RoleID(), 5);
     EXPECT_EQ(read->roles[0].token, "");
     EXPECT_EQ(read->roles[0].Authorization(), "");
-    EXPECT_TRUE(std::filesystem::exists(folder / (std::string(CredentialVault::KEY_FILE) + ".damaged")));
+    EXPECT_EQ(KeyFilesAside().size(), 1u);
+}
+
+TEST_F(AccountSaveFileTest, AKeyPathThatIsAFolderIsSetAsideAndANewKeyMade) {
+    std::filesystem::create_directories(folder / CredentialVault::KEY_FILE / "inside");
+    LogCapture log;
+    Result<CredentialVault> vault = CredentialVault::Open(folder.Path());
+    ASSERT_TRUE(vault) << vault.error().message;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / CredentialVault::KEY_FILE));
+    ASSERT_EQ(KeyFilesAside().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(KeyFilesAside()[0] / "inside")) << "set aside whole";
+    int asideLines = 0;
+    for (const std::string& line : log.Lines())
+        asideLines += line.find("set aside") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(asideLines, 1);
+    EXPECT_EQ(vault->Unseal(vault->Seal(GAME_TOKEN)).value_or(""), GAME_TOKEN);
+
+    AccountManager& store = AccountManager::Initialize();
+    store.accounts.Add(Account(5, GAME_TOKEN, ACCOUNT_CREDENTIAL));
+    EXPECT_TRUE(store.Save()) << "the accounts are still saved";
+}
+
+TEST_F(AccountSaveFileTest, AStoredTokenOfASealedPrefixCutShortIsRefused) {
+    Result<CredentialVault> vault = CredentialVault::Open(folder.Path());
+    ASSERT_TRUE(vault);
+    const std::string sealed = vault->Seal(GAME_TOKEN);
+    const std::string prefix = CredentialVault::SEALED_PREFIX;
+    const std::string CASES[] = {prefix,
+                                 prefix + "=",
+                                 prefix + "AAAA",
+                                 prefix + "not base64 !",
+                                 sealed.substr(0, prefix.size() + 8),
+                                 sealed.substr(0, sealed.size() - 4)};
+    for (const std::string& stored : CASES) {
+        SCOPED_TRACE(stored);
+        Result<std::string> plain = vault->Unseal(stored);
+        ASSERT_FALSE(plain);
+        EXPECT_EQ(plain.error().kind, Error::Kind::BadData);
+    }
+}
+
+TEST_F(AccountSaveFileTest, EveryPrivateFileIsOwnerOnlyAfterASave) {
+    folder.Write("Accounts.json", R"({"roles": []})");
+    ::chmod((folder / "Accounts.json").c_str(), 0644); // as an older version left it
+    AccountManager& store = AccountManager::Initialize();
+    store.accounts.Add(Account(5, GAME_TOKEN, ACCOUNT_CREDENTIAL));
+    ASSERT_TRUE(store.Save());
+    for (const char* name : {"Accounts.json", CredentialVault::KEY_FILE}) {
+        SCOPED_TRACE(name);
+        struct stat info {};
+        ASSERT_EQ(::stat((folder / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600);
+    }
+    EXPECT_NE(SaveFileText().find("13800000000"), std::string::npos) << "the phone is kept for display";
 }
 
 TEST_F(AccountSaveFileTest, RemovingTheCurrentAccountSignsOutAndSavesTheList) {

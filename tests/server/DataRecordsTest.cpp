@@ -1,3 +1,7 @@
+#include <limits>
+#include <optional>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Clocks.h"
@@ -99,6 +103,48 @@ TEST_F(DataRecordsTest, AFriendRowUpdatesOnlyTheEntryOfTheSameId) {
     EXPECT_EQ(cached->ExpireS(), 30) << "the row's expire counts seconds from now";
 }
 
+TEST_F(DataRecordsTest, AnExpireOfAnySizeSaturatesOrRefusesTheRecord) {
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t now = utc.NowTicks();
+    struct Case {
+        const char* expire;                  // as the reply spells it
+        std::optional<std::int64_t> seconds; // Expire() once cached; none: the record is refused
+    };
+    const Case CASES[] = {
+        {"90", 90},
+        {"-1", -1},
+        {"9223372036854775807", (MAX - now) / SECOND},
+        {"922337203685477581", (MAX - now) / SECOND}, // just past what fits in ticks
+        {"-9223372036854775808", MIN / SECOND},
+        {"-922337203685477581", MIN / SECOND},
+        {"18446744073709551615", std::nullopt},
+        {"99999999999999999999999999999999", std::nullopt},
+        {"-99999999999999999999999999999999", std::nullopt},
+        {"1e30", std::nullopt},
+        {"-1e300", std::nullopt},
+        {"1.5", std::nullopt},
+        {"\"90\"", std::nullopt},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.expire);
+        Result<ChampionMatch> match = DecodeJson<ChampionMatch>(fmt::format(R"({{"id": 3, "expire": {}}})", c.expire));
+        ASSERT_EQ(static_cast<bool>(match), c.seconds.has_value());
+        Result<FriendData> row = DecodeJson<FriendData>(
+            fmt::format(R"({{"id": 7, "state": "{}", "expire": {}}})", FriendData::STATE_REFUSED, c.expire));
+        ASSERT_EQ(static_cast<bool>(row), c.seconds.has_value());
+        if (!c.seconds)
+            continue;
+        match->Calc();
+        EXPECT_EQ(match->Expire(), *c.seconds);
+        FriendData cached;
+        cached.id = 7;
+        cached.UpdateInfo(*row);
+        EXPECT_EQ(cached.ExpireS(), *c.seconds);
+        EXPECT_EQ(cached.State(), *c.seconds > 0 ? FriendData::STATE_REFUSED : FriendData::STATE_IDLE);
+    }
+}
+
 TEST(DateTicksTest, ReadsOrdinaryDateTextsAndRefusesOthers) {
     const std::int64_t noon = (Clocks::UNIX_EPOCH_TICKS / SECOND + 1'714'564'800LL) * SECOND; // 2024-05-01 12:00 UTC
     struct Case {
@@ -116,6 +162,14 @@ TEST(DateTicksTest, ReadsOrdinaryDateTextsAndRefusesOthers) {
         {"12:00:00", std::nullopt},
         {"", std::nullopt},
         {"not a date", std::nullopt},
+        {"4294969320-05-01", std::nullopt}, // 2024 once cut to 32 bits
+        {"2024-4294967301-01", std::nullopt},
+        {"2024-05-4294967297", std::nullopt},
+        {"99999999999999999999-05-01", std::nullopt},
+        {"2024-05-01 4294967308:00:00", std::nullopt},
+        {"2024-05-01 12:00:00.9999999999999", std::nullopt},
+        {"0000-01-01", std::nullopt},
+        {"9999-12-31 23:59:59.9999999", (Clocks::UNIX_EPOCH_TICKS / SECOND + 253'402'300'799LL) * SECOND + 9'999'999},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.text);

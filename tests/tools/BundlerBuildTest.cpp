@@ -231,6 +231,52 @@ TEST_F(BundlerBuildTest, RefusesInconsistentAssetFoldersAndLeavesTheOutputAlone)
     }
 }
 
+TEST_F(BundlerBuildTest, RefusesALinkInTheOutputFolderAndTouchesNothingThroughIt) {
+    struct Case {
+        const char* what;
+        const char* linkName; // inside the output folder
+        const char* target;   // inside the outside folder
+    };
+    const Case CASES[] = {
+        {"a folder listed as a stale bundle's", "stale", ""},
+        {"a bundle this run writes", "audio/bgm/sound", "victim"},
+        {"the digest list", "md5.json", "victim"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(out);
+        ASSERT_TRUE(Run());
+        TempDir outside;
+        outside.Write("victim", "not the bundler's");
+        nlohmann::json listed = DigestList();
+        listed.push_back({{"file", "/stale/victim"}, {"size", 17}, {"md5", "x"}, {"bytes", 17}});
+        dir.Write("out/md5.json", listed.dump());
+        const std::string listText = dir.Read("out/md5.json");
+        std::filesystem::remove_all(out / c.linkName);
+        std::filesystem::create_symlink(outside / c.target, out / c.linkName);
+
+        Result<BundlerReport> report = Run();
+        ASSERT_FALSE(report);
+        EXPECT_NE(report.error().message.find("link"), std::string::npos) << report.error().message;
+        EXPECT_NE(report.error().message.find(c.linkName), std::string::npos) << report.error().message;
+        EXPECT_EQ(outside.Read("victim"), "not the bundler's");
+        EXPECT_TRUE(std::filesystem::is_symlink(out / c.linkName));
+        if (std::string_view(c.linkName) != "md5.json") {
+            EXPECT_EQ(dir.Read("out/md5.json"), listText) << "the output is left as it was";
+        }
+    }
+}
+
+TEST_F(BundlerBuildTest, RefusesALinkAmongTheAssets) {
+    TempDir outside;
+    outside.Write("secret.png", "\x89PNG from elsewhere");
+    std::filesystem::create_symlink(outside / "secret.png", assets / "Textures/Icons/linked.png");
+    Result<BundlerReport> report = Run();
+    ASSERT_FALSE(report);
+    EXPECT_NE(report.error().message.find("Textures/Icons/linked.png"), std::string::npos) << report.error().message;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST_F(BundlerBuildTest, AMissingAssetsFolderIsAnError) {
     Result<BundlerReport> report = Bundler::Run({dir / "absent", out});
     ASSERT_FALSE(report);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "bundler/AssetScanner.h"
@@ -96,6 +97,24 @@ void RemoveStale(const std::filesystem::path& outputDir, const std::set<std::str
     }
 }
 
+// Links inside either folder are refused, as the game refuses bundle paths that lead out of its
+// folder: through one, a stale bundle's removal or a write would reach a file elsewhere. The
+// folders themselves may be links.
+Result<void> RefuseLinks(const std::filesystem::path& folder, std::string_view role) {
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error))
+        return Ok{};
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_symlink(error))
+            return Error::BadData(fmt::format("the {} folder holds a link, {}; links are refused", role,
+                                              it->path().lexically_relative(folder).generic_string()));
+    }
+    if (error)
+        return Error::Failed(fmt::format("cannot list the {} folder {}: {}", role, folder.string(), error.message()));
+    return Ok{};
+}
+
 std::string DigestListJson(const std::vector<BuiltFile>& files) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const BuiltFile& file : files) {
@@ -112,6 +131,10 @@ std::string DigestListJson(const std::vector<BuiltFile>& files) {
 } // namespace
 
 Result<BundlerReport> Bundler::Run(const BundlerOptions& options) {
+    if (Result<void> refused = RefuseLinks(options.assetsDir, "assets"); !refused)
+        return refused.error();
+    if (Result<void> refused = RefuseLinks(options.outputDir, "output"); !refused)
+        return refused.error();
     Result<AssetTree> tree = AssetScanner::Scan(options.assetsDir);
     if (!tree)
         return tree.error();

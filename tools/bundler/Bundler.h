@@ -28,7 +28,8 @@ struct BundlerReport {
 
 // Builds every bundle of the assets folder, the manifest bundle and the digest list into
 // the output folder. Everything is built in memory first, so a run that fails leaves the
-// output folder as it was; the digest list is written last.
+// output folder as it was; the digest list is written last. A link inside the assets or the
+// output folder refuses the run before anything is read or changed.
 class Bundler {
 public:
     static Result<BundlerReport> Run(const BundlerOptions& options);

@@ -1,6 +1,7 @@
 #include "platform/core/Awaitables.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Saturating.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ Scheduler::Wait ConditionWait(std::function<bool()> condition) {
 Scheduler::Wait TimedWait(Scheduler::WaitKind kind, std::int64_t nowTicks, float seconds) {
     Scheduler::Wait wait;
     wait.kind = kind;
-    wait.dueTicks = nowTicks + Engine::SecondsToTicks(seconds);
+    wait.dueTicks = Saturating::Add(nowTicks, Engine::SecondsToTicks(seconds));
     wait.afterFrame = Engine::Current().FrameCount();
     return wait;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/Saturating.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -51,7 +52,8 @@ Engine& Engine::Current() {
 bool Engine::HasCurrent() { return current != nullptr; }
 
 std::int64_t Engine::SecondsToTicks(double seconds) {
-    return static_cast<std::int64_t>(std::llround(seconds * static_cast<double>(TICKS_PER_SECOND)));
+    // Waits may be given in seconds read from configuration; a huge or NaN one must not overflow.
+    return Saturating::Cast<std::int64_t>(std::round(seconds * static_cast<double>(TICKS_PER_SECOND)));
 }
 
 void Engine::Step(double deltaSeconds) { StepTicks(SecondsToTicks(deltaSeconds)); }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Saturating.h"
 
 TimerId Timers::Once(const Component& owner, float seconds, std::function<void()> action, Clock clock) {
     return Add(owner, seconds, 0, std::move(action), clock);
@@ -19,7 +20,7 @@ TimerId Timers::Add(const Component& owner, float seconds, float interval, std::
     entry.id = TimerId{++nextId};
     entry.ownerLife = owner.Life();
     std::int64_t now = clock == Clock::Game ? engine.GameTicks() : engine.UnscaledTicks();
-    entry.dueTicks = now + Engine::SecondsToTicks(seconds);
+    entry.dueTicks = Saturating::Add(now, Engine::SecondsToTicks(seconds));
     entry.intervalTicks = interval > 0 ? std::max<std::int64_t>(1, Engine::SecondsToTicks(interval)) : 0;
     entry.clock = clock;
     entry.action = std::move(action);
@@ -54,7 +55,7 @@ void Timers::Run(std::int64_t gameTicks, std::int64_t unscaledTicks) {
             continue;
         std::function<void()> action = timers[i].action;
         if (timers[i].intervalTicks > 0)
-            timers[i].dueTicks += timers[i].intervalTicks;
+            timers[i].dueTicks = Saturating::Add(timers[i].dueTicks, timers[i].intervalTicks);
         else
             timers[i].isCancelled = true;
         action();

@@ -1,5 +1,6 @@
 #include "platform/media/ImageDecoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -23,12 +24,20 @@ Format Sniff(std::string_view bytes) {
     return Format::Unknown;
 }
 
-Result<void> CheckSize(int width, int height, int maxSide) {
+// channels and bytesPerSample as the decoder works in: never fewer than the RGBA it hands out.
+Result<void> CheckSize(int width, int height, int maxSide, int channels = 4, int bytesPerSample = 1) {
     if (width <= 0 || height <= 0)
         return Error::BadData("a picture without pixels");
     if (width > maxSide || height > maxSide)
         return Error::BadData(
             fmt::format("a picture of {} x {} pixels, more than {} on a side", width, height, maxSide));
+    // Both sides are at most maxSide here, so the product cannot overflow a 64-bit size.
+    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
+                                static_cast<std::uint64_t>(std::max(channels, 4)) *
+                                static_cast<std::uint64_t>(std::max(bytesPerSample, 1));
+    if (bytes > ImageDecoder::MAX_DECODED_BYTES)
+        return Error::BadData(fmt::format("a picture of {} x {} pixels needs {} bytes, more than {} MiB", width, height,
+                                          bytes, ImageDecoder::MAX_DECODED_BYTES >> 20));
     return Ok{};
 }
 
@@ -50,7 +59,8 @@ Result<Texture> DecodeWithStb(std::string_view bytes, int maxSide) {
     int channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels))
         return Error::BadData(fmt::format("an undecodable picture: {}", stbi_failure_reason()));
-    if (Result<void> size = CheckSize(width, height, maxSide); !size)
+    const int bytesPerSample = stbi_is_16_bit_from_memory(data, length) ? 2 : 1;
+    if (Result<void> size = CheckSize(width, height, maxSide, channels, bytesPerSample); !size)
         return size.error();
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4),
                                                      stbi_image_free);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/core/Saturating.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 
@@ -14,16 +15,21 @@ nlohmann::json& Values() {
         return *values;
     values = nlohmann::json::object();
     Result<std::string> text = Files::ReadText(Settings::File());
-    if (!text)
+    if (!text) {
+        // Something that is no file in its place would block every save: it goes aside.
+        if (text.error().kind == Error::Kind::BadData)
+            (void)Files::SetAside(Settings::File(), text.error().message);
         return *values;
+    }
     try {
         nlohmann::json parsed = nlohmann::json::parse(*text);
         if (parsed.is_object())
             values = std::move(parsed);
         else
-            Log::Error("settings {} are not an object; using defaults", Settings::File().string());
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("settings {} are damaged ({}); using defaults", Settings::File().string(), e.what());
+            (void)Files::SetAside(Settings::File(), "not an object; using defaults");
+    } catch (const nlohmann::json::exception&) {
+        // The parser's message quotes the text around the fault, so it is not logged.
+        (void)Files::SetAside(Settings::File(), "not valid JSON; using defaults");
     }
     return *values;
 }
@@ -59,7 +65,12 @@ int GetInt(const std::string& key, int fallback) {
     auto found = all.find(key);
     if (found == all.end() || !found->is_number())
         return fallback;
-    return found->is_number_integer() ? found->get<int>() : static_cast<int>(found->get<double>());
+    // The file may hold any number; one past int's range reads as its nearest bound.
+    if (found->is_number_unsigned())
+        return Saturating::Cast<int>(found->get<std::uint64_t>());
+    if (found->is_number_integer())
+        return Saturating::Cast<int>(found->get<std::int64_t>());
+    return Saturating::Cast<int>(found->get<double>());
 }
 float GetFloat(const std::string& key, float fallback) {
     const nlohmann::json& all = Values();

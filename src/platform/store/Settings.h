@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 // The key-value settings store: one JSON object in "settings.json" of the data folder,
-// written atomically on every change. A damaged file is logged and read as empty, and it
-// is left alone until the next real change.
+// written atomically and owner-only on every change. A damaged file (or anything else in its
+// place) is set aside under a new name, with one log line that never quotes it, and read as empty.
 namespace Settings {
 
 int GetInt(const std::string& key, int fallback = 0);

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/ui/Utf8.h"
+
 namespace {
 
 // Width of one UTF-8 encoded line in units of the font size.
 float LineWidth(std::string_view line) {
     float width = 0;
-    for (std::size_t i = 0; i < line.size();) {
-        unsigned char lead = static_cast<unsigned char>(line[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        width += lead < 0x80 ? 0.55f : 1.0f;
-        i += length;
-    }
+    // A bad subsequence is drawn as one U+FFFD, a full-width character.
+    for (; !line.empty(); line.remove_prefix(Utf8::Next(line).length))
+        width += static_cast<unsigned char>(line.front()) < 0x80 ? 0.55f : 1.0f;
     return width;
 }
 

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "platform/core/GameObject.h"
 #include "support/EngineTest.h"
 
@@ -29,6 +31,18 @@ TEST_F(TimersTest, OneShotTimersFireOnceAndCanBeCancelled) {
     Step(10);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(cancelled, 0);
+}
+
+TEST_F(TimersTest, ATimerOfAnyLengthNeverFiresEarly) {
+    Holder& holder = AddObjectWith<Holder>("holder");
+    const float LENGTHS[] = {1e30f, std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(), 1e13f};
+    int fired = 0;
+    for (float seconds : LENGTHS) {
+        (void)engine().GetTimers().Once(holder, seconds, [&] { ++fired; });
+        (void)engine().GetTimers().Every(holder, seconds, [&] { ++fired; });
+    }
+    Step(30);
+    EXPECT_EQ(fired, 0);
 }
 
 TEST_F(TimersTest, TimersOfADestroyedOwnerNeverFire) {

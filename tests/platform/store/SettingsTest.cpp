@@ -1,8 +1,14 @@
 #include "platform/store/Settings.h"
 
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/store/DataFolder.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -14,6 +20,14 @@ protected:
         Settings::Reload();
     }
     ~SettingsTest() override { Settings::Reload(); }
+
+    std::vector<std::filesystem::path> SetAside() const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.path().filename().string().starts_with("settings.json.damaged-"))
+                found.push_back(entry.path());
+        return found;
+    }
 
     TempDir folder;
 };
@@ -32,19 +46,41 @@ TEST_F(SettingsTest, ValuesPersistAcrossReloads) {
     EXPECT_EQ(Settings::GetString("CandenceMac", "none"), "none");
 }
 
-TEST_F(SettingsTest, ADamagedFileGivesDefaultsAndIsKeptUntilTheNextChange) {
+TEST_F(SettingsTest, ADamagedFileGivesDefaultsAndIsSetAsideWholeWithoutLoggingIt) {
     const char* CASES[] = {"", "{\"first\":", "[1]", "\"text\"", "\x01garbage"};
     for (const char* damaged : CASES) {
         SCOPED_TRACE(damaged);
+        for (const std::filesystem::path& old : SetAside())
+            std::filesystem::remove(old);
         folder.Write("settings.json", damaged);
+        LogCapture log;
         Settings::Reload();
         EXPECT_EQ(Settings::GetInt("first", 7), 7);
         EXPECT_FALSE(Settings::HasKey("first"));
-        EXPECT_EQ(folder.Read("settings.json"), damaged) << "reading never rewrites the file";
+        EXPECT_FALSE(std::filesystem::exists(Settings::File()));
+        const std::vector<std::filesystem::path> aside = SetAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(Files::ReadText(aside[0]).value_or("?"), damaged) << "set aside whole";
+        ASSERT_EQ(log.Lines().size(), 1u);
+        if (*damaged != '\0') {
+            EXPECT_EQ(log.Lines()[0].find(damaged), std::string::npos) << log.Lines()[0];
+        }
+        EXPECT_EQ(log.Lines()[0].find("garbage"), std::string::npos) << log.Lines()[0];
     }
     Settings::SetInt("first", 1);
     Settings::Reload();
     EXPECT_EQ(Settings::GetInt("first"), 1);
+}
+
+TEST_F(SettingsTest, AFolderInPlaceOfTheFileIsSetAsideSoThatChangesAreSaved) {
+    std::filesystem::create_directories(folder / "settings.json" / "inside");
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetInt("first", 7), 7);
+    Settings::SetInt("first", 1);
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetInt("first"), 1);
+    ASSERT_EQ(SetAside().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(SetAside()[0] / "inside"));
 }
 
 TEST_F(SettingsTest, AValueOfAnotherTypeReadsAsTheFallback) {
@@ -53,6 +89,34 @@ TEST_F(SettingsTest, AValueOfAnotherTypeReadsAsTheFallback) {
     EXPECT_EQ(Settings::GetInt("first", -1), -1);
     EXPECT_EQ(Settings::GetInt("HDR"), 1);
     EXPECT_EQ(Settings::GetString("name", "x"), "x");
+}
+
+TEST_F(SettingsTest, AWholeNumberOfAnySizeReadsAsTheNearestInt) {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    constexpr int MIN = std::numeric_limits<int>::min();
+    struct Case {
+        const char* stored;
+        int read;
+    };
+    const Case CASES[] = {
+        {"2147483647", MAX},
+        {"2147483648", MAX},
+        {"-2147483649", MIN},
+        {"9223372036854775807", MAX},
+        {"-9223372036854775808", MIN},
+        {"18446744073709551615", MAX},
+        {"1e300", MAX},
+        {"-1e300", MIN},
+        {"99999999999999999999999", MAX},
+        {"1.9", 1},
+        {"-1.9", -1},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.stored);
+        folder.Write("settings.json", std::string(R"({"value": )") + c.stored + "}");
+        Settings::Reload();
+        EXPECT_EQ(Settings::GetInt("value", 7), c.read);
+    }
 }
 
 } // namespace
