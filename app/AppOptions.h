@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -86,4 +87,13 @@ inline std::optional<int> ParseCommandLine(int argc, const char* const* argv, Ap
         return code == static_cast<int>(CLI::ExitCodes::Success) ? code : USAGE_EXIT_CODE;
     }
     return std::nullopt;
+}
+
+// The same for arguments held as texts, the program's name first.
+inline std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, AppOptions& options,
+                                           std::ostream& out, std::ostream& err) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, out, err);
 }

@@ -14,6 +14,7 @@
 #include "FrameLoop.h"
 #include "platform/core/Application.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/store/DataFolder.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
@@ -34,25 +35,33 @@ protected:
     ~AppRunTest() override { ScreenSnapshot::Disable(); }
 
     // Runs the application against the version server, with more flags, and answers its exit code.
+    // Unless the flags bound the run themselves, it ends once the home screen is open.
     int Run(const std::string& versionServer, std::vector<std::string> flags = {}) {
         const std::string dataDir = (data.Path() / std::to_string(++runs)).string();
-        std::vector<std::string> arguments = {"cyclegame", "--version-server",  versionServer,   "--data-dir", dataDir,
-                                              "--fast",    "--exit-after-home", "--max-seconds", "120"};
+        std::vector<std::string> arguments = {"cyclegame", "--version-server", versionServer, "--data-dir", dataDir,
+                                              "--fast"};
+        if (std::find(flags.begin(), flags.end(), "--max-seconds") == flags.end())
+            arguments.insert(arguments.end(), {"--exit-after-home", "--max-seconds", "120"});
         arguments.insert(arguments.end(), flags.begin(), flags.end());
-        std::vector<const char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(argument.c_str());
         AppOptions options;
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_FALSE(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, out, err)) << err.str();
+        EXPECT_FALSE(ParseCommandLine(arguments, options, out, err)) << err.str();
         shown = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(1000);
         Log::Configure(ParseLogLevel(options.logLevel), shown);
         DataFolder::Set(options.dataDir);
         DataFolder::SetAssets(CYCLEGAME_ASSETS_DIR);
         Application::Reset();
+        traced.clear();
+        Trace::SetSink([this](const std::string& line) { traced.push_back(line); });
         FrameLoop loop(options);
-        return loop.Run();
+        const int exitCode = loop.Run();
+        Trace::SetSink(nullptr);
+        return exitCode;
+    }
+
+    bool IsTraced(const std::string& line) const {
+        return std::find(traced.begin(), traced.end(), line) != traced.end();
     }
 
     std::vector<std::string> Shown() const { return shown->last_formatted(); }
@@ -73,6 +82,7 @@ protected:
     TempDir resources;
     TempDir data;
     int runs = 0;
+    std::vector<std::string> traced; // what the rider saw in the last run
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> shown;
     Standin server{{.fixturesDir = Standin::ShippedFixtures(),
                     .resourcesDir = resources.Path(),

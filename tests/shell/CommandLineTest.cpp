@@ -18,13 +18,10 @@ struct Parsed {
 
 Parsed Parse(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "cyclegame");
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
     Parsed parsed;
     std::ostringstream out;
     std::ostringstream err;
-    parsed.exitCode = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), parsed.options, out, err);
+    parsed.exitCode = ParseCommandLine(arguments, parsed.options, out, err);
     parsed.out = out.str();
     parsed.err = err.str();
     return parsed;

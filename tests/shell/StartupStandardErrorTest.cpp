@@ -16,6 +16,14 @@ TEST_F(StartupStandardErrorTest, AGoodColdStartShowsAHandfulOfLinesAndNoWarnings
     EXPECT_FALSE(IsShown("ClassNotFoundException"));
 }
 
+TEST_F(StartupStandardErrorTest, ARunThatEndsOnTheHomeScreenEndsWithoutMissingClasses) {
+    // The run stays on the home screen until its bound, so the screens' last calls come at its end.
+    ASSERT_EQ(Run(server->BaseUrl(), {"--max-seconds", "3"}), 3) << AllShown();
+    ASSERT_TRUE(IsTraced("screen opened: LobbyUI/HomeUI"));
+    EXPECT_FALSE(IsShown("ClassNotFoundException")) << AllShown();
+    EXPECT_LE(Shown().size(), 5u) << AllShown();
+}
+
 TEST_F(StartupStandardErrorTest, AVersionServerThatCannotBeUsedShowsItsCause) {
     struct Case {
         const char* what;
