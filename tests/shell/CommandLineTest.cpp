@@ -30,7 +30,7 @@ Parsed Parse(std::vector<std::string> arguments) {
 TEST(CommandLineTest, EveryWrongFlagEndsWithTheUsageCodeAndAShortMessageNamingIt) {
     struct Case {
         std::vector<std::string> arguments;
-        const char* named; // a part of the message
+        const char* named; // a text the message holds
     };
     const Case CASES[] = {
         {{"--max-seconds", "0"}, "--max-seconds"},

@@ -23,10 +23,10 @@ protected:
         return files;
     }
 
-    std::vector<std::filesystem::path> WrittenContaining(const std::string& part) const {
+    std::vector<std::filesystem::path> WrittenContaining(const std::string& text) const {
         std::vector<std::filesystem::path> files;
         for (const std::filesystem::path& file : Written())
-            if (file.filename().string().find(part) != std::string::npos)
+            if (file.filename().string().find(text) != std::string::npos)
                 files.push_back(file);
         return files;
     }

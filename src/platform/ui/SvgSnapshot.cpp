@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <tuple>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -139,7 +139,7 @@ struct Painter {
         return {left, top, right - left, bottom - top};
     }
 
-    // The part a filled image shows: its fraction along the fill's direction. Radial fills show whole.
+    // What a filled image shows: its fraction along the fill's direction. Radial fills show whole.
     static Box Filled(Box box, const Image& image) {
         const float fraction = image.fillAmount();
         if (image.fillMethod == Image::FillMethod::Horizontal) {
