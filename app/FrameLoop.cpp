@@ -43,6 +43,12 @@ int FrameLoop::Run() {
 
     Engine engine;
     sim::SimulatedAndroid android(std::move(script));
+    // The scenes end before the simulated side, so that the screens' and services' last calls
+    // still find its classes.
+    struct SceneTeardown {
+        Engine& engine;
+        ~SceneTeardown() { engine.Scenes().Shutdown(); }
+    } teardown{engine};
     if (!options.snapshotDir.empty()) {
         if (Result<void> enabled = ScreenSnapshot::Enable(options.snapshotDir); !enabled) {
             std::fprintf(stderr, "cyclegame: %s\n", enabled.error().message.c_str());

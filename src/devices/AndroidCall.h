@@ -10,7 +10,7 @@
 // method, an exception over there) is logged with what was being done and the fallback answers.
 template<typename T> T Guarded(Result<T> outcome, std::string_view what, T fallback) {
     if (!outcome) {
-        Log::Error("{} failed: {}", what, outcome.error().message);
+        Log::Warn("{} failed: {}", what, outcome.error().message);
         return fallback;
     }
     return std::move(*outcome);
@@ -19,6 +19,6 @@ template<typename T> T Guarded(Result<T> outcome, std::string_view what, T fallb
 // For calls without an answer: true when the call went through.
 inline bool Guarded(const Result<void>& outcome, std::string_view what) {
     if (!outcome)
-        Log::Error("{} failed: {}", what, outcome.error().message);
+        Log::Warn("{} failed: {}", what, outcome.error().message);
     return static_cast<bool>(outcome);
 }

@@ -75,7 +75,11 @@ Task ServerSelection::selectServer(ServerInfo current, Options options, std::fun
         const long status = response ? response->status : 0;
         const std::string error =
             response ? (status == 200 ? "" : fmt::format("HTTP {}", status)) : response.error().message;
-        Log::Info("ServerSelection: POST {} -> {} {} (attempt {})", url, status, error, attempt);
+        // The last failed attempt is the cause of the dialog that follows, so a person sees it at the default level.
+        if (status != 200 && attempt == ATTEMPTS)
+            Log::Error("ServerSelection: POST {} -> {} {} (attempt {})", url, status, error, attempt);
+        else
+            Log::Info("ServerSelection: POST {} -> {} {} (attempt {})", url, status, error, attempt);
         if (status == 200) {
             const ServerInfo chosen = FromVersionReply(current, response->body);
             TraceOutcome(chosen);

@@ -118,6 +118,10 @@ Task LoadUI::progress() {
 void LoadUI::showProgress(float value) {
     if (Slider* bar = slider.Get())
         bar->SetValueWithoutNotify(value);
+    if (const int tenth = static_cast<int>(std::floor(value * 10)); tenth != shownTenth) {
+        shownTenth = tenth;
+        OnProgressTenth.Raise(tenth);
+    }
     Text* shown = label.Get();
     if (!shown)
         return;

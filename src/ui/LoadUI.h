@@ -31,6 +31,8 @@ public:
 
     // Raised once, when the bar is full.
     Event<> onFinish;
+    // The bar entered another tenth (0 to 10) of its way; the snapshots take a picture then.
+    static inline Event<int> OnProgressTenth;
 
     // A fraction below the current target is ignored (and so is its format); otherwise the target
     // becomes it, clamped to 0..1. A non-empty format replaces the label format.
@@ -74,4 +76,5 @@ private:
     std::string format;
     bool pause = false;
     int tracedTenth = -1;
+    int shownTenth = -1; // of the bar, for OnProgressTenth
 };

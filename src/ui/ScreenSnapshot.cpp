@@ -1,15 +1,20 @@
 #include "ui/ScreenSnapshot.h"
 
 #include <cctype>
+#include <map>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "loading/ResourcesLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/media/ImageDecoder.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/SvgSnapshot.h"
+#include "ui/LoadUI.h"
 #include "ui/UIViewRoot.h"
 
 namespace {
@@ -21,7 +26,9 @@ struct State {
     std::string pending; // What changed this frame; empty when nothing did.
     Subscription opened;
     Subscription closed;
+    Subscription progressed;
     Subscription frameEnd;
+    std::map<std::string, std::shared_ptr<const Texture>> assetFiles; // pictures read from the assets folder
     std::weak_ptr<int> engineMarker;
 };
 
@@ -56,6 +63,29 @@ void Note(const std::string& what) {
     }
 }
 
+// A template's sprite "Assets/<folder>/<file>": the picture its folder's bundle holds once it is in
+// service, before that (the built-in loading view) the same file of the read-only assets folder.
+std::shared_ptr<const Texture> FindPicture(const std::string& spriteName) {
+    constexpr std::string_view ROOT = "Assets/";
+    const std::size_t slash = spriteName.find_last_of('/');
+    if (!spriteName.starts_with(ROOT) || slash == std::string::npos || slash <= ROOT.size())
+        return nullptr;
+    if (ResourcesLoader* loader = ResourcesLoader::Instance()) {
+        const std::string bundle = spriteName.substr(ROOT.size(), slash - ROOT.size());
+        if (std::shared_ptr<const Sprite> sprite = loader->FindAsset<Sprite>(bundle, spriteName);
+            sprite && sprite->texture)
+            return sprite->texture;
+    }
+    auto [cached, isNew] = Current().assetFiles.try_emplace(spriteName);
+    if (isNew) {
+        Result<std::string> bytes = Files::ReadText(DataFolder::Assets() / spriteName.substr(ROOT.size()));
+        Result<Texture> decoded = bytes ? ImageDecoder::Decode(*bytes) : Result<Texture>(bytes.error());
+        if (decoded)
+            cached->second = std::make_shared<const Texture>(std::move(*decoded));
+    }
+    return cached->second;
+}
+
 std::string SafeName(const std::string& name) {
     std::string safe;
     for (char c : name)
@@ -77,6 +107,8 @@ Result<void> ScreenSnapshot::Enable(const std::filesystem::path& folder) {
         UIViewRoot::OnViewOpened.Subscribe([](GameObject& view) { Note("opened-" + SafeName(view.name())); });
     state.closed =
         UIViewRoot::OnViewClosed.Subscribe([](const std::string& name) { Note("closed-" + SafeName(name)); });
+    state.progressed = LoadUI::OnProgressTenth.Subscribe([](int tenth) { Note(fmt::format("loading-{}0", tenth)); });
+    SvgSnapshot::SetPictureFinder(FindPicture);
     return Ok{};
 }
 
@@ -86,7 +118,10 @@ void ScreenSnapshot::Disable() {
     state.pending.clear();
     state.opened.Release();
     state.closed.Release();
+    state.progressed.Release();
     state.frameEnd.Release();
+    state.assetFiles.clear();
+    SvgSnapshot::SetPictureFinder(nullptr);
 }
 
 bool ScreenSnapshot::IsEnabled() { return Current().isEnabled; }

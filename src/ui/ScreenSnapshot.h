@@ -6,7 +6,8 @@
 #include "platform/core/Result.h"
 
 // Writes an SVG picture of the screens (SvgSnapshot) into a folder each time a screen opens or
-// closes, at the end of that frame, numbered in order: "0001-opened-LoadUI.svg". The
+// closes, and each time the loading view's bar enters another tenth, at the end of that frame,
+// numbered in order: "0001-opened-LoadUI.svg", "0002-loading-10.svg". The
 // application turns it on for --snapshot DIR.
 class ScreenSnapshot {
 public:

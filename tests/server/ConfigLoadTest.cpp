@@ -18,6 +18,7 @@
 #include "support/ScopedClock.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
+#include "support/TestParamName.h"
 #include "transport/HttpUtility.h"
 
 namespace {
@@ -261,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
         Stalled{"/ftp/WX-S1.json", [](ConfigManager& store) { return !store.DictFtp().Contains("WX-S1"); }},
         Stalled{"/config-images/pilot_3001.png",
                 [](ConfigManager& store) { return store.GetPilot(3001)->Sprite() == nullptr; }},
-        Stalled{"/config-images/ad_01.png", [](ConfigManager& store) { return store.Ads()[0]->Sprite() == nullptr; }}));
+        Stalled{"/config-images/ad_01.png", [](ConfigManager& store) { return store.Ads()[0]->Sprite() == nullptr; }}),
+    [](const ::testing::TestParamInfo<Stalled>& param) { return TestParamName(param.param.path); });
 
 TEST_F(ConfigLoadTest, BadMembersInATableAreLoggedAndTheRestIsLoaded) {
     const std::filesystem::path folder = CopyFixtures();

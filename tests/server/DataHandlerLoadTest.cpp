@@ -6,6 +6,7 @@
 #include "server/DataHubTest.h"
 #include "server/DateTicks.h"
 #include "standin/Envelopes.h"
+#include "support/TestParamName.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GetEquip Error\nGetStatistic Error\n"}},
         FailureCase{"equipment answered with garbage", {"/equipment/status/10001"}, Fault::Garbage(), {}},
         FailureCase{"equipment truncated", {"/equipment/status/10001"}, Fault::Truncate(), {"GetEquip Error\n"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& param) { return "Case" + std::to_string(param.index); });
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return TestParamName(param.param.what); });
 
 TEST_F(DataHandlerLoadTest, AnUnreadableReplyCountsAsAnsweredAndRaisesTheDataErrorNotice) {
     ArmAlways("/friend/red", Fault::Garbage());

@@ -4,6 +4,7 @@
 #include "SceneFlowTest.h"
 #include "platform/log/Trace.h"
 #include "screens/ride/PilotUI.h"
+#include "support/TestParamName.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_P(SceneFlowSoloRideTest, RidesFromTheRootToInitGameAndEndsOnTheFirstScreenO
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySoloType, SceneFlowSoloRideTest, testing::ValuesIn(SOLO_RIDES),
-                         [](const testing::TestParamInfo<SoloRide>& ride) { return std::string(ride.param.what); });
+                         [](const testing::TestParamInfo<SoloRide>& ride) { return TestParamName(ride.param.what); });
 
 class SceneFlowRideTest : public SceneFlowTest {};
 

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/media/Texture.h"
+
 // Draws what the display shows as an SVG picture: every drawn graphic of the enabled root
-// canvases in drawing order (rectangles in their colours, sprite names, label texts), then the
-// immediate-mode labels. For a person to look at what a rider would see.
+// canvases in drawing order (rectangles in their colours, sprites and textures as embedded PNG
+// pictures, filled images to their fraction, label texts in a named font list that holds CJK
+// faces), then the immediate-mode labels. For a person to look at what a rider would see.
 namespace SvgSnapshot {
+
+// The picture of a sprite that came without pixels (a view template names its sprite before the
+// bundle that holds it is loaded), by the sprite's name; none when there is no such picture.
+// Such a sprite is drawn as its name in grey while nothing finds it.
+using PictureFinder = std::function<std::shared_ptr<const Texture>(const std::string& spriteName)>;
+void SetPictureFinder(PictureFinder finder);
 
 std::string Render(const std::string& title);
 
