@@ -138,12 +138,15 @@ Outcome<Done> ConfigRoutes::Register(StandinServer& server, const std::filesyste
         }
         return ZumiroData::Fail();
     });
-    server.VersionApi().AddRaw("GET", "/ftp/", [data](const ApiRequest& request) {
-        return ServeFile(data->ftpFolder, request.pathId, "application/json");
-    });
-    server.VersionApi().AddRaw("GET", "/config-images/", [data](const ApiRequest& request) {
-        return ServeFile(data->imageFolder, request.pathId, "image/png");
-    });
+    // HEAD answers as GET does, with the length and without the content.
+    for (const char* method : {"GET", "HEAD"}) {
+        server.VersionApi().AddRaw(method, "/ftp/", [data](const ApiRequest& request) {
+            return ServeFile(data->ftpFolder, request.pathId, "application/json");
+        });
+        server.VersionApi().AddRaw(method, "/config-images/", [data](const ApiRequest& request) {
+            return ServeFile(data->imageFolder, request.pathId, "image/png");
+        });
+    }
     return Done{};
 }
 
