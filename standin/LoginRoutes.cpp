@@ -272,7 +272,7 @@ ZumiroData SetPartnerFtp(Database& database, const ApiRequest& request) {
 }
 
 // A fresh token for the game account, which replaces its earlier one, as the login reply.
-MotionData IssueSession(Database& database, const LoginRoutes::SessionListener& onSession,
+MotionData StartSession(Database& database, const LoginRoutes::SessionListener& onSession,
                         const std::string& partnerId) {
     std::vector<Database::Row> rows =
         Rows(database, "SELECT uuid, role_id FROM game_accounts WHERE partner_id = ?", {partnerId});
@@ -300,7 +300,7 @@ MotionData PhoneLogin(Database& database, const LoginRoutes::SessionListener& on
     std::vector<Database::Row> byToken =
         Rows(database, "SELECT partner_id FROM game_accounts WHERE token = ?", {request.token});
     if (!byToken.empty())
-        return IssueSession(database, onSession, *Database::Text(byToken.front()[0]));
+        return StartSession(database, onSession, *Database::Text(byToken.front()[0]));
     std::vector<Database::Row> byCredential =
         Rows(database, "SELECT phone FROM credentials WHERE authorization = ?", {request.token});
     if (byCredential.empty())
@@ -317,7 +317,7 @@ MotionData PhoneLogin(Database& database, const LoginRoutes::SessionListener& on
             return put;
         return database.Execute("INSERT INTO game_accounts (partner_id, uuid) VALUES (?, ?)", {accountId, RandomHex()});
     }));
-    return IssueSession(database, onSession, accountId);
+    return StartSession(database, onSession, accountId);
 }
 
 // The game account of a token: its partner id and its role id, if any.

@@ -23,7 +23,7 @@ class StandinServer;
 //   -1 when the account has none or the token is not (or no longer) valid;
 // - the phone sign-in: account API POST "/games/<phone>" sends a code (VERIFICATION_CODE), PATCH
 //   "/games/<phone>" with it gives the phone's account credential, GET "/games/refresh" replaces
-//   a credential; game API POST "/role/login" with a credential (or a valid game token) issues a
+//   a credential; game API POST "/role/login" with a credential (or a valid game token) starts a
 //   session of the phone's game account, made on first use;
 // - game API POST "/role/add" gives a token's account its role, PUT "/role/update" changes it;
 //   account API PATCH "/quenlo" stores the FTP of the partner account named by "uuid".

@@ -132,7 +132,7 @@ TEST_F(AccountStoreRoutesTest, AWrongCodeOrAnUnknownCredentialIsRefused) {
     EXPECT_FALSE(reply->Success());
 
     std::optional<std::int64_t> loginCode;
-    store->Login(AuthData{"Bearer not-issued"}, PHONE,
+    store->Login(AuthData{"Bearer never-given"}, PHONE,
                  [&](const AuthData&, const std::string&, const std::string&, const std::string&, std::int64_t code,
                      const std::string&) { loginCode = code; });
     ASSERT_TRUE(PumpUntil([&] { return loginCode.has_value(); }, WAIT_BOUND));

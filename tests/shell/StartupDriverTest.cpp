@@ -124,7 +124,7 @@ TEST_F(StartupDriverTest, TheFirstSceneGivesTheRootItsPerspectiveCanvasForTheHom
     EXPECT_EQ(home->parent(), &canvas->gameObject());
     ASSERT_NE(Open("LobbyUI", "ConfirmUI"), nullptr);
     ASSERT_NE(Open("LobbyUI", "LoadPanel", 0), nullptr);
-    // Index 0 is the bottom of the stack, which the home screen takes no part in.
+    // Index 0 is the bottom of the stack, and the home screen is not in the stack.
     EXPECT_EQ(ScreenNames(), (std::vector<std::string>{"LoadPanel", "ConfirmUI"}));
 
     root().CloseAllViewInclude<ConfirmUI>();

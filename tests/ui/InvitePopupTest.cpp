@@ -101,7 +101,7 @@ TEST_F(InvitePopupTest, ThePopupsAcceptanceEventsReachEveryOpenScreen) {
     LoadUI* loading = OpenAs<LoadUI>("LobbyUI", "LoadUI");
     ASSERT_NE(loading, nullptr);
     loading->Keep(true);
-    Screen("ScreenB")->SetActive(false); // Hidden screens take part as well.
+    Screen("ScreenB")->SetActive(false); // Hidden screens answer as well.
 
     int replies = 0;
     const IInvitePopup::Reply reply = [&](bool ok) { replies += ok ? 1 : 0; };
