@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/VersionInfo.h"
 #include "platform/android/DeviceInfo.h"
 #include "platform/android/Manifest.h"
 #include "platform/core/Application.h"
@@ -17,6 +18,7 @@
 int FrameLoop::Run() {
     LaunchOptions::Current().versionServer = options.versionServer;
     LaunchOptions::Current().isDebug = options.isDebug;
+    VersionInfo::SetDebugStart(options.isDebug);
     LaunchOptions::Current().quitWhenStartupStops = options.riderFile.empty();
     LaunchOptions::Current().quitAfterStartup = options.isExitAfterHome;
     if (!options.manifestFile.empty()) {

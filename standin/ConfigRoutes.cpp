@@ -29,6 +29,8 @@ struct ConfigData {
     std::map<std::string, nlohmann::ordered_json> tables; // by table number
     nlohmann::ordered_json ads = nlohmann::ordered_json::array();
     nlohmann::ordered_json hardware = nlohmann::ordered_json::object();
+    // The catalogue id of each bike by its device union id, as the maker registered the units.
+    nlohmann::ordered_json units = nlohmann::ordered_json::object();
     std::filesystem::path ftpFolder;
     std::filesystem::path imageFolder;
 };
@@ -100,6 +102,13 @@ Outcome<Done> ConfigRoutes::Register(StandinServer& server, const std::filesyste
     if (!hardware)
         return Outcome<Done>::Failure(hardware.Error());
     data->hardware = std::move(*hardware);
+    Outcome<nlohmann::ordered_json> units =
+        ReadJson(configFolder / "hardware-units.json", nlohmann::ordered_json::object());
+    if (!units)
+        return Outcome<Done>::Failure(units.Error());
+    if (!units->is_object())
+        return Outcome<Done>::Failure("fixture hardware-units.json is no JSON object");
+    data->units = std::move(*units);
     data->ftpFolder = configFolder / "ftp";
     data->imageFolder = configFolder / "images";
 
@@ -117,20 +126,27 @@ Outcome<Done> ConfigRoutes::Register(StandinServer& server, const std::filesyste
         const nlohmann::ordered_json catalogue = WithResourceRoot(data->hardware, owner->ResourceRoot());
         if (request.pathId.empty())
             return ZumiroData::Ok(catalogue);
+        // A registered unit names its catalogue entry; a catalogue id stands for itself.
+        std::string id = request.pathId;
+        if (auto unit = data->units.find(request.pathId); unit != data->units.end() && unit->is_string())
+            id = unit->get<std::string>();
         if (catalogue.contains("allDevice") && catalogue["allDevice"].is_array()) {
             for (const nlohmann::ordered_json& device : catalogue["allDevice"]) {
-                if (device.value("id", std::string()) == request.pathId)
+                if (device.value("id", std::string()) == id)
                     return ZumiroData::Ok(device);
             }
         }
         return ZumiroData::Fail();
     });
-    server.VersionApi().AddRaw("GET", "/ftp/", [data](const ApiRequest& request) {
-        return ServeFile(data->ftpFolder, request.pathId, "application/json");
-    });
-    server.VersionApi().AddRaw("GET", "/config-images/", [data](const ApiRequest& request) {
-        return ServeFile(data->imageFolder, request.pathId, "image/png");
-    });
+    // HEAD answers as GET does, with the length and without the content.
+    for (const char* method : {"GET", "HEAD"}) {
+        server.VersionApi().AddRaw(method, "/ftp/", [data](const ApiRequest& request) {
+            return ServeFile(data->ftpFolder, request.pathId, "application/json");
+        });
+        server.VersionApi().AddRaw(method, "/config-images/", [data](const ApiRequest& request) {
+            return ServeFile(data->imageFolder, request.pathId, "image/png");
+        });
+    }
     return Done{};
 }
 

@@ -10,7 +10,8 @@ class StandinServer;
 
 // The configuration side of the servers, from the files of one fixtures folder ("config/" of
 // standin/fixtures by default): the game API's tables "/config/get/N" and adverts "/ads/getAds",
-// the account API's hardware catalogue "/quenlo/hardwares/" (whole, or one entry by id), and on
+// the account API's hardware catalogue "/quenlo/hardwares/" (whole, or one entry by a bike's device union
+// id as "hardware-units.json" registers it, or by catalogue id), and on
 // the resource server the per-model power tables "/ftp/<model>.json" and the pictures the tables
 // name "/config-images/<name>". The text "${RESOURCE_ROOT}" in a table is served as the server's
 // resource root. Every file is read and checked once, when the routes are added.

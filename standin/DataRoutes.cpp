@@ -1,14 +1,17 @@
 #include "standin/DataRoutes.h"
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -265,6 +268,265 @@ MotionData SpeechAuth(DataStore& store, const ApiRequest& request) {
     return MotionData::Ok({{"appKey", "standin"}, {"token", RandomHex(32)}});
 }
 
+using Answer = std::function<MotionData(DataStore&, std::int64_t role, const ApiRequest&)>;
+
+// A route for the token's role; roleField names the body field that must be that role, if any.
+ApiRouter<MotionData>::Handler ForCaller(std::shared_ptr<DataStore> store, const char* roleField, Answer answer) {
+    return [store, roleField, answer](const ApiRequest& request) {
+        Outcome<std::int64_t> role =
+            Caller(*store, request, roleField ? request.Field(roleField) : std::optional<std::string>());
+        if (!role)
+            return Refused(role.Error());
+        return answer(*store, *role, request);
+    };
+}
+
+// The shared list of that kind (moments, comments, team rooms), never null.
+Outcome<json> SharedList(DataStore& store, const std::string& kind) {
+    Outcome<json> list = store.Get(kind, SHARED);
+    if (list && !list->is_array())
+        return json::array();
+    return list;
+}
+
+MotionData StoreThen(DataStore& store, const std::string& kind, std::int64_t roleId, const json& value, json reply) {
+    if (Outcome<Done> stored = store.Put(kind, roleId, value); !stored)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, stored.Error());
+    return MotionData::Ok(std::move(reply));
+}
+
+std::int64_t WholeField(const ApiRequest& request, const char* name) {
+    const std::optional<std::string> text = request.Field(name);
+    std::int64_t value = 0;
+    if (text)
+        std::from_chars(text->data(), text->data() + text->size(), value);
+    return value;
+}
+
+MotionData AddMoment(DataStore& store, std::int64_t role, const ApiRequest& request) {
+    const std::optional<std::string> content = request.Field("content");
+    if (!content)
+        return Refused("content is required");
+    Outcome<json> moments = SharedList(store, "moments");
+    if (!moments)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, moments.Error());
+    const std::string now = LocalDateText();
+    moments->push_back({{"id", static_cast<std::int64_t>(moments->size()) + 1},
+                        {"roleId", role},
+                        {"likeNum", 0},
+                        {"liked", 0},
+                        {"read", 0},
+                        {"dynamicType", 0},
+                        {"titleId", 0},
+                        {"nickName", ""},
+                        {"content", *content},
+                        {"createdAt", now},
+                        {"updatedAt", now}});
+    return StoreThen(store, "moments", SHARED, *moments, true);
+}
+
+MotionData LikeMoment(DataStore& store, std::int64_t, const ApiRequest& request) {
+    Outcome<json> moments = SharedList(store, "moments");
+    if (!moments)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, moments.Error());
+    const std::string id = request.pathId.empty() ? request.Field("dynamicId").value_or("") : request.pathId;
+    for (json& moment : *moments) {
+        if (std::to_string(moment.value("id", std::int64_t{0})) == id) {
+            moment["likeNum"] = moment.value("likeNum", 0) + 1;
+            moment["liked"] = 1;
+            json liked = moment;
+            return StoreThen(store, "moments", SHARED, *moments, std::move(liked));
+        }
+    }
+    return Refused("no moment " + id);
+}
+
+MotionData FriendDetails(DataStore& store, std::int64_t, const ApiRequest& request) {
+    const std::int64_t friendId = WholeField(request, "friendId");
+    Outcome<json> moments = SharedList(store, "moments");
+    if (!moments)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, moments.Error());
+    json own = json::array();
+    std::int64_t likes = 0;
+    for (const json& moment : *moments) {
+        if (moment.value("roleId", std::int64_t{0}) == friendId) {
+            likes += moment.value("likeNum", 0);
+            own.push_back(moment);
+        }
+    }
+    return MotionData::Ok({{"id", friendId},
+                           {"totalDistance", 0.0},
+                           {"totalDuring", 0.0},
+                           {"totalLikeNum", likes},
+                           {"dynamicList", own}});
+}
+
+MotionData SaveBullet(DataStore& store, std::int64_t role, const ApiRequest& request) {
+    const std::optional<std::string> content = request.Field("content");
+    if (!content || !request.Field("coursesId"))
+        return Refused("content and coursesId are required");
+    Outcome<json> bullets = SharedList(store, "bullets");
+    if (!bullets)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, bullets.Error());
+    bullets->push_back({{"roleId", role},
+                        {"content", *content},
+                        {"coursesId", request.Field("coursesId").value_or("")},
+                        {"second", static_cast<double>(WholeField(request, "second"))}});
+    return StoreThen(store, "bullets", SHARED, *bullets, true);
+}
+
+MotionData ListBullets(DataStore& store, std::int64_t, const ApiRequest& request) {
+    Outcome<json> bullets = SharedList(store, "bullets");
+    if (!bullets)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, bullets.Error());
+    const std::string course = request.Field("coursesId").value_or("");
+    const std::int64_t start = WholeField(request, "start");
+    const std::int64_t end = WholeField(request, "end");
+    json found = json::array();
+    for (const json& bullet : *bullets) {
+        const std::int64_t second = bullet.value("second", std::int64_t{0});
+        if (bullet.value("coursesId", std::string()) == course && second >= start && second <= end)
+            found.push_back(bullet);
+    }
+    return MotionData::Ok(std::move(found));
+}
+
+// The friends' team rooms: made, joined, started and closed by their members.
+MotionData TeamRoom(DataStore& store, std::int64_t role, const ApiRequest& request, const std::string& step) {
+    Outcome<json> rooms = SharedList(store, "teamRooms");
+    if (!rooms)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, rooms.Error());
+    if (step == "create") {
+        const std::string roomId = "team-" + RandomHex(8);
+        rooms->push_back({{"roomId", roomId},
+                          {"gameId", WholeField(request, "mapId")},
+                          {"roleCount", 1},
+                          {"roomState", 0},
+                          {"ownerId", role},
+                          {"ownerName", ""}});
+        return StoreThen(store, "teamRooms", SHARED, *rooms, roomId);
+    }
+    if (step == "list")
+        return MotionData::Ok(std::move(*rooms));
+    const std::string roomId = request.Field("roomId").value_or("");
+    for (auto room = rooms->begin(); room != rooms->end(); ++room) {
+        if (room->value("roomId", std::string()) != roomId)
+            continue;
+        if (step == "cancel")
+            rooms->erase(room);
+        else if (step == "join")
+            (*room)["roleCount"] = room->value("roleCount", 0) + 1;
+        else if (step == "start")
+            (*room)["roomState"] = 3;
+        return StoreThen(store, "teamRooms", SHARED, *rooms, true);
+    }
+    return Refused("no team room " + roomId);
+}
+
+// The caller's list of that kind without the entries whose "roleId" is the request's friendId.
+MotionData DropFriend(DataStore& store, std::int64_t role, const ApiRequest& request, const std::string& kind) {
+    Outcome<json> list = store.Get(kind, role);
+    if (!list)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, list.Error());
+    json kept = json::array();
+    const std::int64_t friendId = WholeField(request, "friendId");
+    for (const json& entry : list->is_array() ? *list : json::array())
+        if (entry.value("roleId", std::int64_t{0}) != friendId)
+            kept.push_back(entry);
+    return StoreThen(store, kind, role, kept, true);
+}
+
+MotionData FindByName(DataStore& store, std::int64_t role, const ApiRequest& request) {
+    const std::string name = request.Field("name").value_or("");
+    Outcome<json> friends = store.Get("friends", role);
+    if (!friends)
+        return MotionData::Fail(MotionCode::EXEC_ERROR, friends.Error());
+    json found = json::array();
+    for (const json& entry : friends->is_array() ? *friends : json::array())
+        if (!name.empty() && entry.value("nickName", std::string()).find(name) != std::string::npos)
+            found.push_back(entry);
+    return MotionData::Ok(std::move(found));
+}
+
+// The rider's writes and the social paths of the game API.
+void AddActions(ApiRouter<MotionData>& api, const std::shared_ptr<DataStore>& store) {
+    const auto flag = [](DataStore&, std::int64_t, const ApiRequest&) { return MotionData::Ok(true); };
+    const auto emptyList = [](DataStore&, std::int64_t, const ApiRequest&) { return MotionData::Ok(json::array()); };
+    const auto notified = [](DataStore&, std::int64_t role, const ApiRequest&) {
+        return MotionData::Ok(
+            {{"comment", ""}, {"eventLevel", 0}, {"level", 0}, {"newTitleNotice", ""}, {"roleId", role}});
+    };
+    api.Add("POST", "/career/save",
+            ForCaller(store, "roleId", [](DataStore&, std::int64_t role, const ApiRequest& request) {
+                const std::string now = LocalDateText();
+                return MotionData::Ok({{"createdAt", now},
+                                       {"equipmentId", request.Field("equipmentId").value_or("")},
+                                       {"id", RandomHex(8)},
+                                       {"roleGrade", request.Field("roleGrade").value_or("")},
+                                       {"roleId", std::to_string(role)},
+                                       {"updatedAt", now}});
+            }));
+    api.Add("POST", "/datas/courseDataSettlement", ForCaller(store, nullptr, notified));
+    api.Add("POST", "/datas/myCourseDataSettlement", ForCaller(store, nullptr, notified));
+    api.Add("POST", "/rank", ForCaller(store, nullptr, emptyList));
+    api.Add("POST", "/datas/getShowData", ForCaller(store, nullptr, emptyList));
+    api.Add("POST", "/game/winRank", ForCaller(store, "roleId", [](DataStore&, std::int64_t, const ApiRequest&) {
+                return MotionData::Ok(json::object());
+            }));
+    api.Add("POST", "/game/exitGameForAsk",
+            ForCaller(store, "roleId", [](DataStore& data, std::int64_t role, const ApiRequest&) {
+                return StoreThen(data, "gameRoom", role, NoRoom(), NoRoom());
+            }));
+    api.Add("POST", "/friend/getListLikeName", ForCaller(store, nullptr, FindByName));
+    api.Add("POST", "/friend/delete",
+            ForCaller(store, nullptr, [](DataStore& data, std::int64_t role, const ApiRequest& request) {
+                return DropFriend(data, role, request, "friends");
+            }));
+    api.Add("POST", "/friend/agreeOrRefuse",
+            ForCaller(store, nullptr, [](DataStore& data, std::int64_t role, const ApiRequest& request) {
+                return DropFriend(data, role, request, "friendApplies");
+            }));
+    api.Add("POST", "/friend/batchAgreeOrRefuse", ForCaller(store, nullptr, flag));
+    api.Add("POST", "/friendApply/appleFriend", ForCaller(store, nullptr, flag));
+    api.Add("POST", "/friendApply/batchAppleFriend", ForCaller(store, nullptr, flag));
+    api.Add("GET", "/dynamic/list", ForCaller(store, nullptr, [](DataStore& data, std::int64_t, const ApiRequest&) {
+                Outcome<json> moments = SharedList(data, "moments");
+                return moments ? MotionData::Ok(std::move(*moments))
+                               : MotionData::Fail(MotionCode::EXEC_ERROR, moments.Error());
+            }));
+    api.Add("POST", "/dynamic/like/", ForCaller(store, nullptr, LikeMoment));
+    api.Add("POST", "/dynamic/add", ForCaller(store, nullptr, AddMoment));
+    api.Add("POST", "/friend/friendDetails", ForCaller(store, nullptr, FriendDetails));
+    api.Add("POST", "/state/update", ForCaller(store, nullptr, flag));
+    api.Add("POST", "/courses/generateMyCourse",
+            ForCaller(store, "roleId", [](DataStore& data, std::int64_t role, const ApiRequest& request) {
+                Outcome<json> group = data.Get("courseGroup", role);
+                if (!group)
+                    return MotionData::Fail(MotionCode::EXEC_ERROR, group.Error());
+                json made = group->is_object() ? *group : json::object();
+                made["courseName"] = request.Field("courseName").value_or("");
+                made["roleId"] = role;
+                return StoreThen(data, "courseGroup", role, made, made);
+            }));
+    api.Add("DELETE", "/courses/deleteMyCourse",
+            ForCaller(store, "roleId", [](DataStore& data, std::int64_t role, const ApiRequest&) {
+                return StoreThen(data, "courseGroup", role, nullptr, true);
+            }));
+    api.Add("POST", "/courses/checkMyCourse", ForCaller(store, "roleId", flag));
+    api.Add("POST", "/barrage/list", ForCaller(store, nullptr, ListBullets));
+    api.Add("POST", "/barrage/save", ForCaller(store, nullptr, SaveBullet));
+    const std::pair<const char*, const char*> ROOM_STEPS[] = {
+        {"/gameFour/createRoom", "create"}, {"/gameFour/friendEventRoom", "list"}, {"/gameFour/cancelRoom", "cancel"},
+        {"/gameFour/joinRoom", "join"},     {"/gameFour/startGame", "start"},      {"/gameFour/swapPosition", "swap"}};
+    for (const auto& [path, step] : ROOM_STEPS) {
+        const std::string name = step;
+        api.Add("POST", path,
+                ForCaller(store, "roleId", [name](DataStore& data, std::int64_t role, const ApiRequest& request) {
+                    return TeamRoom(data, role, request, name);
+                }));
+    }
+}
+
 } // namespace
 
 Outcome<Done> DataRoutes::Register(StandinServer& server, const std::filesystem::path& dataFolder) {
@@ -303,6 +565,7 @@ Outcome<Done> DataRoutes::Register(StandinServer& server, const std::filesystem:
             [store](const ApiRequest& request) { return VoiceChatAuth(*store, request); });
     api.Add("GET", "/voiceChat/getVoiceToken",
             [store](const ApiRequest& request) { return SpeechAuth(*store, request); });
+    AddActions(api, store);
     return Done{};
 }
 

@@ -13,8 +13,9 @@ public:
         if (!instance) {
             instance = std::make_unique<T>();
             instance->restartHook = RestartNotice().Subscribe([] {
+                // Through the base, so that a store may keep its override protected.
                 if (instance)
-                    instance->OnRestart();
+                    static_cast<Singleton&>(*instance).OnRestart();
             });
         }
         return *instance;

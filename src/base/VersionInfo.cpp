@@ -8,3 +8,7 @@ std::string VersionInfo::Version() {
         return PACKAGE_VERSION;
     return CODE;
 }
+
+void VersionInfo::SetDebugStart(bool isDebug) { isDebugStart = isDebug; }
+
+bool VersionInfo::IsDebugStart() { return isDebugStart; }

@@ -10,4 +10,12 @@ struct VersionInfo {
     static constexpr const char* PACKAGE_VERSION = "3.2.2"; // the application package's own version
 
     static std::string Version();
+
+    // A debug start of the application (its --debug command line) counts as debug mode for the
+    // version text, as a debug manifest does. Set once at launch.
+    static void SetDebugStart(bool isDebug);
+    static bool IsDebugStart();
+
+private:
+    static inline bool isDebugStart = false;
 };

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "loading/ResourceManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -55,12 +56,17 @@ std::string VideoController::position() const {
                        video->length());
 }
 
+std::string VideoController::MovieAddress(const std::string& fileName) {
+    const ResourceManager* resources = ResourceManager::Instance();
+    return resources ? resources->LoadMovie(fileName) : fileName;
+}
+
 void VideoController::SetUrl(const std::string& value) {
     file = value;
     VideoPlayer* video = player.Get();
     if (!video)
         return;
-    video->SetUrl(movieLocator ? movieLocator(value) : value);
+    video->SetUrl(MovieAddress(value));
     const SoundManager* sound = SoundManager::Instance();
     video->SetDirectAudioVolume(0, sound ? sound->VideoVolume() : SoundManager::VIDEO_MAX);
 }

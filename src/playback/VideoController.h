@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/audio/VideoPlayer.h"
@@ -18,9 +17,9 @@ class VideoController final : public Component {
 public:
     static constexpr double MAX_DRIFT = 5.0; // seconds; exactly 5 is no drift
 
-    // Turns a course video's file name into what the player opens: the local copy when there is
-    // one, else the resource server's URL. Unset, the name is used as it is.
-    static inline std::function<std::string(const std::string&)> movieLocator;
+    // What a player opens for a course video's file name: ResourceManager::LoadMovie (the local
+    // copy when there is one, else the resource server's URL); without the facade, the name.
+    static std::string MovieAddress(const std::string& fileName);
 
     // The course video's file name; may be set before the component starts.
     std::string file;

@@ -7,7 +7,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Task.h"
+#include "platform/log/Log.h"
 #include "playback/VideoController.h"
+#include "ride/GameController.h"
+#include "server/ConfigManager.h"
 #include "server/GameConfigs.h"
 
 float GamePlayer::TargetRate(int cadence, std::int32_t lowCadence, std::int32_t highCadence, float lowSpeed,
@@ -29,6 +32,29 @@ float GamePlayer::StepRate(float current, float target, float lowSpeed, float fr
     return current;
 }
 
+void GamePlayer::BindFields(ViewBinder&) {}
+
+void GamePlayer::Awake() {
+    if (!video)
+        video = Ref<VideoController>(gameObject().GetComponent<VideoController>());
+    rideEvents.Add(GameController::onWarm.Subscribe([this] { onRideWarm(); }));
+    rideEvents.Add(GameController::onPause.Subscribe([this](bool isPaused) { onPause(isPaused); }));
+    rideEvents.Add(GameController::onQuit.Subscribe([this] { onQuit(); }));
+    rideEvents.Add(GameController::onFinish.Subscribe([this] { onFinish(); }));
+}
+
+void GamePlayer::onRideWarm() {
+    const GameController* controller = GameController::Instance();
+    ConfigManager* configs = ConfigManager::Instance();
+    const Configs::GameConfig* config =
+        controller && configs ? configs->getGame(controller->gameType(), controller->gameID()) : nullptr;
+    if (!config) {
+        Log::Warn("GamePlayer: the warm-up names no game with a configuration; the video stays off");
+        return;
+    }
+    onWarm(controller->gameType(), *config);
+}
+
 int GamePlayer::Cadence() const {
     if (ride.cadence)
         return ride.cadence();
@@ -37,9 +63,14 @@ int GamePlayer::Cadence() const {
 }
 
 float GamePlayer::VideoPosition() const {
-    const float gameTime = ride.gameTime ? ride.gameTime() : 0.0f;
-    const float warmTime = ride.warmTime ? ride.warmTime() : 0.0f;
-    return gameTime + warmTime + PREPARE_COUNT_DOWN;
+    const GameController* controller = GameController::Instance();
+    const float warmTime = ride.warmTime ? ride.warmTime() : controller ? controller->WarmTime() : 0.0f;
+    return rideTime() + warmTime + PREPARE_COUNT_DOWN;
+}
+
+float GamePlayer::rideTime() const {
+    const GameController* controller = GameController::Instance();
+    return ride.gameTime ? ride.gameTime() : controller ? controller->GameTime() : 0.0f;
 }
 
 void GamePlayer::onWarm(GameType type, const Configs::GameConfig& config) {
@@ -64,8 +95,7 @@ Task GamePlayer::checkDrift() {
     co_await WaitForSeconds(FIRST_CHECK);
     while (true) {
         VideoController* controller = video.Get();
-        const float gameTime = ride.gameTime ? ride.gameTime() : 0.0f;
-        if (controller && controller->gameObject().activeInHierarchy() && gameTime > 0)
+        if (controller && controller->gameObject().activeInHierarchy() && rideTime() > 0)
             controller->CheckTime(VideoPosition());
         co_await WaitForSeconds(CHECK_INTERVAL);
     }
@@ -107,4 +137,7 @@ void GamePlayer::Update() {
         controller->SetPlaybackSpeed(next);
 }
 
-void GamePlayer::OnDestroy() { finishHooks.Clear(); }
+void GamePlayer::OnDestroy() {
+    rideEvents.Clear();
+    finishHooks.Clear();
+}

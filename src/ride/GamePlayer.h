@@ -10,6 +10,7 @@
 
 class Task;
 class VideoController;
+class ViewBinder;
 
 namespace Configs {
 class GameConfig;
@@ -17,7 +18,8 @@ class GameConfig;
 
 // Drives the full-screen video of a video course during a ride: starts it at the warm-up,
 // keeps it near the ride clock, and makes its playback rate follow the rider's cadence. Sits on
-// the ride's video screen; the ride controller calls its handlers from its ride events.
+// the video screen of the video scene "V2/Video", beside the screen's VideoController, and
+// follows the ride controller's events from its creation to its destruction.
 class GamePlayer final : public Component {
 public:
     static constexpr float PREPARE_COUNT_DOWN = 3.0f; // seconds before the start
@@ -25,7 +27,7 @@ public:
     static constexpr float CHECK_INTERVAL = 5.0f;     // seconds
 
     // What the player reads of the ride: the ride clock and the mode's warm-up (seconds), and
-    // the cadence (rpm). The ride controller fills these; unset, they read 0 and the device.
+    // the cadence (rpm). Unset, they read the running ride controller and the device.
     struct RideReadings {
         std::function<float()> gameTime;
         std::function<float()> warmTime;
@@ -33,7 +35,7 @@ public:
     };
     RideReadings ride;
 
-    Ref<VideoController> video;
+    Ref<VideoController> video; // unset: the one on this object
     std::int32_t minCadence = 0;
     std::int32_t maxCadence = 100;
     float minSpeed = 0;
@@ -55,14 +57,21 @@ public:
     // One frame's move of the rate toward the target, 1.0 per second of frame time.
     static float StepRate(float current, float target, float minSpeed, float frameSeconds);
 
+    void BindFields(ViewBinder& binder);
+
 protected:
+    void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
+    // The ride controller's warm-up: the running game's type and configuration.
+    void onRideWarm();
     Task checkDrift();
     void onEnd();
     int Cadence() const;
+    float rideTime() const; // seconds of the ride clock
 
+    SubscriptionSet rideEvents; // the ride controller's, from Awake to destruction
     SubscriptionSet finishHooks;
 };

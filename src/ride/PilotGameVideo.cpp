@@ -11,7 +11,7 @@
 
 void PilotGameVideo::Start() {
     if (VideoPlayer* player = video.Get()) {
-        player->SetUrl(VideoController::movieLocator ? VideoController::movieLocator(VIDEO_FILE) : VIDEO_FILE);
+        player->SetUrl(VideoController::MovieAddress(VIDEO_FILE));
         player->Play();
     }
     // The ride's pause stops game time, so the check runs on the unscaled clock.

@@ -1,7 +1,11 @@
 #include "ride/RideScripts.h"
 
+#include "platform/audio/VideoPlayer.h"
 #include "platform/ui/ScriptRegistry.h"
+#include "platform/ui/ViewBinder.h"
+#include "playback/VideoController.h"
 #include "ride/GameController.h"
+#include "ride/GamePlayer.h"
 #include "ride/LightmapInfo.h"
 
 namespace RideScripts {
@@ -9,6 +13,17 @@ namespace RideScripts {
 void Register() {
     ScriptRegistry::Register<GameController>("GameController");
     ScriptRegistry::Register<LightmapInfo>("LightmapInfo");
+    ScriptRegistry::Register<GamePlayer>("GamePlayer");
+    ScriptRegistry::Register(
+        "VideoPlayer", [](GameObject& object) -> Component& { return object.AddComponent<VideoPlayer>(); },
+        [](Component& component, ViewBinder& binder) {
+            auto& player = static_cast<VideoPlayer&>(component);
+            binder.Value("playOnAwake", player.playOnAwake);
+            binder.Value("isLooping", player.isLooping);
+        });
+    ScriptRegistry::Register(
+        "VideoController", [](GameObject& object) -> Component& { return object.AddComponent<VideoController>(); },
+        [](Component&, ViewBinder&) {});
 }
 
 } // namespace RideScripts

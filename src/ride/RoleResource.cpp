@@ -94,6 +94,8 @@ int RoleResource::PreLoad(const std::vector<std::string>& equips, std::function<
     return queued;
 }
 
+void RoleResource::OnRestart() { Singleton::OnRestart(); }
+
 void RoleResource::ClearCache() {
     prefabCache.clear();
     materialCache.clear();

@@ -39,6 +39,11 @@ public:
     std::shared_ptr<const MaterialAsset> FindMaterial(const std::string& key) const;
     std::size_t HeldTaskCount() const { return tasks.size(); }
 
+protected:
+    // Forgets the store. The cache is not emptied here: the restart's loader teardown releases
+    // every bundle, and answers that come later give their task back (PreLoad).
+    void OnRestart() override;
+
 private:
     static void expand(const std::string& id, std::vector<std::string>& parts, std::vector<std::string>& chain);
 

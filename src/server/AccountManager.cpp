@@ -163,7 +163,8 @@ void AccountManager::Clear() {
 
 void AccountManager::Remove(std::int64_t roleId) {
     RoleInfo* saved = accounts.Find(roleId);
-    if (current && current->RoleID() == roleId) {
+    // Only a saved account signs out: the current one may be an unsaved login of the same id.
+    if (saved && current && current->RoleID() == roleId) {
         current.reset();
         RaiseRoleUpdate();
     }

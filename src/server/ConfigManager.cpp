@@ -176,6 +176,7 @@ Result<ConfigManager::Envelope> ConfigManager::readEnvelope(std::string_view rep
     Result<MotionData<nlohmann::json>> envelope = DecodeMotionData<nlohmann::json>(replyText, FieldPolicy::Lenient);
     if (!envelope)
         return envelope.error();
+    HttpUtility::NoticeReply(envelope->code, envelope->Message());
     return Envelope{envelope->success, envelope->Message(), std::move(envelope->data)};
 }
 

@@ -202,7 +202,8 @@ private:
         std::string message;
         nlohmann::json data;
     };
-    // The reply text as an envelope, or why it is none.
+    // The reply text as an envelope, or why it is none. A decoded envelope raises the HTTP
+    // client's reply notice, as every game-server reply does.
     static Result<Envelope> readEnvelope(std::string_view replyText);
 
     Task loadTask();

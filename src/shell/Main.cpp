@@ -23,6 +23,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/store/Settings.h"
+#include "platform/ui/Canvas.h"
 #include "playback/AudioNotification.h"
 #include "playback/SoundManager.h"
 #include "ride/RideScene.h"
@@ -247,8 +248,12 @@ void Main::InitUI() {
     if (!made)
         made = &gameObject().AddComponent<UIViewRoot>();
     root = Ref<UIViewRoot>(made);
+    if (Canvas* canvas = perspectiveCanvas.Get())
+        made->Perspective(canvas);
     made->ShowVersion(true);
 }
+
+void Main::SetPerspectiveCanvas(Canvas* canvas) { perspectiveCanvas = Ref<Canvas>(canvas); }
 
 void Main::openLoadView(const std::string& format, std::function<void()> opened) {
     UIViewRoot* view = root.Get();

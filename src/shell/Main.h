@@ -12,6 +12,7 @@
 #include "platform/core/Ref.h"
 #include "shell/ServerInfo.h"
 
+class Canvas;
 class LoadUI;
 class UIViewRoot;
 
@@ -43,6 +44,10 @@ public:
     // Ends start-up for good: the dialog with the reason, whose "退出" quits, and one trace line.
     // A run without a rider to tap it quits at once.
     void Stop(const std::string& reason, int exitCode);
+
+    // The canvas of the screens outside the stack (the home screen), set by the scene before the
+    // driver starts; InitUI hands it to the screen root.
+    void SetPerspectiveCanvas(Canvas* canvas);
 
     // The fixed assets preloaded for the whole run: (bundle, asset path), in load order.
     static const std::vector<AssetAddress>& FixedAssets();
@@ -84,6 +89,7 @@ private:
     ServerInfo currentServer;
     std::vector<MainTask> tasks;
     Ref<UIViewRoot> root;
+    Ref<Canvas> perspectiveCanvas;
     Ref<LoadUI> ui;
     int resTotal = 0;
     int resCount = 0;

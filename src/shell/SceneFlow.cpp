@@ -715,7 +715,7 @@ Task SceneFlow::reOpen() {
     share->Show(REOPEN_MARKS.accountScreen);
     root().SetLoading(false);
     if (root().kickOff())
-        root().RearmKickOff();
+        root().ClearKickOff();
 }
 
 void SceneFlow::PreLoad(GameType gameType, std::int64_t gameID, PreloadCallback callback) {

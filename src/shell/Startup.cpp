@@ -3,6 +3,7 @@
 #include "loading/ResourceManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "ride/RideScripts.h"
 #include "screens/home/HomeScripts.h"
@@ -35,7 +36,9 @@ void RegisterScenes() {
     RegisterScripts();
     SceneManager& scenes = Engine::Current().Scenes();
     scenes.RegisterBuilder("Main", [](Scene&) {
-        GameObject::Create("Main").AddComponent<Main>();
+        // The home screen stands on this canvas, outside the screen root's stack.
+        Canvas& perspective = GameObject::Create(PERSPECTIVE_CANVAS).AddComponent<Canvas>();
+        GameObject::Create("Main").AddComponent<Main>().SetPerspectiveCanvas(&perspective);
         ResourceManager::Initialize().LoadBuiltInTemplates();
     });
     scenes.RegisterBuilder("Restart", [](Scene&) {});

@@ -69,6 +69,9 @@ public:
     // The reply notice (code, message): every decoded game-server reply, every failed request
     // without onError, and -100 for every reply that could not be handled.
     static inline Event<std::int64_t, const std::string&> motionNotify;
+    // Raises the reply notice for a game-server envelope that the caller of a plain request
+    // decoded itself (the configuration store reads its tables so).
+    static void NoticeReply(std::int64_t code, const std::string& message) { motionNotify.Raise(code, message); }
     // The device number of the current login (device identifier + "," + a random number).
     static inline std::string deviceNo;
 

@@ -92,7 +92,9 @@ std::string DisplaySettings::ChooseQuality() {
     return LOW_QUALITY;
 }
 
-bool DisplaySettings::IsDebug() { return MetaData::GetBoolean("isDebug", false) || WexoSDK::isDebug(); }
+bool DisplaySettings::IsDebug() {
+    return MetaData::GetBoolean("isDebug", false) || VersionInfo::IsDebugStart() || WexoSDK::isDebug();
+}
 
 void DisplaySettings::ShowVersion(bool show) {
     bool isDebug = IsDebug();

@@ -48,10 +48,7 @@ Task ReplyNotices::watchKickOff() {
         KICK_OFF_MESSAGE, "重启", [] { UIViewRoot::Restart(true); }, "关闭", [] { UIViewRoot::QuitApp(); });
 }
 
-void ReplyNotices::RearmKickOff() {
-    isKickedOff = false;
-    StartCoroutine(watchKickOff());
-}
+void ReplyNotices::ClearKickOff() { isKickedOff = false; }
 
 void ReplyNotices::onHeartBeat(const Messages::M0414_HeartbeatResp& resp) {
     if (isKickedOff)

@@ -24,8 +24,9 @@ public:
 
     bool kickOff() const { return isKickedOff; }
     bool networkError() const { return hasNetworkError; }
-    // Clears the kick-off and watches for the next one.
-    void RearmKickOff();
+    // Clears the kick-off once a rebuilt home has taken it. The watcher runs once in the root's
+    // life, so a later kick-off shows no second dialog.
+    void ClearKickOff();
 
     // Hands a friend-race invitation to the pop-up ("CommonUI" "BeInvited"), opening it at the
     // root's LastIndex when it is not there. However many screens pass on one notice, one pop-up

@@ -13,6 +13,11 @@ void UIView::Awake() {
     onSize();
     subscriptions.Add(
         UDPClient::onNoticePk.Subscribe([this](const Messages::M0415_NoticePkResp& resp) { OnNoticePk(resp); }));
+    subscriptions.Add(IInvitePopup::beforeAccepted.Subscribe(
+        [this](const IInvitePopup::Reply& reply) { beforeInviteAccepted(reply); }));
+    subscriptions.Add(IInvitePopup::afterAccepted.Subscribe(
+        [this](const IInvitePopup::Reply& reply) { afterInviteAccepted(reply); }));
+    subscriptions.Add(IInvitePopup::onAccepted.Subscribe([this](bool accepted) { onInviteAccpeted(accepted); }));
 }
 
 void UIView::OnDestroy() {

@@ -59,7 +59,7 @@ protected:
 
 private:
     LoadTaskHandle templateTask;
-    SubscriptionSet subscriptions; // The room client's invitation notices, from creation to destruction.
+    SubscriptionSet subscriptions; // The invitation notices and acceptance events, from creation to destruction.
 };
 
 #include "ui/UIViewRoot.h"

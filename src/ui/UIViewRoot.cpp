@@ -285,9 +285,9 @@ void UIViewRoot::Relogin(std::function<void()> callback) {
         Log::Error("Relogin: no \"{}\" script is registered", RELOGIN_SCRIPT);
 }
 
-void UIViewRoot::RearmKickOff() {
+void UIViewRoot::ClearKickOff() {
     if (notices)
-        notices->RearmKickOff();
+        notices->ClearKickOff();
 }
 
 ISceneFlow* UIViewRoot::sceneFlow() const {

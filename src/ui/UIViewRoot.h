@@ -174,8 +174,8 @@ public:
     void AssignLightmap(const std::string& scene);
     // Rebuilds the home from scratch and opens the account selection.
     void ReOpen();
-    // Watches for the next kick-off again, once a rebuilt home has taken the last one.
-    void RearmKickOff();
+    // Clears the kick-off once a rebuilt home has taken it; no second kick-off dialog follows.
+    void ClearKickOff();
 
 protected:
     void Awake() override;

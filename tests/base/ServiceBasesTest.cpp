@@ -21,6 +21,18 @@ public:
     int value = 0;
 };
 
+// A store that answers the restart itself and then runs the base step, as RoleResource does.
+class RestartingStore final : public Singleton<RestartingStore> {
+public:
+    static inline int restarts = 0;
+
+protected:
+    void OnRestart() override {
+        ++restarts;
+        Singleton::OnRestart();
+    }
+};
+
 class ServiceBasesTest : public EngineTest {
 protected:
     ~ServiceBasesTest() override { RestartNotice().Raise(); }
@@ -44,6 +56,16 @@ TEST_F(ServiceBasesTest, ARestartDestroysServicesAndForgetsStores) {
     EXPECT_FALSE(PingService::IsValid());
     EXPECT_EQ(GameObject::Find("PingService"), nullptr);
     EXPECT_EQ(Store::Initialize().value, 0) << "a fresh store after the restart";
+}
+
+TEST_F(ServiceBasesTest, AStoresOwnRestartStepRunsAndThenForgetsIt) {
+    RestartingStore::restarts = 0;
+    RestartingStore::Initialize();
+    RestartNotice().Raise();
+    EXPECT_EQ(RestartingStore::restarts, 1);
+    EXPECT_FALSE(RestartingStore::IsValid());
+    RestartNotice().Raise(); // Forgotten stores no longer listen.
+    EXPECT_EQ(RestartingStore::restarts, 1);
 }
 
 TEST_F(ServiceBasesTest, DestroyingAStaleDuplicateKeepsTheLiveInstance) {

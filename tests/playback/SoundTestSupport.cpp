@@ -1,10 +1,12 @@
 #include "SoundTestSupport.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include <spdlog/spdlog.h>
 
 #include "base/RestartNotice.h"
+#include "loading/ResourceManager.h"
 #include "platform/audio/SoundFileBytes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MainThread.h"
@@ -99,6 +101,20 @@ SoundTest::~SoundTest() {
     RestartNotice().Raise();
     Step();
     MainThread::Clear();
+}
+
+std::filesystem::path SoundTest::WriteLocalMovie(const std::string& fileName, double seconds) {
+    ResourceManager& resources = ResourceManager::Initialize();
+    resources.Select(MOVIE_ROOT, "3.2.2");
+    const std::optional<std::filesystem::path> path = resources.LocalMoviePath(fileName);
+    EXPECT_TRUE(path) << fileName;
+    if (!path)
+        return {};
+    std::filesystem::create_directories(path->parent_path());
+    const SoundFileBytes::Bytes bytes = SoundFileBytes::Mp4(seconds, 30);
+    std::ofstream(*path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return *path;
 }
 
 SoundManager& SoundTest::LoadedManager(const std::string& table) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +71,10 @@ protected:
 
     // The service with the music table and click loaded.
     SoundManager& LoadedManager(const std::string& table);
+    // Writes a course video of that length (30 frames a second) where ResourceManager::LoadMovie
+    // finds its local copy, the facade made and pointed at MOVIE_ROOT first; returns the copy.
+    std::filesystem::path WriteLocalMovie(const std::string& fileName, double seconds);
+    static constexpr const char* MOVIE_ROOT = "http://127.0.0.1:1/res";
     std::vector<class MusicPlayer*> MusicPlayers() const;
     std::vector<class SoundPlayer*> SoundPlayers() const;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTestSupport.h"
+#include "loading/ResourceManager.h"
 #include "platform/audio/SoundFileBytes.h"
 #include "platform/audio/VideoPlayer.h"
 #include "platform/core/Application.h"
@@ -18,15 +19,9 @@ using namespace std::chrono_literals;
 
 class VideoControllerTest : public SoundTest {
 protected:
-    ~VideoControllerTest() override { VideoController::movieLocator = nullptr; }
-
     // A controller on a player of a 60 s local course video at 30 frames per second.
     VideoController& Controller(double seconds = 60) {
-        const std::filesystem::path path = folder / "KC01001.mp4";
-        const SoundFileBytes::Bytes bytes = SoundFileBytes::Mp4(seconds, 30);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        VideoController::movieLocator = [this](const std::string& file) { return (folder / file).string(); };
+        localCopy = WriteLocalMovie("KC01001.mp4", seconds);
         GameObject& screen = GameObject::Create("VideoScreen");
         screen.AddComponent<VideoPlayer>().playOnAwake = false;
         VideoController& controller = screen.AddComponent<VideoController>();
@@ -43,13 +38,15 @@ protected:
         return controller;
     }
 
+    std::filesystem::path localCopy; // of the last Controller
+
     void Interrupt(const std::string& notice) {
         AudioNotification& relay = AudioNotification::Initialize();
         EXPECT_TRUE(relay.gameObject().SendMessage("onAudioInterruption", notice));
     }
 };
 
-TEST_F(VideoControllerTest, TheUrlIsTheLocatedFileWithTheStoredVideoVolume) {
+TEST_F(VideoControllerTest, TheUrlIsTheResourceFacadesLocalCopyWithTheStoredVideoVolume) {
     struct Case {
         const char* what;
         std::optional<float> stored;
@@ -67,7 +64,7 @@ TEST_F(VideoControllerTest, TheUrlIsTheLocatedFileWithTheStoredVideoVolume) {
         if (c.hasSoundService)
             SoundManager::Initialize();
         VideoController& controller = Controller();
-        EXPECT_EQ(controller.Url(), (folder / "KC01001.mp4").string());
+        EXPECT_EQ(controller.Url(), localCopy.string());
         EXPECT_EQ(controller.file, "KC01001.mp4");
         EXPECT_FLOAT_EQ(controller.gameObject().GetComponent<VideoPlayer>()->GetDirectAudioVolume(0), c.volume);
         Object::Destroy(controller.gameObject());
@@ -77,12 +74,13 @@ TEST_F(VideoControllerTest, TheUrlIsTheLocatedFileWithTheStoredVideoVolume) {
 }
 
 TEST_F(VideoControllerTest, AFileSetBeforeTheStartIsApplied) {
-    VideoController::movieLocator = [](const std::string& file) { return "/videos/" + file; };
+    ResourceManager::Initialize().Select(MOVIE_ROOT, "3.2.2");
     GameObject& screen = GameObject::Create("VideoScreen");
     screen.AddComponent<VideoPlayer>().playOnAwake = false;
     screen.AddComponent<VideoController>().file = "KC02002.mp4";
     Step();
-    EXPECT_EQ(screen.GetComponent<VideoController>()->Url(), "/videos/KC02002.mp4");
+    // Without a local copy the player streams the video from the resource server.
+    EXPECT_EQ(screen.GetComponent<VideoController>()->Url(), std::string(MOVIE_ROOT) + "/video/KC02002.mp4");
 }
 
 TEST_F(VideoControllerTest, AnInterruptionPausesAndItsEndResumesWhatTheGameWantsRunning) {
@@ -181,7 +179,6 @@ TEST_F(VideoControllerTest, NoticesAreRelayedWithALogLine) {
 }
 
 TEST_F(VideoControllerTest, PlayerErrorsAreLoggedAndRelayed) {
-    VideoController::movieLocator = [this](const std::string& file) { return (folder / file).string(); };
     GameObject& screen = GameObject::Create("VideoScreen");
     screen.AddComponent<VideoPlayer>().playOnAwake = false;
     VideoController& controller = screen.AddComponent<VideoController>();

@@ -1,10 +1,7 @@
 #include "ride/GamePlayer.h"
 
-#include <fstream>
-
 #include <gtest/gtest.h>
 
-#include "platform/audio/SoundFileBytes.h"
 #include "platform/audio/VideoPlayer.h"
 #include "playback/SoundTestSupport.h"
 #include "playback/VideoController.h"
@@ -16,17 +13,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void WriteMovie(const std::filesystem::path& path, double seconds) {
-    const SoundFileBytes::Bytes bytes = SoundFileBytes::Mp4(seconds, 30);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class GamePlayerTest : public SoundTest {
 protected:
     GamePlayerTest() {
-        WriteMovie(folder / "KC01001.mp4", 600);
-        VideoController::movieLocator = [this](const std::string& file) { return (folder / file).string(); };
+        courseCopy = WriteLocalMovie("KC01001.mp4", 600);
         GameObject& screen = GameObject::Create("VideoScreen");
         screen.AddComponent<VideoPlayer>().playOnAwake = false;
         controller = Ref<VideoController>(&screen.AddComponent<VideoController>());
@@ -43,7 +33,6 @@ protected:
         course.maxSpeed = 1.5f;
     }
     ~GamePlayerTest() override {
-        VideoController::movieLocator = nullptr;
         // The engine outlives this fixture's fields; the player must not read them any more.
         if (GamePlayer* alive = player.Get()) {
             alive->ride.gameTime = [] { return decltype(gameTime){}; };
@@ -52,6 +41,7 @@ protected:
         }
     }
 
+    std::filesystem::path courseCopy; // the course video's local copy
     Ref<VideoController> controller;
     Ref<GamePlayer> player;
     Configs::CourseConfig course;
@@ -104,7 +94,7 @@ TEST_F(GamePlayerTest, TheWarmUpStartsTheCourseVideoFromTheStartWithSoundOnlyFor
         SCOPED_TRACE(ToString(c.type));
         player->onWarm(c.type, course);
         EXPECT_EQ(controller->audioOutputMode(), c.mode);
-        EXPECT_EQ(controller->Url(), (folder / "KC01001.mp4").string());
+        EXPECT_EQ(controller->Url(), courseCopy.string());
         EXPECT_TRUE(controller->playing());
         Step();
         EXPECT_TRUE(controller->isPlaying());
@@ -144,7 +134,7 @@ TEST_F(GamePlayerTest, PauseHoldsTheVideoAndResumeSeeksToTheRidePosition) {
 }
 
 TEST_F(GamePlayerTest, AfterTheFinishTheVideoPausesAtItsEnd) {
-    WriteMovie(folder / "short.mp4", 3);
+    WriteLocalMovie("short.mp4", 3);
     course.video = "short.mp4";
     player->onWarm(GameType::Course, course);
     player->onFinish();
@@ -169,7 +159,7 @@ TEST(PilotGameVideoTest, TimesAreMinutesAndSeconds) {
 }
 
 TEST_F(GamePlayerTest, TheIntroVideoFollowsTheRidesPauseOnceASecond) {
-    WriteMovie(folder / PilotGameVideo::VIDEO_FILE, 120);
+    const std::filesystem::path introCopy = WriteLocalMovie(PilotGameVideo::VIDEO_FILE, 120);
     GameObject& intro = GameObject::Create("Pilot");
     VideoPlayer& video = intro.AddComponent<VideoPlayer>();
     video.playOnAwake = false;
@@ -179,7 +169,7 @@ TEST_F(GamePlayerTest, TheIntroVideoFollowsTheRidesPauseOnceASecond) {
     ScopedValue rideClock(PilotGameVideo::rideTimeScale, [&rideScale] { return rideScale; });
     StepFor(2.1s);
     EXPECT_TRUE(video.isPlaying());
-    EXPECT_EQ(video.url(), (folder / PilotGameVideo::VIDEO_FILE).string());
+    EXPECT_EQ(video.url(), introCopy.string());
     EXPECT_NEAR(PilotGameVideo::VideoTime, 2.0, 0.1) << "read at the second check";
     rideScale = 0;
     StepFor(1s);

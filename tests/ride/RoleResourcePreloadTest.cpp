@@ -40,4 +40,16 @@ TEST_F(RoleResourcePreloadTest, QueuesEachTemplateAndMaterialOnceAndReportsEvery
     EXPECT_EQ(figures.HeldTaskCount(), 0u);
 }
 
+TEST_F(RoleResourcePreloadTest, ARestartForgetsTheStoreSoTheNextOneStartsEmpty) {
+    RoleResource& figures = RoleResource::Initialize();
+    figures.PreLoad({"1503"}, {});
+    RestartNotice().Raise();
+    EXPECT_EQ(RoleResource::Instance(), nullptr);
+    RoleResource& fresh = RoleResource::Initialize();
+    EXPECT_EQ(fresh.HeldTaskCount(), 0u);
+    EXPECT_EQ(fresh.FindPrefab("Avatar/prefab/1500"), nullptr);
+    RestartNotice().Raise(); // The fresh store hears the next restart as well.
+    EXPECT_EQ(RoleResource::Instance(), nullptr);
+}
+
 } // namespace

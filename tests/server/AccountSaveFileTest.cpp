@@ -252,6 +252,21 @@ TEST_F(AccountSaveFileTest, RemovingTheCurrentAccountSignsOutAndSavesTheList) {
     EXPECT_EQ(updates.Count(), 1u);
 }
 
+TEST_F(AccountSaveFileTest, RemovingAnAccountThatWasNeverSavedKeepsTheRiderSignedIn) {
+    AccountManager& store = AccountManager::Initialize();
+    store.accounts.Add(Account(6, "other", "other"));
+    store.current = Account(5, GAME_TOKEN, ACCOUNT_CREDENTIAL); // A login, which saves nothing.
+    EventRecorder<const RoleInfo*> updates(AccountManager::onRoleUpdate);
+    store.Remove(5);
+    EXPECT_EQ(updates.Count(), 0u);
+    EXPECT_EQ(store.RoleID(), 5);
+    EXPECT_EQ(store.Token(), GAME_TOKEN);
+    Result<RoleList> read = AccountManager::ReadSaveFile();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->roles.size(), 1u);
+    EXPECT_EQ(read->roles[0].RoleID(), 6);
+}
+
 TEST_F(AccountSaveFileTest, AnAccountDeletedOnTheAccountPagesIsRemoved) {
     AccountManager& store = AccountManager::Initialize();
     ZumiroSDK::Initialize();

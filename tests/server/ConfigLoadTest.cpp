@@ -186,6 +186,28 @@ TEST_F(ConfigLoadTest, AReplyThatIsNoEnvelopeFailsTheLoadInsteadOfHoldingIt) {
     EXPECT_NE(errors[0].find("2 (careers)"), std::string::npos) << errors[0];
 }
 
+TEST_F(ConfigLoadTest, EveryGameServerReplyRaisesTheReplyNotice) {
+    Start();
+    server->GameApi().Add("GET", "/config/get/", [](const standin::ApiRequest& request) {
+        if (request.pathId == "9")
+            return standin::MotionData::Fail(standin::MotionCode::REQUEST_ERROR, "筛选项暂不可用");
+        return standin::MotionData::Ok(nlohmann::json::array());
+    });
+    std::vector<std::pair<std::int64_t, std::string>> notices;
+    Subscription heard = HttpUtility::motionNotify.Subscribe(
+        [&](std::int64_t code, const std::string& message) { notices.emplace_back(code, message); });
+    Load();
+    ASSERT_TRUE(LoadUntilDone());
+    EXPECT_EQ(errors, (std::vector<std::string>{"筛选项暂不可用"}));
+    // The adverts and tables 1 to 8 succeed (code 0); table 9 is refused with its message, after
+    // which the stopped client delivers nothing more. The hardware list is the account server's.
+    ASSERT_EQ(notices.size(), 10u);
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(notices[i].first, 0) << i;
+    EXPECT_EQ(notices.back(),
+              std::make_pair(std::int64_t{standin::MotionCode::REQUEST_ERROR}, std::string("筛选项暂不可用")));
+}
+
 TEST_F(ConfigLoadTest, ARefusedHardwareListFailsTheLoad) {
     Start();
     server->AccountApi().Add("GET", "/quenlo/hardwares/",

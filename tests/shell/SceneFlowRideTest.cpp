@@ -1,8 +1,15 @@
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "SceneFlowTest.h"
+#include "loading/ResourceManager.h"
+#include "platform/audio/SoundFileBytes.h"
+#include "platform/audio/VideoPlayer.h"
 #include "platform/log/Trace.h"
+#include "playback/VideoController.h"
 #include "screens/ride/PilotUI.h"
 #include "support/TestParamName.h"
 
@@ -211,6 +218,46 @@ TEST_F(SceneFlowRideTest, ARideOnACourseVideoLoadsTheVideoSceneInsteadOfTheRoute
     ASSERT_TRUE(StepUntilSettled());
     EXPECT_FALSE(IsLoaded("Video"));
     EXPECT_NE(Screen("UnitUI"), nullptr);
+}
+
+TEST_F(SceneFlowRideTest, ACourseVideoPlaysFromItsLocalCopyAndFollowsTheRide) {
+    const std::string file = ConfigManager::Instance()->getCourse(1002)->Video();
+    ASSERT_FALSE(file.empty());
+    ResourceManager& resources = *ResourceManager::Instance();
+    resources.Select("http://127.0.0.1:1/res", "3.2.2");
+    const std::optional<std::filesystem::path> copy = resources.LocalMoviePath(file);
+    ASSERT_TRUE(copy);
+    std::filesystem::create_directories(copy->parent_path());
+    const SoundFileBytes::Bytes movie = SoundFileBytes::Mp4(600, 30);
+    std::ofstream(*copy, std::ios::binary)
+        .write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+
+    EnterHome();
+    ASSERT_TRUE(Ride(GameType::Course, 1002, 3001));
+    GameObject* screen = GameObject::Find("VideoScreen");
+    ASSERT_NE(screen, nullptr) << "the video scene brings its screen";
+    VideoController* video = screen->GetComponent<VideoController>();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->file, file);
+    EXPECT_EQ(video->Url(), copy->string());
+    EXPECT_EQ(video->audioOutputMode(), VideoPlayer::AudioOutputMode::Direct) << "a course keeps its sound";
+    ASSERT_TRUE(StepUntil([&] { return video->isPlaying(); }, 2s));
+    StepFor(2s);
+    EXPECT_GT(video->time(), 1.0);
+
+    GameController* ride = GameController::Instance();
+    ASSERT_NE(ride, nullptr);
+    ride->SetTimeScale(0);
+    Step();
+    EXPECT_FALSE(video->isPlaying());
+    ride->SetTimeScale(1);
+    ASSERT_TRUE(StepUntil([&] { return video->isPlaying(); }, 2s));
+
+    ride->Quit();
+    Step();
+    EXPECT_FALSE(video->playing()) << "leaving the ride pauses the video";
+    ASSERT_TRUE(root().EndGame(HomeTask::Task::None));
+    ASSERT_TRUE(StepUntilSettled());
 }
 
 TEST_F(SceneFlowRideTest, ARoomRaceWaitsForTheOtherRidersBehindItsFullLoadingView) {

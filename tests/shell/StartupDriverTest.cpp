@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
 #include "shell/LaunchOptions.h"
 #include "shell/Main.h"
 #include "shell/Startup.h"
@@ -11,6 +13,7 @@
 #include "support/ScreenTest.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
+#include "ui/ConfirmUI.h"
 
 namespace {
 
@@ -100,6 +103,36 @@ TEST_F(StartupDriverTest, AFailedTableEndsInTheDataDialogWhoseRestartRunsStartUp
     ASSERT_TRUE(StepUntil([&] { return TracedContaining("start-up task LoadServer"); }, std::chrono::seconds(10)));
     EXPECT_TRUE(TracedContaining("restart"));
     EXPECT_TRUE(TracedContaining("start-up task UserGrant")) << "a fresh driver from the first task";
+}
+
+TEST_F(StartupDriverTest, TheFirstSceneGivesTheRootItsPerspectiveCanvasForTheHomeScreen) {
+    Startup::RegisterScenes();
+    (void)Engine::Current().Scenes().LoadScene("Main", LoadSceneMode::Additive);
+    ASSERT_TRUE(StepUntil([&] { return GameObject::Find("Main") != nullptr; }, std::chrono::seconds(2)));
+    Step(); // The driver starts and hands the canvas over.
+    Object::Destroy(*GameObject::Find("Main"));
+    root().CloseAllViewExclude(""); // whatever its first task opened
+    Step();
+    ASSERT_TRUE(ScreenNames().empty());
+    Canvas* canvas = root().perspectiveCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->gameObject().name(), Startup::PERSPECTIVE_CANVAS);
+
+    GameObject* home = Open("LobbyUI", "HomeUI", 0);
+    ASSERT_NE(home, nullptr);
+    const Ref<GameObject> homeRef(home);
+    EXPECT_EQ(home->parent(), &canvas->gameObject());
+    ASSERT_NE(Open("LobbyUI", "ConfirmUI"), nullptr);
+    ASSERT_NE(Open("LobbyUI", "LoadPanel", 0), nullptr);
+    // Index 0 is the bottom of the stack, and the home screen is not in the stack.
+    EXPECT_EQ(ScreenNames(), (std::vector<std::string>{"LoadPanel", "ConfirmUI"}));
+
+    root().CloseAllViewInclude<ConfirmUI>();
+    root().CloseAllViewExclude("LoadPanel");
+    root().CloseAllViewExclude<ConfirmUI>();
+    Step();
+    EXPECT_TRUE(ScreenNames().empty());
+    EXPECT_TRUE(homeRef);
 }
 
 } // namespace

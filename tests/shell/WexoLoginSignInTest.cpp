@@ -3,7 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "devices/FitnessDevice.h"
+#include "loading/ResourceManager.h"
 #include "server/AccountManager.h"
+#include "server/ConfigManager.h"
 #include "shell/LoginTest.h"
 #include "shell/WexoLogin.h"
 #include "standin/Envelopes.h"
@@ -69,6 +72,36 @@ TEST_F(WexoLoginSignInTest, SignsInThePartnerAccountLoadsItsDataAndFinishes) {
 
     // The partner host bike has no sensors to reconnect.
     EXPECT_TRUE(log.Contains("蓝牙: Connect Skip"));
+}
+
+TEST_F(WexoLoginSignInTest, TheHostsBikeFindsItsModelAndTheCoursesRideByItsPowerTable) {
+    ResourceManager::Initialize().Select(server->ResourceRoot(), "3.2.2");
+    ConfigManager& configs = ConfigManager::Initialize();
+    configs.LoadData({}, {});
+    ASSERT_TRUE(PumpUntil([&] { return configs.IsLoaded(); }, WAIT_BOUND));
+    AddLogin<WexoLogin>();
+    ASSERT_TRUE(PumpUntilEnded());
+    ASSERT_EQ(finished, 1);
+
+    // The simulated host's bike is a unit the hardware catalogue knows, with a power table.
+    ASSERT_NE(FitnessDevice::Instance(), nullptr);
+    const std::string model = FitnessDevice::Instance()->DeviceType();
+    EXPECT_EQ(model, "WX-S1");
+    const Configs::FtpGroup* table = configs.DictFtp().Find(model);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(Current(), nullptr);
+    const float riderFtp = Current()->FTP();
+    ASSERT_GT(riderFtp, 0);
+    int fromTable = 0;
+    for (const Configs::CourseDataConfig& course : configs.DictCourseData()) {
+        for (const Configs::CourseStepConfig& step : course.Steps()) {
+            SCOPED_TRACE(course.CourseID() + " step " + std::to_string(step.courseStep));
+            const float watt = step.FTP() * riderFtp * 0.01f;
+            EXPECT_EQ(step.BodyObstacle(), table->GetLoadLevel(step.Cadence(), watt, step.LiveObstacle()));
+            fromTable += step.BodyObstacle() != step.LiveObstacle();
+        }
+    }
+    EXPECT_GT(fromTable, 0) << "some step sets a level of its own for this rider and bike";
 }
 
 TEST_F(WexoLoginSignInTest, AnAccountWithoutARoleFailsWithTheServersMessageAndLoadsNothing) {

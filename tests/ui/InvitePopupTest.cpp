@@ -94,4 +94,33 @@ TEST_F(InvitePopupTest, AScreenThatAllowsThePopupAnswersAndCloseOnAcceptance) {
     EXPECT_EQ(Screen("ScreenA"), nullptr);
 }
 
+TEST_F(InvitePopupTest, ThePopupsAcceptanceEventsReachEveryOpenScreen) {
+    ASSERT_TRUE(Open("TestUI", "ScreenA"));
+    ASSERT_TRUE(Open("TestUI", "ScreenB"));
+    ASSERT_NE(OpenAs<ConfirmUI>("LobbyUI", "ConfirmUI"), nullptr);
+    LoadUI* loading = OpenAs<LoadUI>("LobbyUI", "LoadUI");
+    ASSERT_NE(loading, nullptr);
+    loading->Keep(true);
+    Screen("ScreenB")->SetActive(false); // Hidden screens answer as well.
+
+    int replies = 0;
+    const IInvitePopup::Reply reply = [&](bool ok) { replies += ok ? 1 : 0; };
+    IInvitePopup::beforeAccepted.Raise(reply);
+    EXPECT_EQ(replies, 2); // The dialog and the loading view refuse the pop-up, so they do not answer.
+    IInvitePopup::afterAccepted.Raise(reply);
+    EXPECT_EQ(replies, 4);
+    IInvitePopup::afterAccepted.Raise(IInvitePopup::Reply{}); // Raised without a callback: nobody answers.
+    EXPECT_EQ(replies, 4);
+
+    IInvitePopup::onAccepted.Raise(false);
+    Step();
+    EXPECT_EQ(ScreenNames(), (std::vector<std::string>{"ScreenA", "ScreenB", "ConfirmUI", "LoadUI"}));
+    IInvitePopup::onAccepted.Raise(true); // An accepted invitation never closes a loading view.
+    Step();
+    EXPECT_EQ(ScreenNames(), std::vector<std::string>{"LoadUI"});
+    ASSERT_TRUE(Open("TestUI", "ScreenA"));
+    IInvitePopup::beforeAccepted.Raise(reply); // The closed screens no longer listen.
+    EXPECT_EQ(replies, 5);
+}
+
 } // namespace

@@ -108,6 +108,28 @@ TEST_F(RootNoticeTest, AKickOffShowsOneDialogAndSilencesEveryLaterNotice) {
     EXPECT_TRUE(Traced("restart"));
 }
 
+TEST_F(RootNoticeTest, TheKickOffWatcherRunsOnceInTheRootsLife) {
+    // Cleared before and after the watcher has seen it, as a rebuilt home clears it.
+    HttpUtility::motionNotify.Raise(1, "");
+    root().ClearKickOff();
+    Step(2);
+    EXPECT_EQ(Dialogs(), 0);
+    HttpUtility::motionNotify.Raise(1, "");
+    Step(2);
+    ASSERT_EQ(Dialogs(), 1);
+    root().CloseAllViewInclude<ConfirmUI>();
+    root().ClearKickOff();
+    EXPECT_FALSE(root().kickOff());
+    Step(2);
+    for (int i = 0; i < 2; ++i) {
+        UDPClient::onHeartbeat.Raise(Heartbeat(0));
+        EXPECT_TRUE(root().kickOff());
+        Step(3);
+        EXPECT_EQ(Dialogs(), 0);
+        root().ClearKickOff();
+    }
+}
+
 TEST_F(RootNoticeTest, TheKickOffCodeAloneOpensTheDialog) {
     HttpUtility::motionNotify.Raise(1, "");
     Step(2);

@@ -1,4 +1,5 @@
 #include "TestScreens.h"
+#include "base/VersionInfo.h"
 #include "platform/android/Manifest.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/store/Settings.h"
@@ -109,6 +110,19 @@ TEST_F(RootSettingsTest, InDebugModeTheVersionTextStaysWithTheTestMark) {
     ASSERT_EQ(ImmediateGui::Labels().size(), 2u);
     EXPECT_EQ(root().versionTxt(), "3.2.2 Build 52 (Test)");
     android::Manifest::Clear();
+}
+
+TEST_F(RootSettingsTest, ADebugStartCountsAsDebugModeForTheVersionText) {
+    VersionInfo::SetDebugStart(true);
+    root().ShowVersion(false);
+    Step();
+    EXPECT_EQ(ImmediateGui::Labels().size(), 2u);
+    EXPECT_EQ(root().versionTxt(), "3.2.2 Build 52 (Test)");
+    VersionInfo::SetDebugStart(false);
+    root().ShowVersion(false);
+    Step();
+    EXPECT_TRUE(ImmediateGui::Labels().empty());
+    EXPECT_EQ(root().versionTxt(), "3.2.2 Build 52 ");
 }
 
 TEST_F(RootSettingsTest, ReloginAddsTheSwitchAccountFlowAndHearsItsReadyNotice) {
