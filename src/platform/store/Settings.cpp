@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/JsonText.h"
 
 namespace {
 
@@ -16,15 +17,13 @@ nlohmann::json& Values() {
     Result<std::string> text = Files::ReadText(Settings::File());
     if (!text)
         return *values;
-    try {
-        nlohmann::json parsed = nlohmann::json::parse(*text);
-        if (parsed.is_object())
-            values = std::move(parsed);
-        else
-            Log::Error("settings {} are not an object; using defaults", Settings::File().string());
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("settings {} are damaged ({}); using defaults", Settings::File().string(), e.what());
-    }
+    Result<nlohmann::json> parsed = JsonText::Parse(*text, "the file");
+    if (!parsed)
+        Log::Error("settings {} are damaged ({}); using defaults", Settings::File().string(), parsed.error().message);
+    else if (parsed->is_object())
+        values = std::move(*parsed);
+    else
+        Log::Error("settings {} are not an object; using defaults", Settings::File().string());
     return *values;
 }
 

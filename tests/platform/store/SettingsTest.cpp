@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/DataFolder.h"
+#include "support/DeepJson.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -45,6 +47,35 @@ TEST_F(SettingsTest, ADamagedFileGivesDefaultsAndIsKeptUntilTheNextChange) {
     Settings::SetInt("first", 1);
     Settings::Reload();
     EXPECT_EQ(Settings::GetInt("first"), 1);
+}
+
+TEST_F(SettingsTest, AFileNestedTooDeepIsTreatedAsDamagedWithOneLine) {
+    for (const DeepJsonCase& c : DeepJson::TooDeep(128)) {
+        SCOPED_TRACE(c.what);
+        const std::string text = R"({"first": 1, "CandenceMac": "AA:BB", "deep": )" + c.value + "}";
+        folder.Write("settings.json", text);
+        LogCapture log;
+        Settings::Reload();
+        EXPECT_EQ(Settings::GetInt("first", 7), 7);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("are damaged"), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find("deeper than"), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(folder.Read("settings.json"), text) << "reading never rewrites the file";
+    }
+}
+
+TEST_F(SettingsTest, ADamagedFileIsLoggedWithoutItsText) {
+    const std::string CASES[] = {R"({"CandenceMac": "AA:BB-secret)", R"({"CandenceMac": AA:BB-secret})",
+                                 R"({"CandenceMac": "AA:BB-secret"} AA:BB-secret)"};
+    for (const std::string& damaged : CASES) {
+        SCOPED_TRACE(damaged);
+        folder.Write("settings.json", damaged);
+        LogCapture log;
+        Settings::Reload();
+        EXPECT_FALSE(Settings::HasKey("CandenceMac"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].find("secret"), std::string::npos) << log.Lines()[0];
+    }
 }
 
 TEST_F(SettingsTest, AValueOfAnotherTypeReadsAsTheFallback) {
