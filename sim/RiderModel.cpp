@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "sim/KnownMembers.h"
+
 namespace sim {
 
 namespace {
@@ -52,12 +54,17 @@ Result<Profile> Profile::FromJson(const nlohmann::json& value) {
         return Error::BadData("a profile needs a \"kind\" text");
     const std::string kindText = kindMember->get<std::string>();
     if (kindText == "constant") {
+        if (Result<void> known = RefuseUnknownMembers(value, {"kind", "value"}, "a constant profile"); !known)
+            return known.error();
         Result<double> constant = Number(value, "value");
         if (!constant)
             return constant.error();
         return Constant(*constant);
     }
     if (kindText == "ramp") {
+        if (Result<void> known = RefuseUnknownMembers(value, {"kind", "from", "to", "seconds"}, "a ramp profile");
+            !known)
+            return known.error();
         Result<double> start = Number(value, "from");
         Result<double> end = Number(value, "to");
         Result<double> seconds = Number(value, "seconds");
@@ -69,6 +76,9 @@ Result<Profile> Profile::FromJson(const nlohmann::json& value) {
         return Ramp(*start, *end, *seconds);
     }
     if (kindText == "interval") {
+        if (Result<void> known = RefuseUnknownMembers(value, {"kind", "steps", "repeat"}, "an interval profile");
+            !known)
+            return known.error();
         auto list = value.find("steps");
         if (list == value.end() || !list->is_array() || list->empty())
             return Error::BadData("an interval profile needs a non-empty \"steps\" array");
@@ -76,6 +86,8 @@ Result<Profile> Profile::FromJson(const nlohmann::json& value) {
         for (const nlohmann::json& item : *list) {
             if (!item.is_object())
                 return Error::BadData("an interval step must be a JSON object");
+            if (Result<void> known = RefuseUnknownMembers(item, {"value", "seconds"}, "an interval step"); !known)
+                return known.error();
             Result<double> stepValue = Number(item, "value");
             Result<double> seconds = Number(item, "seconds");
             if (!stepValue)

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "sim/KnownMembers.h"
+
 namespace sim {
 
 namespace {
@@ -33,6 +35,10 @@ template<typename T> Result<void> Read(const nlohmann::json& object, const char*
 Result<VirtualSensor> SensorFromJson(const nlohmann::json& item, SensorKind kind) {
     if (!item.is_object())
         return Error::BadData("a sensor must be a JSON object");
+    if (Result<void> known =
+            RefuseUnknownMembers(item, {"name", "address", "advert", "rssi", "deviceType", "inRange"}, "a sensor");
+        !known)
+        return known.error();
     VirtualSensor sensor;
     sensor.kind = kind;
     std::string advert;
@@ -53,6 +59,12 @@ Result<VirtualSensor> SensorFromJson(const nlohmann::json& item, SensorKind kind
 Result<void> HostFromJson(const nlohmann::json& item, HostSettings& host) {
     if (!item.is_object())
         return Error::BadData("\"host\" must be a JSON object");
+    if (Result<void> known = RefuseUnknownMembers(item,
+                                                  {"installed", "init", "accountId", "isDebug", "isFtp", "modelName",
+                                                   "machineCode", "deviceUnionId", "statusIntervalSeconds"},
+                                                  "\"host\"");
+        !known)
+        return known.error();
     std::string init = "success";
     for (Result<void> read :
          {Read(item, "installed", host.isInstalled), Read(item, "init", init), Read(item, "accountId", host.accountId),
@@ -107,6 +119,10 @@ SimWorld SimWorld::Default() {
 Result<SimWorld> SimWorld::FromJson(const nlohmann::json& value) {
     if (!value.is_object())
         return Error::BadData("\"world\" must be a JSON object");
+    if (Result<void> known = RefuseUnknownMembers(
+            value, {"bluetooth", "connectSeconds", "cadenceSensors", "armBands", "host", "faults"}, "\"world\"");
+        !known)
+        return known.error();
     SimWorld world = Default();
     if (Result<void> read = Read(value, "bluetooth", world.isBluetoothOn); !read)
         return read.error();
@@ -139,6 +155,8 @@ Result<SimWorld> SimWorld::FromJson(const nlohmann::json& value) {
             TimedFault fault;
             if (!item.is_object())
                 return Error::BadData("a fault must be a JSON object");
+            if (Result<void> known = RefuseUnknownMembers(item, {"at", "kind", "address"}, "a fault"); !known)
+                return known.error();
             for (Result<void> read : {Read(item, "at", fault.atSeconds), Read(item, "kind", fault.kind),
                                       Read(item, "address", fault.address)})
                 if (!read)

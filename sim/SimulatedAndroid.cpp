@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Json.h"
+#include "sim/KnownMembers.h"
 
 namespace sim {
 
@@ -24,6 +25,11 @@ Result<RiderScript> RiderScript::Parse(const std::string& text) {
     Result<nlohmann::json> parsed = ParseJson(text);
     if (!parsed)
         return parsed.error();
+    // The taps are the application's to read.
+    if (parsed->is_object())
+        if (Result<void> known = RefuseUnknownMembers(*parsed, {"cadence", "heartRate", "world", "taps"}, "the rider");
+            !known)
+            return known.error();
     Result<RiderModel> rider = RiderModel::FromJson(*parsed);
     if (!rider)
         return rider.error();

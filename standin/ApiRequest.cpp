@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "standin/JsonInput.h"
+
 namespace standin {
 
 namespace {
@@ -22,13 +24,14 @@ std::optional<std::string> ApiRequest::Header(std::string_view name) const {
     return found->second;
 }
 
-Outcome<nlohmann::json> ApiRequest::Json() const {
-    // Only here does nlohmann parse request bodies, so its exceptions end here.
-    try {
-        return nlohmann::json::parse(body);
-    } catch (const nlohmann::json::exception& e) {
-        return Outcome<nlohmann::json>::Failure(std::string("body is not JSON: ") + e.what());
-    }
+Outcome<nlohmann::json> ApiRequest::Json() const { return JsonInput::Parse(body, "the body"); }
+
+bool ApiRequest::IsTooDeep() const {
+    // Form bodies and queries are no JSON; only a body that opens like JSON is counted.
+    const std::size_t first = body.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || (body[first] != '{' && body[first] != '['))
+        return false;
+    return JsonInput::IsTooDeep(body);
 }
 
 std::optional<std::string> ApiRequest::Field(std::string_view name) const {

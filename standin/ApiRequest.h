@@ -25,6 +25,8 @@ struct ApiRequest {
     std::optional<std::string> Header(std::string_view name) const; // any case
     // The body as JSON; the failure text says why it is not.
     Outcome<nlohmann::json> Json() const;
+    // A JSON body nested too deep to be read; such a request is refused with 400.
+    bool IsTooDeep() const;
     // A field of the query, the form body or the top-level JSON object, in that order.
     // JSON strings come back unquoted, other JSON values as their JSON text.
     std::optional<std::string> Field(std::string_view name) const;

@@ -42,6 +42,8 @@ public:
     // Unknown paths get the envelope's 404, a known path asked with another method a 405
     // naming the methods it takes, and a handler that throws the envelope's failure reply.
     HttpReply Serve(ApiRequest request) const {
+        if (request.IsTooDeep())
+            return HttpReply::Text(HTTP_BAD_REQUEST, "the body nests too deep");
         Entry entry;
         {
             std::shared_lock lock(mutex);
@@ -65,6 +67,8 @@ public:
     }
 
 private:
+    static constexpr int HTTP_BAD_REQUEST = 400;
+
     using Entry = std::variant<Handler, RawHandler>;
     using Methods = std::map<std::string, Entry>;
     using Routes = std::map<std::string, Methods>;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin/JsonInput.h"
 #include "standin/StandinServer.h"
 
 namespace standin {
@@ -51,10 +52,7 @@ Outcome<nlohmann::ordered_json> ReadJson(const std::filesystem::path& file, nloh
     Outcome<std::string> text = ReadFile(file);
     if (!text)
         return Outcome<nlohmann::ordered_json>::Failure(text.Error());
-    nlohmann::ordered_json value = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (value.is_discarded())
-        return Outcome<nlohmann::ordered_json>::Failure("fixture " + file.string() + " is no JSON");
-    return value;
+    return JsonInput::ParseOrdered(*text, "fixture " + file.string());
 }
 
 // The table as sent: the resource root filled in where the fixture marks it.

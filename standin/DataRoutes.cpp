@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/Database.h"
+#include "standin/JsonInput.h"
 #include "standin/LoginRoutes.h"
 #include "standin/StandinServer.h"
 
@@ -63,10 +64,7 @@ Outcome<json> ReadFixture(const std::filesystem::path& file, json fallback) {
         return Outcome<json>::Failure("cannot read " + file.string());
     std::ostringstream text;
     text << in.rdbuf();
-    json value = json::parse(text.str(), nullptr, false);
-    if (value.is_discarded())
-        return Outcome<json>::Failure("fixture " + file.string() + " is no JSON");
-    return value;
+    return JsonInput::ParseOrdered(text.str(), "fixture " + file.string());
 }
 
 // The SQLite tables of the rider data: the sessions (token to role) and one JSON record per kind
@@ -109,10 +107,7 @@ public:
         if (rows->empty())
             return json(nullptr);
         const std::optional<std::string> text = Database::Text(rows->front().at(0));
-        json value = json::parse(text.value_or("null"), nullptr, false);
-        if (value.is_discarded())
-            return Outcome<json>::Failure("stored " + kind + " is no JSON");
-        return value;
+        return JsonInput::ParseOrdered(text.value_or("null"), "stored " + kind);
     }
 
     Outcome<Done> SeedRole(const json& entry) {

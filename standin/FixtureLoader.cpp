@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "standin/JsonInput.h"
 #include "standin/VersionStore.h"
 
 namespace standin {
@@ -96,14 +97,10 @@ Outcome<json> FixtureLoader::ReadArray(const std::string& fileName) const {
         return Outcome<json>::Failure(fmt::format("fixture {}: cannot be read", path.string()));
     std::ostringstream text;
     text << file.rdbuf();
-    try {
-        json parsed = json::parse(text.str());
-        if (!parsed.is_array())
-            return Outcome<json>::Failure(fmt::format("fixture {}: not a JSON array", path.string()));
-        return parsed;
-    } catch (const json::exception& e) {
-        return Outcome<json>::Failure(fmt::format("fixture {}: {}", path.string(), e.what()));
-    }
+    Outcome<json> parsed = JsonInput::Parse(text.str(), "fixture " + path.string());
+    if (parsed && !parsed->is_array())
+        return Outcome<json>::Failure(fmt::format("fixture {}: not a JSON array", path.string()));
+    return parsed;
 }
 
 Outcome<Done> FixtureLoader::SeedVersions(VersionStore& versions) const {

@@ -15,6 +15,7 @@
 
 #include "standin/Database.h"
 #include "standin/Envelopes.h"
+#include "standin/JsonInput.h"
 #include "standin/StandinServer.h"
 
 namespace standin {
@@ -68,8 +69,8 @@ Outcome<nlohmann::json> ReadEntries(const std::filesystem::path& file) {
         return Outcome<nlohmann::json>::Failure("cannot read " + file.string());
     std::ostringstream text;
     text << in.rdbuf();
-    nlohmann::json entries = nlohmann::json::parse(text.str(), nullptr, false);
-    if (entries.is_discarded() || !entries.is_array())
+    Outcome<nlohmann::json> entries = JsonInput::Parse(text.str(), "fixture " + file.string());
+    if (entries && !entries->is_array())
         return Outcome<nlohmann::json>::Failure("fixture " + file.string() + " is not a JSON array");
     return entries;
 }
@@ -138,7 +139,11 @@ ZumiroData PartnerAccount(Database& database, const ApiRequest& request) {
         throw std::runtime_error(rows.Error());
     if (rows->empty())
         return ZumiroData::Fail();
-    return ZumiroData::Ok(nlohmann::ordered_json::parse(*Database::Text(rows->front()[0])));
+    Outcome<nlohmann::ordered_json> stored =
+        JsonInput::ParseOrdered(Database::Text(rows->front()[0]).value_or(""), "the stored partner record");
+    if (!stored)
+        throw std::runtime_error(stored.Error());
+    return ZumiroData::Ok(std::move(*stored));
 }
 
 // A text member of the posted record, empty when absent; nothing when it is of another type.
@@ -206,7 +211,10 @@ MotionData Role(Database& database, const ApiRequest& request) {
     std::optional<std::string> record = Database::Text(rows->front()[1]);
     if (!record)
         return MotionData::Fail(MotionCode::REQUEST_ERROR, LoginRoutes::NO_ROLE_MESSAGE);
-    return MotionData::Ok(nlohmann::ordered_json::parse(*record));
+    Outcome<nlohmann::ordered_json> stored = JsonInput::ParseOrdered(*record, "the stored role");
+    if (!stored)
+        throw std::runtime_error(stored.Error());
+    return MotionData::Ok(std::move(*stored));
 }
 
 void Check(const Outcome<Done>& done) {

@@ -8,6 +8,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/store/JsonFields.h"
+#include "platform/store/JsonText.h"
 
 // Reading configuration records from the server's JSON, under the lenient policy: a member that
 // is absent or null keeps its default; a member of the wrong type (a text where a number belongs,
@@ -46,11 +47,11 @@ template<typename T> std::vector<T> ReadList(const nlohmann::json& value, std::s
 
 // Decodes a whole text; a text that is no JSON is an error, anything else decodes leniently.
 template<typename T> Result<T> DecodeRecord(std::string_view text) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded())
-        return Error::BadData("undecodable JSON");
+    Result<nlohmann::json> value = JsonText::Parse(text, "the table");
+    if (!value)
+        return value.error();
     T record{};
-    ReadRecord(value, record);
+    ReadRecord(*value, record);
     return record;
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/media/ImageDecoder.h"
+#include "platform/store/JsonText.h"
 
 namespace {
 
@@ -49,10 +50,10 @@ Result<std::shared_ptr<const TextAsset>> AssetTraits<TextAsset>::Decode(const st
 
 Result<std::shared_ptr<const ViewTemplateAsset>>
 AssetTraits<ViewTemplateAsset>::Decode(const std::string& path, std::span<const std::byte> bytes) {
-    nlohmann::json root = nlohmann::json::parse(AsText(bytes), nullptr, false);
-    if (root.is_discarded())
-        return Error::BadData(fmt::format("view template {} is not JSON", path));
-    if (!root.is_object())
+    Result<nlohmann::json> root = JsonText::Parse(AsText(bytes), fmt::format("view template {}", path));
+    if (!root)
+        return root.error();
+    if (!root->is_object())
         return Error::BadData(fmt::format("view template {} is not a JSON object", path));
-    return std::make_shared<const ViewTemplateAsset>(ViewTemplateAsset{path, AssetStem(path), std::move(root)});
+    return std::make_shared<const ViewTemplateAsset>(ViewTemplateAsset{path, AssetStem(path), std::move(*root)});
 }

@@ -17,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/JsonFields.h"
+#include "platform/store/JsonText.h"
 #include "transport/ByteSize.h"
 #include "transport/FileStamp.h"
 #include "transport/HttpUtility.h"
@@ -103,9 +104,10 @@ Result<std::filesystem::path> ResourceManager::LocalBundlePath(const MD5Data& en
 }
 
 Result<std::vector<ResourceManager::MD5Data>> ResourceManager::ParseDigestList(std::string_view text) {
-    nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
-    if (list.is_discarded())
-        return Error::BadData("md5.json is not JSON");
+    Result<nlohmann::json> parsed = JsonText::Parse(text, "md5.json");
+    if (!parsed)
+        return parsed.error();
+    const nlohmann::json& list = *parsed;
     if (!list.is_array())
         return Error::BadData("md5.json is not a list");
     std::vector<MD5Data> entries;

@@ -10,6 +10,7 @@
 #include "base/ConfigText.h"
 #include "base/TextHelpers.h"
 #include "platform/codec/Md5.h"
+#include "platform/store/JsonText.h"
 
 namespace Configs {
 
@@ -79,7 +80,7 @@ public:
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override {
-        problem = fmt::format("at byte {}: {}", position, error.what());
+        problem = fmt::format("at byte {}: {}", position, JsonText::Reason(error));
         return false;
     }
 
@@ -114,10 +115,10 @@ FtpConfig::FtpConfig(std::string model, std::int32_t rowCadence, std::vector<flo
 
 void FtpConfig::Calc() {
     watts.clear();
-    nlohmann::json values = nlohmann::json::parse(watt, nullptr, false);
-    if (!values.is_array())
+    Result<nlohmann::json> values = JsonText::Parse(watt, "the watt list");
+    if (!values || !values->is_array())
         return;
-    for (const nlohmann::json& value : values) {
+    for (const nlohmann::json& value : *values) {
         if (value.is_number())
             watts.push_back(value.get<float>());
     }

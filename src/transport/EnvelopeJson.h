@@ -6,6 +6,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/store/JsonFields.h"
+#include "platform/store/JsonText.h"
 
 // Reading the members of the servers' reply envelopes, under the strict policy by default: an
 // absent or null member keeps its default; a member of the wrong type is an error, so that a
@@ -21,10 +22,10 @@ template<typename T> Result<void> Read(const nlohmann::json& object, std::string
 }
 
 inline Result<nlohmann::json> ParseObject(std::string_view text) {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded())
-        return Error::BadReply("the reply is not JSON");
-    if (!parsed.is_object())
+    Result<nlohmann::json> parsed = JsonText::Parse(text, "the reply");
+    if (!parsed)
+        return Error::BadReply(parsed.error().message);
+    if (!parsed->is_object())
         return Error::BadReply("the reply is not a JSON object");
     return parsed;
 }

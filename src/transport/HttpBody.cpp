@@ -10,6 +10,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/log/Log.h"
+#include "platform/store/JsonText.h"
 #include "transport/ContentType.h"
 
 namespace {
@@ -60,11 +61,11 @@ std::string HttpBody::BodyWith(const std::string& body, const std::string& metho
         return nlohmann::ordered_json{{"r", RNumber(r)}}.dump();
     if (trimmed.front() == '[')
         return body;
-    nlohmann::ordered_json object = nlohmann::ordered_json::parse(trimmed, nullptr, false);
-    if (object.is_discarded() || !object.is_object()) {
+    Result<nlohmann::ordered_json> object = JsonText::ParseOrdered(trimmed, "the body");
+    if (!object || !object->is_object()) {
         Log::Warn("HttpBody: a {} body that is no JSON object is sent without r", contentType);
         return body;
     }
-    object["r"] = RNumber(r);
-    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    (*object)["r"] = RNumber(r);
+    return object->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -91,4 +91,57 @@ TEST(RiderScriptTest, RefusesDamagedRiderFilesWithAMessageNamingThePart) {
     EXPECT_FALSE(sim::RiderScript::Load("/nonexistent/rider.json"));
 }
 
+TEST(RiderScriptTest, RefusesAMisspeltMemberOfARiderFileByName) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* member;
+    };
+    const Case CASES[] = {
+        {"top level", R"({"cadance": {"kind": "constant", "value": 80}})", "\"cadance\""},
+        {"constant profile", R"({"cadence": {"kind": "constant", "valeu": 80}})", "\"valeu\""},
+        {"ramp profile", R"({"heartRate": {"kind": "ramp", "from": 1, "to": 2, "seconds": 3, "sconds": 4}})",
+         "\"sconds\""},
+        {"member of another kind", R"({"cadence": {"kind": "constant", "value": 80, "steps": []}})", "\"steps\""},
+        {"interval profile",
+         R"({"cadence": {"kind": "interval", "steps": [{"value": 1, "seconds": 2}], "repaet": true}})", "\"repaet\""},
+        {"interval step", R"({"cadence": {"kind": "interval", "steps": [{"value": 1, "second": 2}]}})", "\"second\""},
+        {"world", R"({"world": {"bluetoth": false}})", "\"bluetoth\""},
+        {"sensor", R"({"world": {"armBands": [{"address": "A7:00:00:00:00:01", "rsi": -50}]}})", "\"rsi\""},
+        {"host", R"({"world": {"host": {"acountId": "5550001"}}})", "\"acountId\""},
+        {"fault", R"({"world": {"faults": [{"at": 1, "kind": "bikeSilent", "adress": "x"}]}})", "\"adress\""},
+    };
+    TempDir folder;
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        folder.Write("rider.json", c.text);
+        Result<sim::RiderScript> script = sim::RiderScript::Load(folder / "rider.json");
+        ASSERT_FALSE(script);
+        EXPECT_NE(script.error().message.find(c.member), std::string::npos) << script.error().message;
+        EXPECT_NE(script.error().message.find("rider.json"), std::string::npos) << script.error().message;
+    }
+}
+
+TEST(RiderScriptTest, ReadsEveryMemberItNamesAndLeavesTheTapsToTheApplication) {
+    TempDir folder;
+    folder.Write("rider.json", R"({
+        "taps": [{"at": 3, "path": "Home/Start", "anything": true}],
+        "cadence": {"kind": "constant", "value": 80},
+        "heartRate": {"kind": "interval", "repeat": false, "steps": [{"value": 120, "seconds": 60}]},
+        "world": {
+            "bluetooth": true, "connectSeconds": 0.5,
+            "cadenceSensors": [{"name": "Z", "address": "C0:00:00:00:00:09", "advert": "FF", "rssi": -50,
+                                "deviceType": 1, "inRange": true}],
+            "armBands": [],
+            "host": {"installed": true, "init": "success", "accountId": "1", "isDebug": false, "isFtp": false,
+                     "modelName": "M", "machineCode": "C", "deviceUnionId": "U", "statusIntervalSeconds": 2},
+            "faults": [{"at": 1, "kind": "sensorDropOut", "address": "C0:00:00:00:00:09"}]
+        }
+    })");
+    Result<sim::RiderScript> script = sim::RiderScript::Load(folder / "rider.json");
+    ASSERT_TRUE(script) << script.error().message;
+    EXPECT_DOUBLE_EQ(script->rider.CadenceAt(10), 80);
+    EXPECT_DOUBLE_EQ(script->world.host.statusIntervalSeconds, 2);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/BundleName.h"
+#include "platform/store/JsonText.h"
 
 namespace {
 
@@ -82,8 +83,11 @@ Result<Rule> ReadRule(const std::filesystem::path& file, const std::string& fold
     if (!bytes)
         return bytes.error();
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    const Result<nlohmann::json> parsed = JsonText::Parse(text, "the rule");
+    if (!parsed)
+        return bad(parsed.error().message);
+    const nlohmann::json& json = *parsed;
+    if (!json.is_object())
         return bad("not a JSON object");
 
     Rule rule;

@@ -16,6 +16,7 @@
 #include "platform/assets/BundleName.h"
 #include "platform/assets/BundleWriter.h"
 #include "platform/codec/Md5.h"
+#include "platform/store/JsonText.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ std::vector<std::string> PreviouslyListed(const std::filesystem::path& outputDir
     if (!bytes)
         return names;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
-    if (!list.is_array())
+    const Result<nlohmann::json> list = JsonText::Parse(text, BundleFormat::DIGEST_LIST_NAME);
+    if (!list || !list->is_array())
         return names;
-    for (const nlohmann::json& item : list) {
+    for (const nlohmann::json& item : *list) {
         if (!item.is_object() || !item.contains("file") || !item["file"].is_string())
             continue;
         std::string file = item["file"].get<std::string>();

@@ -9,6 +9,7 @@
 #include "platform/assets/BundleName.h"
 #include "platform/assets/BundleReader.h"
 #include "platform/assets/BundleWriter.h"
+#include "platform/store/JsonText.h"
 
 namespace {
 
@@ -34,8 +35,11 @@ Result<std::unique_ptr<BundleManifest>> BundleManifest::FromBundle(const BundleR
 
 Result<std::unique_ptr<BundleManifest>> BundleManifest::Parse(std::string_view text) {
     // Parsed without exceptions, and every field's type is checked before it is read.
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    const Result<nlohmann::json> parsed = JsonText::Parse(text, "the text");
+    if (!parsed)
+        return BadManifest(parsed.error().message);
+    const nlohmann::json& json = *parsed;
+    if (!json.is_object())
         return BadManifest("not a JSON object");
     auto format = json.find("format");
     if (format == json.end() || !format->is_number_unsigned() ||

@@ -12,6 +12,8 @@
 // The result of an operation that finishes in a later frame (a scene load, a web request).
 // Copies share one state. Await it from a task, or ask for a callback; both run on the main thread.
 template<typename T> class AsyncOperation {
+    struct State; // declared before Awaiter names it: clang looks it up there
+
 public:
     AsyncOperation() : state(std::make_shared<State>()) {}
 

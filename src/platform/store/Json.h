@@ -8,34 +8,29 @@
 
 #include "platform/core/Result.h"
 #include "platform/store/JsonFields.h"
+#include "platform/store/JsonText.h"
 
 // JSON is decoded only here, so nlohmann's exceptions never leave these functions. Plain records
 // declare their fields with NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT (or the non-intrusive
 // form): members missing from the text keep their defaults. docs/records.md says which
 // declaration fits which record.
-template<typename T> Result<T> DecodeJson(std::string_view text) {
-    try {
-        return nlohmann::json::parse(text).get<T>();
-    } catch (const nlohmann::json::exception& e) {
-        return Error::BadData(fmt::format("undecodable JSON: {}", e.what()));
-    }
-}
-
+// Text from outside goes through JsonText, which bounds its nesting and never quotes it.
 template<typename T> Result<T> FromJson(const nlohmann::json& value) {
     try {
         return value.get<T>();
     } catch (const nlohmann::json::exception& e) {
-        return Error::BadData(fmt::format("JSON of the wrong shape: {}", e.what()));
+        return Error::BadData(fmt::format("JSON of the wrong shape: {}", JsonText::Reason(e)));
     }
 }
 
-inline Result<nlohmann::json> ParseJson(std::string_view text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        return Error::BadData(fmt::format("undecodable JSON: {}", e.what()));
-    }
+template<typename T> Result<T> DecodeJson(std::string_view text) {
+    Result<nlohmann::json> value = JsonText::Parse(text, "the text");
+    if (!value)
+        return value.error();
+    return FromJson<T>(*value);
 }
+
+inline Result<nlohmann::json> ParseJson(std::string_view text) { return JsonText::Parse(text, "the text"); }
 
 // For records whose members must be written in declaration order (uploads): it also converts to
 // nlohmann::ordered_json. Reading is strict (see JsonFields.h).

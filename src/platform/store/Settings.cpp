@@ -5,6 +5,7 @@
 #include "platform/core/Saturating.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/JsonText.h"
 
 namespace {
 
@@ -21,16 +22,13 @@ nlohmann::json& Values() {
             (void)Files::SetAside(Settings::File(), text.error().message);
         return *values;
     }
-    try {
-        nlohmann::json parsed = nlohmann::json::parse(*text);
-        if (parsed.is_object())
-            values = std::move(parsed);
-        else
-            (void)Files::SetAside(Settings::File(), "not an object; using defaults");
-    } catch (const nlohmann::json::exception&) {
-        // The parser's message quotes the text around the fault, so it is not logged.
-        (void)Files::SetAside(Settings::File(), "not valid JSON; using defaults");
-    }
+    Result<nlohmann::json> parsed = JsonText::Parse(*text, "the file");
+    if (!parsed)
+        (void)Files::SetAside(Settings::File(), parsed.error().message + "; using defaults");
+    else if (parsed->is_object())
+        values = std::move(*parsed);
+    else
+        (void)Files::SetAside(Settings::File(), "not an object; using defaults");
     return *values;
 }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/store/JsonText.h"
+
 namespace {
 
 constexpr std::size_t MAX_DEPTH = 64;
@@ -140,10 +142,10 @@ std::size_t CountNodes(const ViewNode& node) {
 } // namespace
 
 Result<std::shared_ptr<const ViewTemplate>> ViewTemplate::Parse(std::string_view json, std::string label) {
-    Json document = Json::parse(json, nullptr, false);
-    if (document.is_discarded())
-        return Error::BadData(fmt::format("view template {}: not valid JSON", label));
-    return FromJson(document, std::move(label));
+    Result<Json> document = JsonText::Parse(json, "the template");
+    if (!document)
+        return Error::BadData(fmt::format("view template {}: not valid JSON ({})", label, document.error().message));
+    return FromJson(*document, std::move(label));
 }
 
 Result<std::shared_ptr<const ViewTemplate>> ViewTemplate::FromJson(const nlohmann::json& document, std::string label) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/DataFolder.h"
+#include "support/DeepJson.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -81,6 +82,39 @@ TEST_F(SettingsTest, AFolderInPlaceOfTheFileIsSetAsideSoThatChangesAreSaved) {
     EXPECT_EQ(Settings::GetInt("first"), 1);
     ASSERT_EQ(SetAside().size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(SetAside()[0] / "inside"));
+}
+
+TEST_F(SettingsTest, AFileNestedTooDeepIsTreatedAsDamagedWithOneLine) {
+    for (const DeepJsonCase& c : DeepJson::TooDeep(128)) {
+        SCOPED_TRACE(c.what);
+        const std::string text = R"({"first": 1, "CandenceMac": "AA:BB", "deep": )" + c.value + "}";
+        for (const std::filesystem::path& old : SetAside())
+            std::filesystem::remove(old);
+        folder.Write("settings.json", text);
+        LogCapture log;
+        Settings::Reload();
+        EXPECT_EQ(Settings::GetInt("first", 7), 7);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("damaged"), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find("deeper than"), std::string::npos) << log.Lines()[0];
+        const std::vector<std::filesystem::path> aside = SetAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(Files::ReadText(aside[0]).value_or("?"), text) << "set aside whole, never rewritten";
+    }
+}
+
+TEST_F(SettingsTest, ADamagedFileIsLoggedWithoutItsText) {
+    const std::string CASES[] = {R"({"CandenceMac": "AA:BB-secret)", R"({"CandenceMac": AA:BB-secret})",
+                                 R"({"CandenceMac": "AA:BB-secret"} AA:BB-secret)"};
+    for (const std::string& damaged : CASES) {
+        SCOPED_TRACE(damaged);
+        folder.Write("settings.json", damaged);
+        LogCapture log;
+        Settings::Reload();
+        EXPECT_FALSE(Settings::HasKey("CandenceMac"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].find("secret"), std::string::npos) << log.Lines()[0];
+    }
 }
 
 TEST_F(SettingsTest, AValueOfAnotherTypeReadsAsTheFallback) {
