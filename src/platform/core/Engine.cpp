@@ -153,7 +153,9 @@ void Engine::RunUpdates(bool isLate) {
         const std::size_t count = slots.size();
         for (std::size_t i = 0; i < count && i < slots.size(); ++i) {
             Component* component = slots[i];
-            if (!component || !component->hasStarted || component->hasDestroyRun || !component->IsActiveAndEnabled())
+            // IsActiveAndEnabled spelled out, so that the hot loop makes no call for it.
+            if (!component || !component->hasStarted || component->hasDestroyRun || !component->isEnabled ||
+                !component->owner->activeInHierarchy())
                 continue;
             if (isLate)
                 Guarded(*component, "LateUpdate", [&] { component->LateUpdate(); });

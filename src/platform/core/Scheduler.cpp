@@ -218,8 +218,21 @@ void Scheduler::Collect() {
         doomed.push_back(std::move(found->second));
         roots.erase(found);
     }
+    // A live tree waits at one place at most, so more waits than trees means stopped ones linger.
+    if (WaitingCount() > 2 * roots.size() + STALE_WAITS_KEPT)
+        dropStaleWaits();
     // Destroying frames can run destructors that reach back here; the lists are settled by now.
     ++resumeDepth;
     doomed.clear();
     --resumeDepth;
+}
+
+void Scheduler::dropStaleWaits() {
+    auto isStale = [](const Waiting& waiting) { return !waiting.context->IsRunnable(); };
+    for (std::vector<Waiting>* heap : {&gameTimeWaits, &unscaledTimeWaits}) {
+        std::erase_if(*heap, isStale);
+        std::make_heap(heap->begin(), heap->end(), IsLater<Waiting>);
+    }
+    std::erase_if(frameWaits, isStale);
+    std::erase_if(endOfFrameWaits, isStale);
 }

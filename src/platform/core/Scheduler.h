@@ -50,7 +50,7 @@ public:
 
     std::size_t RunningCount() const { return roots.size(); }
     std::uint64_t LastEndOfFrame() const { return lastEndOfFrame; }
-    // Waits of stopped trees count until their turn comes, when they are dropped unresumed.
+    // Waits of stopped trees may count until their turn comes, when they are dropped unresumed.
     std::size_t WaitingCount() const {
         return gameTimeWaits.size() + unscaledTimeWaits.size() + frameWaits.size() + endOfFrameWaits.size();
     }
@@ -79,7 +79,10 @@ private:
     void Resume(Waiting& waiting);
     void CheckFinished(const std::shared_ptr<TaskContext>& context);
     void stopRoot(Root& root);
+    void dropStaleWaits();
     bool IsDue(const Waiting& waiting, std::int64_t gameTicks, std::int64_t unscaledTicks, std::uint64_t frame) const;
+
+    static constexpr std::size_t STALE_WAITS_KEPT = 64; // before a pass drops them all
 
     std::map<std::uint64_t, Root> roots;                                    // By id, which is start order.
     std::unordered_map<const Component*, std::vector<std::uint64_t>> owned; // Root ids by owner.

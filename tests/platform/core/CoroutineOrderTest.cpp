@@ -77,7 +77,20 @@ TEST_F(CoroutineOrderTest, TimersStoppedWhileWaitingNeverResumeAndTheOthersStill
     EXPECT_EQ(engine().Coroutines().RunningCount(), 0u);
 }
 
-TEST_F(CoroutineOrderTest, TasksOfAnUnloadedSceneStopWithTheirOwners) {
+TEST_F(CoroutineOrderTest, WaitsOfStoppedTasksDoNotPileUp) {
+    Sleeper& sleeper = AddObjectWith<Sleeper>("sleeper");
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 50; ++i)
+            sleeper.StartCoroutine(sleeper.Forever());
+        Step();
+        sleeper.StopAllCoroutines();
+    }
+    Step();
+    EXPECT_EQ(engine().Coroutines().RunningCount(), 0u);
+    EXPECT_LE(engine().Coroutines().WaitingCount(), 200u) << "a thousand waits were made and stopped";
+}
+
+TEST_F(CoroutineOrderTest, TasksOfDestroyedOwnersLeaveTheRunningList) {
     Sleeper& kept = AddObjectWith<Sleeper>("kept");
     kept.StartCoroutine(kept.Forever());
     for (int i = 0; i < 5; ++i) {
