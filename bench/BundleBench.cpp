@@ -107,12 +107,6 @@ std::string QuotedFiles(const CheckFolder& folder) {
     return files;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The whole start-up check over valid local bundles (the hashing workers, the frames that wait
 // for them, the decision), paired in each run with md5sum over the same files as one process
 // and as one process a file on every core.
@@ -147,16 +141,16 @@ void StartupCheckOverTwoHundredBundles(benchmark::State& state) {
         everyCoreRuns.push_back(SecondsOf(everyCore));
         state.ResumeTiming();
     }
-    const double check = Median(checkRuns);
+    const double check = Figures::Median(checkRuns);
     state.counters["check_s"] = check;
-    state.counters["md5sum_s"] = Median(md5sumRuns);
-    state.counters["md5sum_every_core_s"] = Median(everyCoreRuns);
+    state.counters["md5sum_s"] = Figures::Median(md5sumRuns);
+    state.counters["md5sum_every_core_s"] = Figures::Median(everyCoreRuns);
     state.counters["MB"] = static_cast<double>(folder.Bytes()) / (1024.0 * 1024.0);
     state.SetBytesProcessed(static_cast<std::int64_t>(folder.Bytes()) * state.iterations());
     Figures::Record("bundle_check_200", check, "s");
     // Speeds against md5sum: above 1 the check is faster.
-    Figures::Record("bundle_check_speed_vs_md5sum", Median(md5sumRuns) / check, "x");
-    Figures::Record("bundle_check_speed_vs_md5sum_every_core", Median(everyCoreRuns) / check, "x");
+    Figures::Record("bundle_check_speed_vs_md5sum", Figures::Median(md5sumRuns) / check, "x");
+    Figures::Record("bundle_check_speed_vs_md5sum_every_core", Figures::Median(everyCoreRuns) / check, "x");
 }
 BENCHMARK(StartupCheckOverTwoHundredBundles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
