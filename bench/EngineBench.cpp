@@ -73,7 +73,7 @@ void DestroyScreen(benchmark::State& state) {
     Engine engine;
     AddSpinners(OTHER_COMPONENTS);
     engine.Step(1.0 / 30.0);
-    double seconds = 0;
+    std::vector<double> runs; // ms
     for (auto _ : state) {
         state.PauseTiming();
         GameObject& screen = BuildScreen(nodes);
@@ -87,9 +87,10 @@ void DestroyScreen(benchmark::State& state) {
         engine.Step(1.0 / 30.0);
         engine.Step(1.0 / 30.0);
         const auto plain = std::chrono::steady_clock::now();
-        seconds += std::chrono::duration<double>((destroyed - started) - (plain - destroyed)).count();
+        runs.push_back(std::chrono::duration<double, std::milli>((destroyed - started) - (plain - destroyed)).count());
     }
-    const double perDestroy = seconds * 1e3 / static_cast<double>(state.iterations());
+    // The median, as a frame of the others now and then takes much longer on a busy machine.
+    const double perDestroy = Figures::Median(runs);
     state.counters["destroy_ms"] = perDestroy;
     Figures::Record("engine_destroy_" + std::to_string(nodes) + "_nodes", perDestroy, "ms");
 }
