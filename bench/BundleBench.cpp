@@ -227,8 +227,4 @@ BENCHMARK(LoaderFrameWithAThousandTasks)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    const int status = Figures::RunBenchmarks(argc, argv);
-    Figures::Print();
-    return status;
-}
+BENCHMARK_MAIN();

@@ -93,17 +93,10 @@ void DestroyScreen(benchmark::State& state) {
     const double perDestroy = Figures::Median(runs);
     state.counters["destroy_ms"] = perDestroy;
     Figures::Record("engine_destroy_" + std::to_string(nodes) + "_nodes", perDestroy, "ms");
+    Figures::RecordRatio("engine_destroy_8000_over_2000", "engine_destroy_8000_nodes", "engine_destroy_2000_nodes");
 }
 BENCHMARK(DestroyScreen)->Arg(2'000)->Arg(8'000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (int status = Figures::RunBenchmarks(argc, argv); status != 0)
-        return status;
-    if (Figures::Has("engine_destroy_2000_nodes") && Figures::Has("engine_destroy_8000_nodes"))
-        Figures::Record("engine_destroy_8000_over_2000",
-                        Figures::Value("engine_destroy_8000_nodes") / Figures::Value("engine_destroy_2000_nodes"), "x");
-    Figures::Print();
-    return 0;
-}
+BENCHMARK_MAIN();
