@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Figures.h"
 #include "base/RestartNotice.h"
 #include "loading/BundleCheck.h"
 #include "loading/ResourceManager.h"
@@ -91,24 +93,32 @@ public:
     std::function<void()> finished;
 };
 
-double Md5sumSeconds(const CheckFolder& folder) {
-    std::string command = "md5sum";
-    for (const ResourceManager::MD5Data& entry : folder.list)
-        command += " '" + (folder.data.Path() / "AssetBundles" / entry.file.substr(1)).string() + "'";
-    command += " > /dev/null";
+double SecondsOf(const std::string& command) {
     const auto started = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("md5sum failed");
+        throw std::runtime_error("failed: " + command);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
-// The whole start-up check over valid local bundles (the hashing worker, the frames that wait
-// for it, the decision), beside md5sum over the same files.
+std::string QuotedFiles(const CheckFolder& folder) {
+    std::string files;
+    for (const ResourceManager::MD5Data& entry : folder.list)
+        files += " '" + (folder.data.Path() / "AssetBundles" / entry.file.substr(1)).string() + "'";
+    return files;
+}
+
+// The whole start-up check over valid local bundles (the hashing workers, the frames that wait
+// for them, the decision), paired in each run with md5sum over the same files as one process
+// and as one process a file on every core.
 void StartupCheckOverTwoHundredBundles(benchmark::State& state) {
     CheckFolder folder;
     DataFolder::Set(folder.data.Path());
-    double checkSeconds = 0;
-    double md5sumSeconds = 0;
+    const std::string files = QuotedFiles(folder);
+    const std::string md5sum = "md5sum" + files + " > /dev/null";
+    const std::string everyCore = "printf '%s\\n'" + files + " | xargs -n 1 -P \"$(nproc)\" md5sum > /dev/null";
+    std::vector<double> checkRuns;
+    std::vector<double> md5sumRuns;
+    std::vector<double> everyCoreRuns;
     for (auto _ : state) {
         Engine engine;
         ResourceManager::Initialize();
@@ -120,24 +130,29 @@ void StartupCheckOverTwoHundredBundles(benchmark::State& state) {
             check.WaitForHashing(std::chrono::milliseconds(5));
             engine.Step(1.0 / 30.0);
         }
-        checkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        checkRuns.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         if (!check.Updates().empty())
             throw std::runtime_error("a valid bundle was taken for an update");
         RestartNotice().Raise();
         engine.Step(1.0 / 30.0);
 
         state.PauseTiming();
-        md5sumSeconds += Md5sumSeconds(folder);
+        md5sumRuns.push_back(SecondsOf(md5sum));
+        everyCoreRuns.push_back(SecondsOf(everyCore));
         state.ResumeTiming();
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["check_s"] = checkSeconds / runs;
-    state.counters["md5sum_s"] = md5sumSeconds / runs;
-    state.counters["ratio"] = checkSeconds / md5sumSeconds;
+    const double check = Figures::Median(checkRuns);
+    state.counters["check_s"] = check;
+    state.counters["md5sum_s"] = Figures::Median(md5sumRuns);
+    state.counters["md5sum_every_core_s"] = Figures::Median(everyCoreRuns);
     state.counters["MB"] = static_cast<double>(folder.Bytes()) / (1024.0 * 1024.0);
     state.SetBytesProcessed(static_cast<std::int64_t>(folder.Bytes()) * state.iterations());
+    Figures::Record("bundle_check_200", check, "s");
+    // Speeds against md5sum: above 1 the check is faster.
+    Figures::Record("bundle_check_speed_vs_md5sum", Figures::Median(md5sumRuns) / check, "x");
+    Figures::Record("bundle_check_speed_vs_md5sum_every_core", Figures::Median(everyCoreRuns) / check, "x");
 }
-BENCHMARK(StartupCheckOverTwoHundredBundles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(StartupCheckOverTwoHundredBundles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 constexpr int LOADER_BUNDLES = 100;
 constexpr int ASSETS_PER_BUNDLE = 10;

@@ -1,10 +1,17 @@
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
+#include "Figures.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace {
+
+constexpr int OTHER_COMPONENTS = 10'000;
 
 class Spinner final : public Component {
 public:
@@ -22,21 +29,73 @@ public:
     }
 };
 
+void AddSpinners(int count) {
+    for (int i = 0; i < count; ++i)
+        GameObject::Create("spinner").AddComponent<Spinner>();
+}
+
 // One frame with 10,000 components updating and 1,000 coroutines waiting.
 void FrameWithManyComponents(benchmark::State& state) {
     Engine engine;
-    for (int i = 0; i < 10'000; ++i)
-        GameObject::Create("spinner").AddComponent<Spinner>();
+    AddSpinners(OTHER_COMPONENTS);
     for (int i = 0; i < 1'000; ++i) {
         Waiter& waiter = GameObject::Create("waiter").AddComponent<Waiter>();
         waiter.StartCoroutine(waiter.Loop());
     }
     engine.Step(1.0 / 30.0);
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state)
         engine.Step(1.0 / 30.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     state.SetLabel("per frame");
+    Figures::Record("engine_frame_10000c_1000co", seconds * 1e6 / static_cast<double>(state.iterations()), "us");
 }
 BENCHMARK(FrameWithManyComponents)->Unit(benchmark::kMicrosecond);
+
+// A screen-like tree: a root with panels of ten nodes, each node with one component.
+GameObject& BuildScreen(int nodes) {
+    GameObject& root = GameObject::Create("screen");
+    root.AddComponent<Spinner>();
+    GameObject* panel = &root;
+    for (int i = 1; i < nodes; ++i) {
+        if (i % 10 == 1)
+            panel = &GameObject::Create("panel", root);
+        GameObject& node = i % 10 == 1 ? *panel : GameObject::Create("node", *panel);
+        node.AddComponent<Spinner>();
+    }
+    return root;
+}
+
+// Destroying a screen of the given number of nodes while 10,000 other components are alive:
+// the two frames that destroy it and close the holes, less two frames without it.
+void DestroyScreen(benchmark::State& state) {
+    const int nodes = static_cast<int>(state.range(0));
+    Engine engine;
+    AddSpinners(OTHER_COMPONENTS);
+    engine.Step(1.0 / 30.0);
+    std::vector<double> runs; // ms
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject& screen = BuildScreen(nodes);
+        engine.Step(1.0 / 30.0);
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        Object::Destroy(screen);
+        engine.Step(1.0 / 30.0);
+        engine.Step(1.0 / 30.0); // The frame that closes the holes.
+        const auto destroyed = std::chrono::steady_clock::now();
+        engine.Step(1.0 / 30.0);
+        engine.Step(1.0 / 30.0);
+        const auto plain = std::chrono::steady_clock::now();
+        runs.push_back(std::chrono::duration<double, std::milli>((destroyed - started) - (plain - destroyed)).count());
+    }
+    // The median, as a frame of the others now and then takes much longer on a busy machine.
+    const double perDestroy = Figures::Median(runs);
+    state.counters["destroy_ms"] = perDestroy;
+    Figures::Record("engine_destroy_" + std::to_string(nodes) + "_nodes", perDestroy, "ms");
+    Figures::RecordRatio("engine_destroy_8000_over_2000", "engine_destroy_8000_nodes", "engine_destroy_2000_nodes");
+}
+BENCHMARK(DestroyScreen)->Arg(2'000)->Arg(8'000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -11,36 +11,50 @@
 
 #include "loading/ResourceManager.h"
 
-// Checks the local copies of the listed bundles against their digests on a worker thread, so
-// that the loading view keeps moving meanwhile. Made and read by the start-up bundle check on
-// the main thread; the worker only reads its own copy of the list and the files.
+// Checks the local copies of the listed bundles against their digests on a small pool of worker
+// threads, so that the loading view keeps moving meanwhile and every core hashes. Made and read
+// by the start-up bundle check on the main thread; the workers only read the list and the files.
 class BundleHasher {
 public:
     struct Snapshot {
         std::uint64_t count = 0;          // bytes of the copies found valid so far
         std::vector<std::size_t> updates; // list positions of copies missing or different, in order
-        std::size_t checked = 0;          // entries done
+        std::size_t checked = 0;          // entries done, counted from the start of the list
         bool isDone = false;
     };
 
-    // Starts the worker at once.
+    // Starts the workers at once: one a core, at most MAX_WORKERS and one a file.
     explicit BundleHasher(std::vector<ResourceManager::MD5Data> files);
-    // Stops the worker after the file it is on and waits for it.
+    BundleHasher(std::vector<ResourceManager::MD5Data> files, std::size_t workerCount);
+    // Stops the workers after the file each is on and waits for them.
     ~BundleHasher();
     BundleHasher(const BundleHasher&) = delete;
     BundleHasher& operator=(const BundleHasher&) = delete;
 
-    // Main thread: what the worker has published so far.
+    static constexpr std::size_t MAX_WORKERS = 16;
+    static std::size_t DefaultWorkerCount();
+
+    // Main thread: what the workers have published so far. Results are published in list
+    // order, so a file done early waits for the ones before it.
     Snapshot Read() const;
-    // Blocks the caller until the worker is done or the real-time bound has passed; true when
+    // Blocks the caller until the workers are done or the real-time bound has passed; true when
     // done. For callers that have nothing else to do meanwhile (tests, benchmarks).
     bool WaitUntilDone(std::chrono::milliseconds bound) const;
+    std::size_t WorkerCount() const { return workers.size(); }
 
 private:
-    void run(std::stop_token stop, std::vector<ResourceManager::MD5Data> files);
+    enum class Outcome : std::uint8_t { Pending, Valid, Update };
 
+    void work(std::stop_token stop);
+    void publishInOrder();
+
+    const std::vector<ResourceManager::MD5Data> files; // never changed once the workers run
     mutable std::mutex mutex;
     mutable std::condition_variable doneSignal;
-    Snapshot published;  // filled by the hashing worker under mutex, read by the main thread
-    std::jthread worker; // last, so it starts once the fields above exist
+    // Filled by the hashing workers under mutex, read by the main thread.
+    std::vector<Outcome> outcomes;
+    std::size_t nextFile = 0;
+    std::size_t runningWorkers = 0;
+    Snapshot published;
+    std::vector<std::jthread> workers; // last, so they start once the fields above exist
 };

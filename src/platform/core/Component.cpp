@@ -5,7 +5,11 @@
 #include "platform/core/Task.h"
 #include "platform/log/Log.h"
 
-Component::~Component() = default;
+Component::~Component() {
+    // Deleted without the destruction step (a scene unload, the engine's shutdown): its trees stop too.
+    if (Engine::HasCurrent())
+        Engine::Current().Coroutines().ForgetOwner(*this);
+}
 
 const std::string& Component::name() const { return owner->name(); }
 

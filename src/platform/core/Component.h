@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,8 +55,12 @@ private:
     friend class GameObject;
     friend class Engine;
 
+    static constexpr std::size_t NO_SLOT = static_cast<std::size_t>(-1);
+
     GameObject* owner = nullptr;
     std::uint64_t serial = 0;
+    int registeredOrder = 0;    // The execution order the engine filed it under.
+    std::size_t slot = NO_SLOT; // Its place in the engine's list of that order.
     bool isEnabled = true;
     bool hasAwoken = false;
     bool hasStarted = false;

@@ -85,16 +85,10 @@ void Engine::StepTicks(std::int64_t deltaTicks) {
 void Engine::Register(Component& component) {
     component.serial = NextSerial();
     ++liveComponents;
-    int order = component.ExecutionOrder();
-    // Most components share order 0 and go to the end; ordered ones find their place.
-    auto position = components.end();
-    while (position != components.begin()) {
-        Component* before = *(position - 1);
-        if (!before || before->ExecutionOrder() <= order)
-            break;
-        --position;
-    }
-    components.insert(position, &component);
+    component.registeredOrder = component.ExecutionOrder();
+    OrderList& list = components[component.registeredOrder];
+    component.slot = list.slots.size();
+    list.slots.push_back(&component);
 }
 
 void Engine::QueueStart(Component& component) {
@@ -105,12 +99,35 @@ void Engine::QueueStart(Component& component) {
 }
 
 void Engine::Unregister(Component& component) {
-    auto found = std::find(components.begin(), components.end(), &component);
-    if (found != components.end()) {
-        *found = nullptr;
-        hasRemovals = true;
-        --liveComponents;
+    // A component of another engine, or one already removed, is not in these lists.
+    auto found = components.find(component.registeredOrder);
+    if (found == components.end())
+        return;
+    OrderList& list = found->second;
+    if (component.slot >= list.slots.size() || list.slots[component.slot] != &component)
+        return;
+    list.slots[component.slot] = nullptr;
+    component.slot = Component::NO_SLOT;
+    ++list.holes;
+    hasRemovals = true;
+    --liveComponents;
+}
+
+void Engine::CompactComponents() {
+    for (auto& [order, list] : components) {
+        if (list.holes == 0)
+            continue;
+        std::size_t kept = 0;
+        for (Component* component : list.slots) {
+            if (!component)
+                continue;
+            component->slot = kept;
+            list.slots[kept++] = component;
+        }
+        list.slots.resize(kept);
+        list.holes = 0;
     }
+    hasRemovals = false;
 }
 
 void Engine::RunStarts() {
@@ -131,20 +148,25 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(bool isLate) {
-    std::size_t count = components.size();
-    for (std::size_t i = 0; i < count && i < components.size(); ++i) {
-        Component* component = components[i];
-        if (!component || !component->hasStarted || component->hasDestroyRun || !component->IsActiveAndEnabled())
-            continue;
-        if (isLate)
-            Guarded(*component, "LateUpdate", [&] { component->LateUpdate(); });
-        else
-            Guarded(*component, "Update", [&] { component->Update(); });
+    // Lists only grow during a phase (holes stay until the compaction below), and a component
+    // added meanwhile has not started, so it first runs in the next frame.
+    for (auto& [order, list] : components) {
+        std::vector<Component*>& slots = list.slots;
+        const std::size_t count = slots.size();
+        for (std::size_t i = 0; i < count && i < slots.size(); ++i) {
+            Component* component = slots[i];
+            // IsActiveAndEnabled spelled out, so that the hot loop makes no call for it.
+            if (!component || !component->hasStarted || component->hasDestroyRun || !component->isEnabled ||
+                !component->owner->activeInHierarchy())
+                continue;
+            if (isLate)
+                Guarded(*component, "LateUpdate", [&] { component->LateUpdate(); });
+            else
+                Guarded(*component, "Update", [&] { component->Update(); });
+        }
     }
-    if (hasRemovals) {
-        std::erase(components, nullptr);
-        hasRemovals = false;
-    }
+    if (hasRemovals)
+        CompactComponents();
 }
 
 void Engine::MarkForDestroy(GameObject& object) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ private:
     void DestroyMarked();
     void RunStarts();
     void RunUpdates(bool isLate);
+    void CompactComponents();
     std::uint64_t NextSerial() { return ++componentSerial; }
 
     std::int64_t gameTicks = 0;
@@ -89,7 +91,13 @@ private:
     Timers timers;
     std::unique_ptr<SceneManager> sceneManager;
 
-    std::vector<Component*> components; // Execution order, then creation order; null once removed.
+    // The components of one execution order in creation order. Each knows its slot, so removal
+    // only leaves a null hole; holes are closed after the update phase, keeping the order.
+    struct OrderList {
+        std::vector<Component*> slots;
+        std::size_t holes = 0;
+    };
+    std::map<int, OrderList> components; // By execution order.
     std::vector<Ref<Component>> startQueue;
     std::vector<Ref<GameObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;

@@ -114,11 +114,13 @@ std::vector<GameObject*> GameObject::FindAll(std::string_view name) {
     return found;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* node = this; node; node = node->parentObject)
-        if (!node->isActiveSelf)
-            return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    const bool value = isActiveSelf && (!parentObject || parentObject->isActiveInHierarchy);
+    if (value == isActiveInHierarchy)
+        return; // The children's state follows from this one, so it is unchanged too.
+    isActiveInHierarchy = value;
+    for (const auto& child : children)
+        child->refreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
@@ -126,6 +128,8 @@ void GameObject::SetActive(bool value) {
         return;
     bool wasActive = activeInHierarchy();
     isActiveSelf = value;
+    // The whole subtree reads its new state before any callback runs.
+    refreshActiveInHierarchy();
     bool isNowActive = activeInHierarchy();
     if (!wasActive && isNowActive)
         Activate();
@@ -266,6 +270,7 @@ std::unique_ptr<GameObject> GameObject::Detach() {
         std::unique_ptr<GameObject> self = std::move(*found);
         siblings.erase(found);
         parentObject = nullptr;
+        refreshActiveInHierarchy();
         return self;
     }
     return ownerScene ? ownerScene->TakeRoot(*this) : nullptr;
@@ -274,6 +279,7 @@ std::unique_ptr<GameObject> GameObject::Detach() {
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     child->parentObject = this;
     child->SetSceneRecursive(ownerScene);
+    child->refreshActiveInHierarchy();
     children.push_back(std::move(child));
 }
 

@@ -39,7 +39,8 @@ public:
     Transform transform{*this};
 
     bool activeSelf() const { return isActiveSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date when this object's, a parent's flag or the parent changes.
+    bool activeInHierarchy() const { return isActiveInHierarchy; }
     void SetActive(bool value);
 
     Scene* scene() const { return ownerScene; }
@@ -128,6 +129,8 @@ private:
     std::unique_ptr<GameObject> Detach();
     void AdoptChild(std::unique_ptr<GameObject> child);
     void SetSceneRecursive(Scene* value);
+    // Recomputes the kept hierarchy state from the parent, and the children's where it changed.
+    void refreshActiveInHierarchy();
     void Activate();   // Became active in the hierarchy.
     void Deactivate(); // Stopped being active in the hierarchy.
 
@@ -143,6 +146,7 @@ private:
     std::string objectName;
     std::string objectTag = "Untagged";
     bool isActiveSelf = true;
+    bool isActiveInHierarchy = true;
     Scene* ownerScene = nullptr;
     GameObject* parentObject = nullptr;
     std::vector<std::unique_ptr<GameObject>> children;
