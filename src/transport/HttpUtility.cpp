@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "platform/core/Awaitables.h"
-#include "platform/core/Clocks.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/media/ImageDecoder.h"
@@ -21,6 +20,7 @@
 #include "transport/CachePath.h"
 #include "transport/FileStamp.h"
 #include "transport/MD5Encrypt.h"
+#include "transport/RealTimeWait.h"
 #include "transport/RequestHeaders.h"
 #include "transport/UrlObjectStore.h"
 
@@ -295,9 +295,7 @@ Task HttpUtility::runRequest(HttpBody body) {
                   attempts);
         if (outcome.status == 200)
             break;
-        // The gap is the server's time, so it counts real time whatever pace the engine keeps.
-        const auto due = Clocks::RealNow() + limits.retryInterval;
-        co_await WaitUntil([due] { return Clocks::RealNow() >= due; });
+        co_await WaitForRealTime(limits.retryInterval);
         if (attempts >= RETRY_TIME)
             break;
     }
