@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,19 +54,34 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
-// The same URLs through curl's own multi interface, at most `parallel` at once, bodies discarded;
-// the connections are kept alive between transfers as the application's pump keeps them.
-double CurlMultiSeconds(const std::vector<std::string>& urls, std::size_t parallel) {
+// The same URLs through curl's own multi interface, at most `parallel` at once, each body into a
+// file of the folder as the download queue writes them (or discarded, as the request queue keeps
+// replies in memory, when none is given); the connections are kept alive between transfers as
+// the application's pump keeps them.
+double CurlMultiSeconds(const std::vector<std::string>& urls, std::size_t parallel, const fs::path& into = {}) {
+    struct Running {
+        CurlEasy easy;
+        OpenFile file;
+    };
     CurlMulti multi(curl_multi_init());
-    std::vector<CurlEasy> running;
+    std::vector<Running> running;
     std::size_t next = 0;
     std::size_t done = 0;
     const auto add = [&] {
-        CurlEasy easy(curl_easy_init());
-        curl_easy_setopt(easy.get(), CURLOPT_URL, urls[next++].c_str());
-        curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, Discard);
-        curl_multi_add_handle(multi.get(), easy.get());
-        running.push_back(std::move(easy));
+        Running transfer{CurlEasy(curl_easy_init()), nullptr};
+        CURL* easy = transfer.easy.get();
+        curl_easy_setopt(easy, CURLOPT_URL, urls[next].c_str());
+        if (into.empty()) {
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
+        } else {
+            transfer.file.reset(std::fopen((into / ("curl" + std::to_string(next))).c_str(), "wb"));
+            if (!transfer.file)
+                throw std::runtime_error("cannot write into " + into.string());
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.file.get()); // curl's own fwrite
+        }
+        ++next;
+        curl_multi_add_handle(multi.get(), easy);
+        running.push_back(std::move(transfer));
     };
     const auto start = Clock::now();
     while (next < urls.size() && running.size() < parallel)
@@ -81,7 +97,7 @@ double CurlMultiSeconds(const std::vector<std::string>& urls, std::size_t parall
                 throw std::runtime_error(std::string("curl: ") + curl_easy_strerror(message->data.result));
             CURL* finished = message->easy_handle;
             curl_multi_remove_handle(multi.get(), finished);
-            std::erase_if(running, [finished](const CurlEasy& easy) { return easy.get() == finished; });
+            std::erase_if(running, [finished](const Running& transfer) { return transfer.easy.get() == finished; });
             ++done;
             if (next < urls.size())
                 add();
@@ -157,7 +173,7 @@ void QueueOfSmallRequests(benchmark::State& state) {
 BENCHMARK(QueueOfSmallRequests)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // 30 files of 1 MiB through the accelerated download queue, beside curl's multi interface with as
-// many transfers at once.
+// many transfers at once, each into its file.
 void ParallelDownloads(benchmark::State& state) {
     Rig rig;
     HttpUtility& client = rig.Client();
@@ -177,7 +193,7 @@ void ParallelDownloads(benchmark::State& state) {
                                 });
         client.AccelerateDownload();
         ours += rig.RunFrames([&] { return finished == FILES; });
-        curl += CurlMultiSeconds(urls, PARALLEL_DOWNLOADS);
+        curl += CurlMultiSeconds(urls, PARALLEL_DOWNLOADS, rig.folder);
     }
     const auto runs = static_cast<double>(state.iterations());
     Report(state, ours / runs, curl / runs, FILES, "us_per_file");
@@ -185,7 +201,8 @@ void ParallelDownloads(benchmark::State& state) {
 }
 BENCHMARK(ParallelDownloads)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// A 100 MiB file into the data folder through the download queue, beside curl's multi interface.
+// A 100 MiB file into the data folder through the download queue, beside curl's multi interface
+// writing it into a file too.
 void DownloadToFile(benchmark::State& state) {
     Rig rig;
     HttpUtility& client = rig.Client();
@@ -201,7 +218,7 @@ void DownloadToFile(benchmark::State& state) {
                                 isDone = true;
                             });
         ours += rig.RunFrames([&] { return isDone; });
-        curl += CurlMultiSeconds({url}, 1);
+        curl += CurlMultiSeconds({url}, 1, rig.folder);
     }
     const auto runs = static_cast<double>(state.iterations());
     const double mebibytes = static_cast<double>(BIG_BYTES) / (1024.0 * 1024.0);
