@@ -125,7 +125,7 @@ TEST_F(StandinConnectionTest, RefusesABodyPastItsCap) {
 // dropped by a full accept queue, which a connect only survives by sending its SYN again.
 TEST_F(StandinConnectionTest, TakesABurstOfConnectsWithoutDroppingAny) {
     Start({});
-    constexpr int BURST = 300;
+    constexpr int BURST = 100; // within the smallest somaxconn (128) of older kernels
     std::vector<int> sockets;
     sockaddr_in address{};
     address.sin_family = AF_INET;
