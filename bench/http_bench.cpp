@@ -1,15 +1,18 @@
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 #include <unistd.h>
 
 #include "base/RestartNotice.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebTransfers.h"
@@ -24,19 +27,88 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int REQUESTS = 1000;
-constexpr std::uint64_t DOWNLOAD_BYTES = 100ull * 1024 * 1024;
+constexpr int FILES = 30;
+constexpr std::uint64_t FILE_BYTES = 1024 * 1024;
+constexpr std::uint64_t BIG_BYTES = 100ull * 1024 * 1024;
+// The download queue's workers once accelerated: the permanent one and ACCELERATE_WORKERS more.
+constexpr std::size_t PARALLEL_DOWNLOADS = HttpUtility::ACCELERATE_WORKERS + 1;
 
-// The resource folder with one 100 MB file and a data folder, made before the stand-in serves them.
+void MakeFile(const fs::path& path, std::uint64_t bytes) {
+    fs::create_directories(path.parent_path());
+    { std::ofstream(path).put('v'); }
+    fs::resize_file(path, bytes);
+}
+
+// The resource folder (30 files of 1 MiB and one of 100 MiB) and a data folder, made before the
+// stand-in serves them.
 fs::path MakeFolder() {
     const fs::path folder = fs::temp_directory_path() / ("http_bench_" + std::to_string(::getpid()));
-    fs::create_directories(folder / "resources" / "video");
     fs::create_directories(folder / "data");
-    { std::ofstream(folder / "resources" / "video" / "big.mp4").put('v'); }
-    fs::resize_file(folder / "resources" / "video" / "big.mp4", DOWNLOAD_BYTES);
+    for (int i = 0; i < FILES; ++i)
+        MakeFile(folder / "resources" / "bundles" / ("b" + std::to_string(i)), FILE_BYTES);
+    MakeFile(folder / "resources" / "video" / "big.mp4", BIG_BYTES);
     return folder;
 }
 
-// A stand-in with one small game API path and one 100 MB resource file, and a data folder.
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::size_t Discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+// The same URLs through curl's own multi interface, at most `parallel` at once, each body into a
+// file of the folder as the download queue writes them (or discarded, as the request queue keeps
+// replies in memory, when none is given); the connections are kept alive between transfers as
+// the application's pump keeps them.
+double CurlMultiSeconds(const std::vector<std::string>& urls, std::size_t parallel, const fs::path& into = {}) {
+    struct Running {
+        CurlEasy easy;
+        OpenFile file;
+    };
+    CurlMulti multi(curl_multi_init());
+    std::vector<Running> running;
+    std::size_t next = 0;
+    std::size_t done = 0;
+    const auto add = [&] {
+        Running transfer{CurlEasy(curl_easy_init()), nullptr};
+        CURL* easy = transfer.easy.get();
+        curl_easy_setopt(easy, CURLOPT_URL, urls[next].c_str());
+        if (into.empty()) {
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
+        } else {
+            transfer.file.reset(std::fopen((into / ("curl" + std::to_string(next))).c_str(), "wb"));
+            if (!transfer.file)
+                throw std::runtime_error("cannot write into " + into.string());
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.file.get()); // curl's own fwrite
+        }
+        ++next;
+        curl_multi_add_handle(multi.get(), easy);
+        running.push_back(std::move(transfer));
+    };
+    const auto start = Clock::now();
+    while (next < urls.size() && running.size() < parallel)
+        add();
+    while (done < urls.size()) {
+        int active = 0;
+        curl_multi_perform(multi.get(), &active);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            if (message->data.result != CURLE_OK)
+                throw std::runtime_error(std::string("curl: ") + curl_easy_strerror(message->data.result));
+            CURL* finished = message->easy_handle;
+            curl_multi_remove_handle(multi.get(), finished);
+            std::erase_if(running, [finished](const Running& transfer) { return transfer.easy.get() == finished; });
+            ++done;
+            if (next < urls.size())
+                add();
+        }
+        if (done < urls.size())
+            curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
+    }
+    return SecondsSince(start);
+}
+
+// A stand-in with one small game API path and the resource files, and a data folder.
 struct Rig {
     fs::path folder = MakeFolder();
     Standin server{{.resourcesDir = folder / "resources"}};
@@ -62,61 +134,82 @@ struct Rig {
         client.Select(server->GameApiUrl(), server->AccountApiUrl());
         return client;
     }
-    template<typename Predicate> void StepUntil(Predicate done) {
-        while (!done()) {
-            WebTransfers::Instance().WaitForActivity(std::chrono::milliseconds(5));
-            engine->Step(1.0 / 30.0);
-        }
+    // The application's own stepping under --fast (FrameLoop): frame after frame, nothing between.
+    template<typename Predicate> double RunFrames(Predicate done) {
+        const auto start = Clock::now();
+        while (!done())
+            engine->Step(1.0 / Application::TargetFrameRate());
+        return SecondsSince(start);
     }
+    std::string ResourceUrl(const std::string& path) const { return server->ResourceRoot() + path; }
 };
 
-double SecondsOf(const std::string& command) {
-    const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("failed: " + command);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+void Report(benchmark::State& state, double oursPerRun, double curlPerRun, double units, const char* unit) {
+    state.counters[std::string("ours_") + unit] = oursPerRun / units * 1e6;
+    state.counters[std::string("curl_multi_") + unit] = curlPerRun / units * 1e6;
+    state.counters["ratio_to_curl"] = oursPerRun / curlPerRun;
 }
 
 // 1,000 small GET requests one after the other through the request queue (shared headers, r,
-// envelope decoding, callback), beside one curl process fetching the same 1,000 URLs over one connection.
+// envelope decoding, callback), beside curl's multi interface fetching the same URLs one at a time.
 void QueueOfSmallRequests(benchmark::State& state) {
     Rig rig;
     HttpUtility& client = rig.Client();
-    const fs::path config = rig.folder / "curl.config";
-    {
-        std::ofstream out(config);
-        for (int i = 0; i < REQUESTS; ++i)
-            out << "url = \"" << rig.server->GameApiUrl() << "/friend/red?r=0.5&\"\noutput = \"/dev/null\"\n";
-    }
-    const double curlSeconds = SecondsOf("curl --silent --config " + config.string());
-    double ourSeconds = 0;
+    const std::vector<std::string> urls(REQUESTS, rig.server->GameApiUrl() + "/friend/red?r=0.5&");
+    double ours = 0;
+    double curl = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
         int answered = 0;
         for (int i = 0; i < REQUESTS; ++i)
             client.GetData<bool>("/friend/red", "", "token", {},
                                  [&](std::int64_t, const std::string&, const bool&, bool) { ++answered; });
-        rig.StepUntil([&] { return answered == REQUESTS; });
-        ourSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ours += rig.RunFrames([&] { return answered == REQUESTS; });
+        curl += CurlMultiSeconds(urls, 1);
     }
-    const double perRun = ourSeconds / static_cast<double>(state.iterations());
-    state.counters["us_per_request"] = perRun / REQUESTS * 1e6;
-    state.counters["curl_us_per_request"] = curlSeconds / REQUESTS * 1e6;
-    state.counters["ratio_to_curl"] = perRun / curlSeconds;
+    const auto runs = static_cast<double>(state.iterations());
+    Report(state, ours / runs, curl / runs, REQUESTS, "us_per_request");
     state.SetItemsProcessed(state.iterations() * REQUESTS);
 }
 BENCHMARK(QueueOfSmallRequests)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// A 100 MB file downloaded into the data folder through the download queue, beside curl -o.
+// 30 files of 1 MiB through the accelerated download queue, beside curl's multi interface with as
+// many transfers at once, each into its file.
+void ParallelDownloads(benchmark::State& state) {
+    Rig rig;
+    HttpUtility& client = rig.Client();
+    std::vector<std::string> urls;
+    for (int i = 0; i < FILES; ++i)
+        urls.push_back(rig.ResourceUrl("/bundles/b" + std::to_string(i)));
+    double ours = 0;
+    double curl = 0;
+    for (auto _ : state) {
+        int finished = 0;
+        for (const std::string& url : urls)
+            client.DownloadFile(url, false, "",
+                                [&](std::int64_t, const std::string&, const std::string&, bool success) {
+                                    if (!success)
+                                        state.SkipWithError("a download failed");
+                                    ++finished;
+                                });
+        client.AccelerateDownload();
+        ours += rig.RunFrames([&] { return finished == FILES; });
+        curl += CurlMultiSeconds(urls, PARALLEL_DOWNLOADS, rig.folder);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    Report(state, ours / runs, curl / runs, FILES, "us_per_file");
+    state.SetBytesProcessed(state.iterations() * FILES * static_cast<std::int64_t>(FILE_BYTES));
+}
+BENCHMARK(ParallelDownloads)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A 100 MiB file into the data folder through the download queue, beside curl's multi interface
+// writing it into a file too.
 void DownloadToFile(benchmark::State& state) {
     Rig rig;
     HttpUtility& client = rig.Client();
-    const std::string url = rig.server->ResourceRoot() + "/video/big.mp4";
-    const double curlSeconds =
-        SecondsOf("curl --silent --fail --output " + (rig.folder / "curl.mp4").string() + " " + url);
-    double ourSeconds = 0;
+    const std::string url = rig.ResourceUrl("/video/big.mp4");
+    double ours = 0;
+    double curl = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
         bool isDone = false;
         client.DownloadFile(url, false, "video/big.mp4",
                             [&](std::int64_t, const std::string&, const std::string&, bool success) {
@@ -124,14 +217,15 @@ void DownloadToFile(benchmark::State& state) {
                                     state.SkipWithError("the download failed");
                                 isDone = true;
                             });
-        rig.StepUntil([&] { return isDone; });
-        ourSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ours += rig.RunFrames([&] { return isDone; });
+        curl += CurlMultiSeconds({url}, 1, rig.folder);
     }
-    const double perRun = ourSeconds / static_cast<double>(state.iterations());
-    state.counters["MB_per_s"] = static_cast<double>(DOWNLOAD_BYTES) / (1024.0 * 1024.0) / perRun;
-    state.counters["curl_MB_per_s"] = static_cast<double>(DOWNLOAD_BYTES) / (1024.0 * 1024.0) / curlSeconds;
-    state.counters["ratio_to_curl"] = perRun / curlSeconds;
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DOWNLOAD_BYTES));
+    const auto runs = static_cast<double>(state.iterations());
+    const double mebibytes = static_cast<double>(BIG_BYTES) / (1024.0 * 1024.0);
+    state.counters["ours_MiB_per_s"] = mebibytes / (ours / runs);
+    state.counters["curl_multi_MiB_per_s"] = mebibytes / (curl / runs);
+    state.counters["ratio_to_curl"] = ours / curl;
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(BIG_BYTES));
 }
 BENCHMARK(DownloadToFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

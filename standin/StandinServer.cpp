@@ -15,12 +15,12 @@
 #include "standin/SteadyClock.h"
 #include "standin/VersionService.h"
 #include "standin/VersionStore.h"
+#include "standin/WorkerPool.h"
 
 namespace standin {
 
 namespace {
 
-constexpr std::size_t MAX_BODY_BYTES = 16 * 1024 * 1024;
 constexpr std::chrono::seconds LOOP_START_BOUND{10};
 
 std::string Lower(std::string text) {
@@ -109,15 +109,25 @@ Outcome<Done> StandinServer::OpenState() {
 
 Outcome<Done> StandinServer::StartHttp() {
     http = std::make_unique<httplib::Server>();
-    // One request a connection: a client that opens a second connection while the first idles
-    // in keep-alive would otherwise wait for the server's keep-alive time-out.
-    http->set_keep_alive_max_count(1);
-    http->set_payload_max_length(MAX_BODY_BYTES);
+    // Connections stay open for further requests; the workers grow with the connections, so a
+    // connection idling in keep-alive never holds up a new one.
+    http->set_keep_alive_max_count(options.maxRequestsPerConnection);
+    http->set_keep_alive_timeout(options.keepAliveIdle.count());
+    http->set_read_timeout(options.readTimeout);
+    http->set_write_timeout(options.writeTimeout);
+    http->set_payload_max_length(options.maxBodyBytes);
+    // A kept-alive connection writes head and body apart; Nagle's wait for the client's delayed
+    // acknowledgement would add 40 ms to each reply.
+    http->set_tcp_nodelay(true);
+    // The library deletes the queue it is handed when its loop ends.
+    const std::size_t maxWorkers = options.maxWorkers;
+    http->new_task_queue = [maxWorkers] { return new WorkerPool(maxWorkers); };
     // The library's default also shares the port (SO_REUSEPORT), which would let a second
     // instance bind it; only a quick rebind after a stop is wanted.
-    http->set_socket_options([](socket_t socket) {
+    http->set_socket_options([this](socket_t socket) {
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listeningSocket = socket;
     });
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         Handle(request, response);
@@ -138,6 +148,9 @@ Outcome<Done> StandinServer::StartHttp() {
     if (bound <= 0)
         return Outcome<Done>::Failure("cannot bind http " + options.host + ":" + std::to_string(options.httpPort));
     port = static_cast<std::uint16_t>(bound);
+    // The library listens with a backlog of 5; listening again only sets the longer one.
+    if (::listen(listeningSocket, LISTEN_BACKLOG) != 0)
+        return Outcome<Done>::Failure("cannot listen on http " + options.host + ":" + std::to_string(port));
 
     versionService->SetOwnEndpoints({options.host, options.roomPort, GameApiUrl(), AccountApiUrl(), ResourceRoot()});
     listener = std::thread([this] { http->listen_after_bind(); });

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,7 +48,23 @@ public:
         std::string databasePath = ":memory:";
         const Clock* clock = nullptr; // real time when none; must outlive the server
         std::uint16_t roomPort = 0;   // advertised for records without their own udp_port
+
+        // Connection bounds, in real time: each read of a request and each write of a reply
+        // must make progress within its time-out, and a kept-alive connection that sends no
+        // further request is closed after keepAliveIdle.
+        std::chrono::milliseconds readTimeout{5000};
+        std::chrono::milliseconds writeTimeout{5000};
+        std::chrono::seconds keepAliveIdle{5};
+        std::size_t maxRequestsPerConnection = 1000;
+        // Every connection holds a worker while it is open; beyond this many, connections queue.
+        std::size_t maxWorkers = 512;
+        // A longer request body is refused with 413 and never held in memory.
+        std::size_t maxBodyBytes = 8 * 1024 * 1024;
     };
+
+    // Connections the port keeps waiting for a worker's accept: more than the client's parallel
+    // transfers, so that a burst of connects never waits for a dropped SYN to be sent again.
+    static constexpr int LISTEN_BACKLOG = 1024;
 
     // Opens the state, seeds it, binds the port and starts serving; a failure says what and where.
     static Outcome<std::unique_ptr<StandinServer>> Start(Options options);
@@ -104,6 +123,7 @@ private:
     RequestJournal journal;
     std::unique_ptr<httplib::Server> http;
     std::thread listener;
+    std::atomic<int> listeningSocket{-1}; // set by the library's socket set-up, before bind
     std::uint16_t port = 0;
 };
 

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -23,7 +25,19 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--db", options.databasePath, "SQLite database file, or :memory:");
     app.add_option("--udp-port", options.roomPort, "room service port advertised in the server records");
+    std::int64_t readTimeoutMs = options.readTimeout.count();
+    std::int64_t keepAliveSeconds = options.keepAliveIdle.count();
+    app.add_option("--read-timeout-ms", readTimeoutMs, "longest wait for each read of a request (and write of a reply)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--keep-alive-s", keepAliveSeconds, "a connection without a further request is closed after this")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--max-workers", options.maxWorkers, "connections served at once; more wait for a worker")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--max-body-bytes", options.maxBodyBytes, "a longer request body is refused with 413");
     CLI11_PARSE(app, argc, argv);
+    options.readTimeout = std::chrono::milliseconds(readTimeoutMs);
+    options.writeTimeout = options.readTimeout;
+    options.keepAliveIdle = std::chrono::seconds(keepAliveSeconds);
     // Stdout carries only the address line; diagnostics go to stderr.
     spdlog::set_default_logger(spdlog::stderr_color_mt("standin"));
 

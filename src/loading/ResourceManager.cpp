@@ -354,7 +354,7 @@ void ResourceManager::downloadRound(MD5Data entry, ProgressCallback progress, st
             if (self)
                 self->downloadRound(entry, progress, failed, round + 1);
         },
-        [progress](std::uint64_t bytes, float fraction) { progress(bytes, fraction); });
+        [progress](std::uint64_t bytes, float fraction) { progress(bytes, fraction); }, entry.size);
 }
 
 std::optional<std::filesystem::path> ResourceManager::LocalMoviePath(const std::string& fileName) const {

@@ -127,8 +127,9 @@ void DataHandler::Clear() {
 }
 
 std::int64_t DataHandler::SeverTime() const {
-    const double elapsed = static_cast<double>(Time::unscaledTime()) - realtimeSinceLastGetSeverTime;
-    return severTime + static_cast<std::int64_t>(elapsed * Clocks::TICKS_PER_SECOND);
+    // The server's clock runs on in real time, whatever pace the engine keeps.
+    const auto elapsed = Clocks::RealNow() - realtimeSinceLastGetSeverTime;
+    return severTime + std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 100;
 }
 
 void DataHandler::GetSeverTime(SuccessCallback callback, ErrorCallback onError) {
@@ -137,7 +138,7 @@ void DataHandler::GetSeverTime(SuccessCallback callback, ErrorCallback onError) 
         [this, callback](const HubReply<std::string>& reply) {
             // A text that is no date gives year 1, as a server without a clock would.
             severTime = reply.success ? DateTicks::Parse(reply.data.value_or("")).value_or(0) : DateTicks::LocalNow();
-            realtimeSinceLastGetSeverTime = Time::unscaledTime();
+            realtimeSinceLastGetSeverTime = Clocks::RealNow();
             if (callback)
                 callback(reply.success);
         },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -203,8 +204,8 @@ private:
     bool friendMonent = false;
     bool myMoment = false;
     std::optional<std::vector<::UserDataByName>> userDataByName;
-    std::int64_t severTime = 0;              // ticks of the last server date; 0 is year 1
-    float realtimeSinceLastGetSeverTime = 0; // unscaled engine seconds when it was fetched
+    std::int64_t severTime = 0;                                          // ticks of the last server date; 0 is year 1
+    std::chrono::steady_clock::time_point realtimeSinceLastGetSeverTime; // real time when it was fetched
     std::optional<::CourseGroupData> courseGroupData;
     std::optional<std::vector<::CourseReportData>> courseReportData;
 

@@ -15,12 +15,13 @@
 #include "transport/ContentType.h"
 #include "transport/MotionCode.h"
 #include "transport/MotionData.h"
+#include "transport/RealTimeWait.h"
 #include "transport/Request.h"
 #include "transport/RequestHeaders.h"
 
 namespace {
 
-constexpr float RETRY_INTERVAL_SECONDS = 1.0f;
+constexpr std::chrono::milliseconds RETRY_INTERVAL{1000};
 
 ServerInfo Unreachable(ServerInfo record) {
     record.udp_port = ServerInfo::PORT_UNREACHABLE;
@@ -88,7 +89,7 @@ Task ServerSelection::selectServer(ServerInfo current, Options options, std::fun
             co_return;
         }
         if (attempt < ATTEMPTS)
-            co_await WaitForSecondsRealtime(RETRY_INTERVAL_SECONDS);
+            co_await WaitForRealTime(RETRY_INTERVAL); // the version server's time, not the engine's
     }
     const ServerInfo unreachable = Unreachable(current);
     TraceOutcome(unreachable);

@@ -16,6 +16,7 @@ struct DownloadBody {
     std::string cacheFile; // relative to the data folder; empty: derived from the URL
     Callback callback;
     Progress progress;
+    std::uint64_t maxBytes = 0; // the longest reply accepted
 
     const std::string& URL() const { return url; }
     bool Cached() const { return cached; }

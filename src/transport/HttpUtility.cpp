@@ -20,6 +20,7 @@
 #include "transport/CachePath.h"
 #include "transport/FileStamp.h"
 #include "transport/MD5Encrypt.h"
+#include "transport/RealTimeWait.h"
 #include "transport/RequestHeaders.h"
 #include "transport/UrlObjectStore.h"
 
@@ -27,7 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float RETRY_INTERVAL_SECONDS = 1.0f;
 constexpr float PROGRESS_INTERVAL_SECONDS = 0.1f;
 
 // What one transfer ended with, as the queues read it: a transfer that broke off counts as 400.
@@ -295,7 +295,7 @@ Task HttpUtility::runRequest(HttpBody body) {
                   attempts);
         if (outcome.status == 200)
             break;
-        co_await WaitForSecondsRealtime(RETRY_INTERVAL_SECONDS);
+        co_await WaitForRealTime(limits.retryInterval);
         if (attempts >= RETRY_TIME)
             break;
     }
@@ -314,34 +314,39 @@ Task HttpUtility::runRequest(HttpBody body) {
 }
 
 void HttpUtility::DownloadFile(std::string url, bool cached, std::string cacheFile, DownloadBody::Callback callback,
-                               DownloadBody::Progress progress) {
-    downloadQueue.push_back({std::move(url), cached, std::move(cacheFile), std::move(callback), std::move(progress)});
+                               DownloadBody::Progress progress, std::uint64_t maxBytes) {
+    downloadQueue.push_back({std::move(url), cached, std::move(cacheFile), std::move(callback), std::move(progress),
+                             maxBytes == 0 ? limits.maxFileBytes : maxBytes});
 }
 
 void HttpUtility::DownloadText(std::string url, std::string cacheFile, TextFileCallback callback) {
-    DownloadFile(std::move(url), false, std::move(cacheFile),
-                 [callback = std::move(callback)](std::int64_t code, const std::string& message,
-                                                  const std::string& path, bool success) {
-                     if (!success) {
-                         callback(code, message, "", false);
-                         return;
-                     }
-                     Result<std::string> text = Files::ReadText(path);
-                     if (!text) {
-                         Log::Error("DownloadText: {}", text.error().message);
-                         callback(code, text.error().message, "", false);
-                         return;
-                     }
-                     callback(code, message, *text, true);
-                 });
+    DownloadFile(
+        std::move(url), false, std::move(cacheFile),
+        [callback = std::move(callback)](std::int64_t code, const std::string& message, const std::string& path,
+                                         bool success) {
+            if (!success) {
+                callback(code, message, "", false);
+                return;
+            }
+            Result<std::string> text = Files::ReadText(path);
+            if (!text) {
+                Log::Error("DownloadText: {}", text.error().message);
+                callback(code, text.error().message, "", false);
+                return;
+            }
+            callback(code, message, *text, true);
+        },
+        {}, limits.maxTextBytes);
 }
 
 void HttpUtility::DownloadTexture2D(std::string url, int maxSize, TextureCallback callback) {
-    DownloadFile(url, true, "",
-                 [this, url, maxSize, callback = std::move(callback)](std::int64_t code, const std::string& message,
-                                                                      const std::string& path, bool success) {
-                     onTextureFile(url, maxSize, code, message, path, success, callback);
-                 });
+    DownloadFile(
+        url, true, "",
+        [this, url, maxSize, callback = std::move(callback)](std::int64_t code, const std::string& message,
+                                                             const std::string& path, bool success) {
+            onTextureFile(url, maxSize, code, message, path, success, callback);
+        },
+        {}, limits.maxPictureBytes);
 }
 
 void HttpUtility::onTextureFile(const std::string& url, int maxSize, std::int64_t code, const std::string& message,
@@ -497,8 +502,11 @@ Task HttpUtility::transferFile(DownloadBody body, fs::path path, AsyncOperation<
         HttpRequest request;
         request.url = body.url;
         request.toFile = path;
+        request.timeout = limits.downloadTimeout;
         request.idleTimeout = limits.downloadIdleTimeout;
-        request.maxReplyBytes = 0;
+        request.lowSpeedBytesPerSecond = limits.downloadLowestBytesPerSecond;
+        request.lowSpeedWindow = limits.downloadSpeedWindow;
+        request.maxReplyBytes = body.maxBytes;
         WebRequest web = WebRequest::Send(std::move(request));
         while (!web.IsDone()) {
             co_await WaitForSecondsRealtime(PROGRESS_INTERVAL_SECONDS);

@@ -58,12 +58,25 @@ public:
     static constexpr std::int32_t RETRY_TIME = 3;
     static constexpr int ACCELERATE_WORKERS = 9;
 
-    // Bounds on the outside world, in real time, so that one stalled peer cannot hold a queue.
+    // The size caps of what is received, by kind; a bundle's cap is its size in the digest list.
+    static constexpr std::uint64_t MAX_REPLY_BYTES = 16ull * 1024 * 1024;      // an API reply
+    static constexpr std::uint64_t MAX_TEXT_BYTES = 8ull * 1024 * 1024;        // a list or table
+    static constexpr std::uint64_t MAX_PICTURE_BYTES = 32ull * 1024 * 1024;    // a picture
+    static constexpr std::uint64_t MAX_FILE_BYTES = 2ull * 1024 * 1024 * 1024; // a file of no declared size
+
+    // Bounds on the outside world, in real time, so that one stalled, slow or endless peer cannot
+    // hold a queue or fill the disk.
     struct Limits {
-        std::chrono::milliseconds requestTimeout{20'000};      // an API request (also HEAD)
-        std::chrono::milliseconds downloadIdleTimeout{30'000}; // a download that receives nothing
-        std::uint64_t maxReplyBytes = 16ull * 1024 * 1024;     // an API reply held in memory
-        std::uint64_t maxPictureBytes = 32ull * 1024 * 1024;   // a picture file read for decoding
+        std::chrono::milliseconds requestTimeout{20'000};       // an API request (also HEAD)
+        std::chrono::milliseconds downloadIdleTimeout{30'000};  // a download that receives nothing
+        std::chrono::milliseconds downloadTimeout{30 * 60'000}; // a whole download
+        std::uint64_t downloadLowestBytesPerSecond = 1024;      // a download, over each window
+        std::chrono::milliseconds downloadSpeedWindow{30'000};
+        std::uint64_t maxReplyBytes = MAX_REPLY_BYTES;
+        std::uint64_t maxTextBytes = MAX_TEXT_BYTES;
+        std::uint64_t maxPictureBytes = MAX_PICTURE_BYTES; // also for the file read for decoding
+        std::uint64_t maxFileBytes = MAX_FILE_BYTES;
+        std::chrono::milliseconds retryInterval{1000}; // between the attempts of an API request
     };
 
     // The reply notice (code, message): every decoded game-server reply, every failed request
@@ -156,9 +169,10 @@ public:
                 std::move(onError));
     }
 
-    // File downloads into the data folder.
+    // File downloads into the data folder. A reply longer than maxBytes fails the transfer; zero
+    // means the cap of files without a declared size (Limits::maxFileBytes).
     void DownloadFile(std::string url, bool cached, std::string cacheFile, DownloadBody::Callback callback,
-                      DownloadBody::Progress progress = {});
+                      DownloadBody::Progress progress = {}, std::uint64_t maxBytes = 0);
     // Downloads afresh to the cache name and hands over the file's whole text.
     void DownloadText(std::string url, std::string cacheFile, TextFileCallback callback);
     // A picture as a texture no larger than maxSize pixels on its longer side, shared by URL

@@ -130,7 +130,8 @@ TEST_F(BundleCheckFailureTest, ADamagedLocalBundleIsFetchedAgain) {
 TEST_F(BundleCheckFailureTest, AFileThatNeverMatchesGivesUpAfterBoundedTransfersAndOffersRetry) {
     const fs::path served = RemoteFolder() / "textures/configs/icons";
     const std::string original = Files::ReadText(served).value();
-    constexpr std::size_t WRONG_SIZE = 5000;
+    // Of the declared size, so that only the digest can tell it apart (a longer one fails at its cap).
+    const std::size_t WRONG_SIZE = original.size();
     ASSERT_TRUE(Files::WriteAtomically(served, std::string(WRONG_SIZE, 'x')));
     BeginCheck();
     ASSERT_TRUE(RunUntil([&] { return view->HasOpenDialog(); }));

@@ -4,6 +4,7 @@
 #include "server/DataHubTest.h"
 #include "server/DateTicks.h"
 #include "standin/Envelopes.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -97,6 +98,20 @@ TEST_F(DataHandlerRefreshTest, TheServerClockRunsOnFromTheFetchedDate) {
     EXPECT_NEAR(elapsed, 90.0, 0.05);
     const std::int64_t expected = DateTicks::Parse("2024-05-01 12:01:30").value();
     EXPECT_NEAR(static_cast<double>(hub->SeverTime() - expected) / Clocks::TICKS_PER_SECOND, 0.0, 0.05);
+}
+
+TEST_F(DataHandlerRefreshTest, TheServerClockRunsOnInRealTimeWhateverTheEnginePace) {
+    ManualRealClock clock;
+    ScopedRealClock realTime(clock);
+    Serve("GET", "/config/getDate", "2024-05-01 12:00:00");
+    bool isFetched = false;
+    hub->GetSeverTime([&](bool success) { isFetched = success; }, {});
+    ASSERT_TRUE(PumpUntil([&] { return isFetched; }, WAIT_BOUND));
+    const std::int64_t fetched = hub->SeverTime();
+    PumpFor(std::chrono::seconds(90)); // engine time alone
+    EXPECT_EQ(hub->SeverTime(), fetched);
+    clock.Advance(std::chrono::seconds(30));
+    EXPECT_EQ(hub->SeverTime() - fetched, 30 * Clocks::TICKS_PER_SECOND);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/net/WebTransfers.h"
 #include "platform/store/DataFolder.h"
 #include "standin/Envelopes.h"
+#include "support/ScopedClock.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
 
@@ -112,6 +113,28 @@ TEST_F(ServerSelectionTest, SelectsAfterTwoFailedAttemptsOneSecondApart) {
     EXPECT_TRUE(chosen->selected);
     EXPECT_EQ(server->Requests().CountForPath(VERSION_PATH), 3u);
     EXPECT_GE(Now() - start, 2.0);
+}
+
+TEST_F(ServerSelectionTest, KeepsTheAttemptsOneSecondApartInRealTimeWhateverTheEnginePace) {
+    ManualRealClock clock;
+    ScopedRealClock realTime(clock);
+    server->Faults().Set(VERSION_PATH, Fault::Status(502), FaultRepeat::Times(2));
+    std::optional<ServerInfo> chosen;
+    ServerSelection::Options options;
+    options.versionServer = server->BaseUrl();
+    AddObjectWith<ServerSelection>("Main").Begin(ServerInfo{}, options, {},
+                                                 [&](const ServerInfo& record) { chosen = record; });
+    const auto sent = [&] { return server->Requests().CountForPath(VERSION_PATH); };
+    ASSERT_TRUE(PumpUntil([&] { return sent() == 1; }, WAIT_BOUND));
+    for (std::size_t attempt = 2; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Pump(300); // ten seconds of engine time, no real time
+        EXPECT_EQ(sent(), attempt - 1);
+        clock.Advance(1s);
+        EXPECT_TRUE(PumpUntil([&] { return sent() == attempt; }, WAIT_BOUND));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return chosen.has_value(); }, WAIT_BOUND));
+    EXPECT_TRUE(chosen->selected);
 }
 
 TEST_F(ServerSelectionTest, MarksTheRecordUnreachableAfterThreeFailures) {

@@ -1,5 +1,7 @@
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -8,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "RawHttp.h"
 #include "standin/VersionService.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
@@ -27,36 +30,49 @@ struct ChildGuard {
     }
 };
 
-// The executable as a script runs it: started with port 0, read for its address line,
-// asked once, stopped with SIGTERM.
-TEST(StandinExecutableTest, PrintsItsPortServesAndStopsOnSigterm) {
-    TempDir folder;
-    folder.Write("video/a.mp4", std::string(321, 'x'));
-    const std::string resources = folder.Path().string();
+// The executable started with port 0 and the given flags, read for its address line; the guard
+// ends it if a failed assertion leaves it running.
+struct Started {
+    ChildGuard guard;
+    FILE* lines = nullptr;
+    unsigned httpPort = 0;
+    ~Started() {
+        if (lines)
+            fclose(lines);
+    }
+};
+
+void Start(std::vector<std::string> flags, Started& started) {
     int output[2];
     ASSERT_EQ(pipe(output), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    std::string program = STANDIN_EXECUTABLE;
-    std::string portFlag = "--http-port", port = "0", resourcesFlag = "--resources";
-    char* arguments[] = {
-        program.data(), portFlag.data(), port.data(), resourcesFlag.data(), const_cast<char*>(resources.c_str()),
-        nullptr};
+    flags.insert(flags.begin(), {STANDIN_EXECUTABLE, "--http-port", "0"});
+    std::vector<char*> arguments;
+    for (std::string& flag : flags)
+        arguments.push_back(flag.data());
+    arguments.push_back(nullptr);
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ), 0);
-    ChildGuard guard{child};
+    ASSERT_EQ(posix_spawn(&child, STANDIN_EXECUTABLE, &actions, nullptr, arguments.data(), environ), 0);
+    started.guard.pid = child;
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
-
-    FILE* lines = fdopen(output[0], "r");
+    started.lines = fdopen(output[0], "r");
     char line[128] = {};
-    ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
-    unsigned httpPort = 0;
-    ASSERT_EQ(std::sscanf(line, "standin http 127.0.0.1:%u", &httpPort), 1) << line;
+    ASSERT_NE(fgets(line, sizeof line, started.lines), nullptr);
+    ASSERT_EQ(std::sscanf(line, "standin http 127.0.0.1:%u", &started.httpPort), 1) << line;
+}
 
-    httplib::Client client("127.0.0.1", static_cast<int>(httpPort));
+// The executable as a script runs it: started with port 0, read for its address line,
+// asked once, stopped with SIGTERM.
+TEST(StandinExecutableTest, PrintsItsPortServesAndStopsOnSigterm) {
+    TempDir folder;
+    folder.Write("video/a.mp4", std::string(321, 'x'));
+    Started started;
+    ASSERT_NO_FATAL_FAILURE(Start({"--resources", folder.Path().string()}, started));
+    httplib::Client client("127.0.0.1", static_cast<int>(started.httpPort));
     const httplib::Result head = client.Head("/video/a.mp4");
     ASSERT_TRUE(head);
     EXPECT_EQ(head->get_header_value("Content-Length"), "321");
@@ -65,13 +81,27 @@ TEST(StandinExecutableTest, PrintsItsPortServesAndStopsOnSigterm) {
     ASSERT_TRUE(check);
     EXPECT_EQ(ParseJson(check->body)["data"]["name"], "Standin UAT");
 
+    const pid_t child = started.guard.pid;
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    guard.pid = 0;
+    started.guard.pid = 0;
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    fclose(lines);
+}
+
+TEST(StandinExecutableTest, TakesItsConnectionBoundsFromItsFlags) {
+    Started started;
+    ASSERT_NO_FATAL_FAILURE(Start({"--max-body-bytes", "1000", "--keep-alive-s", "1"}, started));
+    httplib::Client client("127.0.0.1", static_cast<int>(started.httpPort));
+    const httplib::Result refused = client.Post("/api/nothing", std::string(2000, 'x'), "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 413);
+
+    RawConnection idle(static_cast<std::uint16_t>(started.httpPort), std::chrono::seconds(10));
+    ASSERT_TRUE(idle.IsOpen());
+    std::string received;
+    EXPECT_TRUE(idle.ReadUntilClosed(received)) << "closed after one idle second, long before the bound";
 }
 
 } // namespace

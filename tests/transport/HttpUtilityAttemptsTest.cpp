@@ -73,6 +73,31 @@ TEST_F(HttpUtilityAttemptsTest, MakesThreeAttemptsOneSecondApartAndReportsTheLas
     EXPECT_EQ(Sent().size(), 3u);
 }
 
+// The gap is the server's time: an engine that runs fast (or slow) does not change it.
+TEST_F(HttpUtilityAttemptsTest, KeepsTheAttemptsASecondApartInRealTimeWhateverTheEnginePace) {
+    ManualRealClock clock;
+    ScopedRealClock realTime(clock);
+    server->Faults().Set(WIRE_PATH, Fault::Status(503), FaultRepeat::Always());
+    Client().GetData<SampleRecord>(PATH, "", "", {}, Recording());
+    ASSERT_TRUE(PumpUntil([&] { return Sent().size() == 1; }, WAIT_BOUND));
+    for (std::size_t attempt = 2; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Pump(300); // ten seconds of engine time, no real time
+        EXPECT_EQ(Sent().size(), attempt - 1);
+        clock.Advance(999ms);
+        Pump(5);
+        EXPECT_EQ(Sent().size(), attempt - 1);
+        clock.Advance(1ms);
+        EXPECT_TRUE(PumpUntil([&] { return Sent().size() == attempt; }, WAIT_BOUND));
+    }
+    Pump(300);
+    EXPECT_TRUE(replies.empty());
+    clock.Advance(1s);
+    ASSERT_TRUE(PumpUntil([&] { return !replies.empty(); }, WAIT_BOUND));
+    EXPECT_EQ(replies[0].code, 503);
+    EXPECT_EQ(Sent().size(), 3u);
+}
+
 TEST_F(HttpUtilityAttemptsTest, ReportsATransferThatBreaksOffAsStatus400) {
     struct Case {
         const char* what;
@@ -114,7 +139,13 @@ TEST_F(HttpUtilityAttemptsTest, AStalledServerIsATransportFailureAfterTheBoundAn
     EXPECT_EQ(SentTo("/behind"), 0u);
 
     clock.Advance(Client().GetLimits().requestTimeout + 1s);
-    ASSERT_TRUE(PumpUntil([&] { return replies.size() == 2; }, WAIT_BOUND));
+    // Real time goes on with the frames from here, for the gap before the second attempt.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            clock.Advance(33ms);
+            return replies.size() == 2;
+        },
+        WAIT_BOUND));
     EXPECT_TRUE(replies[0].success);
     EXPECT_EQ(replies[0].data.id, 7);
     EXPECT_EQ(replies[1].data.id, 2);

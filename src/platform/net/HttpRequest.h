@@ -28,6 +28,10 @@ struct HttpRequest {
     // Real-time bounds; zero means none. A transfer past either bound fails with Error::Timeout.
     std::chrono::milliseconds timeout{0};     // the whole transfer
     std::chrono::milliseconds idleTimeout{0}; // no reply byte for this long
+    // Fewer than lowSpeedBytesPerSecond a second over a window of lowSpeedWindow (from the start,
+    // then window after window) fails the transfer with Error::Timeout; zero in either means none.
+    std::uint64_t lowSpeedBytesPerSecond = 0;
+    std::chrono::milliseconds lowSpeedWindow{0};
 
     // A reply longer than this fails the transfer; zero means no bound (files only).
     std::uint64_t maxReplyBytes = DEFAULT_MAX_REPLY_BYTES;

@@ -45,7 +45,7 @@ std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* c
         return 0; // Makes curl abort the transfer.
     }
     if (transfer.file) {
-        if (std::fwrite(data, 1, length, transfer.file) != length) {
+        if (std::fwrite(data, 1, length, transfer.file.get()) != length) {
             transfer.isWriteFailed = true;
             return 0;
         }
@@ -62,6 +62,16 @@ int OnProgress(void* context, curl_off_t downloadTotal, curl_off_t, curl_off_t, 
     if (downloadTotal > 0)
         transfer.announced = downloadTotal;
     return 0;
+}
+
+// curl copies the line; the list stays owned through every failure.
+Result<void> AppendHeader(CurlList& list, const std::string& line) {
+    curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+    if (!longer)
+        return Error::Failed("no memory for a header line");
+    (void)list.release(); // the same list, now one line longer
+    list.reset(longer);
+    return Ok{};
 }
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
@@ -100,7 +110,7 @@ WebTransfers& WebTransfers::Instance() {
 
 WebTransfers::WebTransfers() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi = curl_multi_init();
+    multi.reset(curl_multi_init());
 }
 
 WebTransfers::~WebTransfers() {
@@ -109,7 +119,7 @@ WebTransfers::~WebTransfers() {
     for (const std::shared_ptr<WebTransfer>& transfer : active)
         Release(*transfer);
     active.clear();
-    curl_multi_cleanup(multi);
+    multi.reset();
     curl_global_cleanup();
 }
 
@@ -119,10 +129,14 @@ std::shared_ptr<WebTransfer> WebTransfers::Start(HttpRequest request) {
     transfer->request = std::move(request);
     transfer->started = Clocks::RealNow();
     transfer->lastByte = transfer->started;
+    transfer->windowStarted = transfer->started;
 
     Result<void> configured = Configure(*transfer);
-    if (configured && curl_multi_add_handle(multi, transfer->easy) != CURLM_OK)
-        configured = Error::Failed("the transfer could not be started");
+    if (configured) {
+        transfer->isInMulti = curl_multi_add_handle(multi.get(), transfer->easy.get()) == CURLM_OK;
+        if (!transfer->isInMulti)
+            configured = Error::Failed("the transfer could not be started");
+    }
     if (!configured) {
         Release(*transfer);
         transfer->failure = configured.error();
@@ -133,7 +147,7 @@ std::shared_ptr<WebTransfer> WebTransfers::Start(HttpRequest request) {
     // Connecting and sending start now rather than a frame later; completion is still reported
     // only by Step.
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl_multi_perform(multi.get(), &running);
     return transfer;
 }
 
@@ -141,10 +155,10 @@ Result<void> WebTransfers::Configure(WebTransfer& transfer) {
     const HttpRequest& request = transfer.request;
     if (HasLineBreak(request.url))
         return Error::BadData("a URL with a line break");
-    transfer.easy = curl_easy_init();
+    transfer.easy.reset(curl_easy_init());
     if (!transfer.easy)
         return Error::Failed("no transfer handle");
-    CURL* easy = transfer.easy;
+    CURL* easy = transfer.easy.get();
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
@@ -170,12 +184,18 @@ Result<void> WebTransfers::Configure(WebTransfer& transfer) {
     // injectable real clock, so that tests can pass them without waiting.
     if (request.timeout.count() > 0)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    const auto wholeSeconds = [](std::chrono::milliseconds span) {
+        return std::max(static_cast<long>(std::ceil(static_cast<double>(span.count()) / 1000.0)), 1L);
+    };
     if (request.idleTimeout.count() > 0) {
-        const auto idleSeconds =
-            static_cast<long>(std::ceil(static_cast<double>(request.idleTimeout.count()) / 1000.0));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.idleTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(idleSeconds, 1L));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, wholeSeconds(request.idleTimeout));
+    }
+    // The stricter of the two speed bounds, when both are asked for.
+    if (request.lowSpeedBytesPerSecond > 0 && request.lowSpeedWindow.count() > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.lowSpeedBytesPerSecond));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, wholeSeconds(request.lowSpeedWindow));
     }
     if (request.maxReplyBytes != 0)
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxReplyBytes));
@@ -196,15 +216,17 @@ Result<void> WebTransfers::Configure(WebTransfer& transfer) {
             return Error::BadData(fmt::format("a malformed header name or value ({})", HasLineBreak(name) ? "" : name));
         // "Name;" is how curl is told to send a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        transfer.headerList = curl_slist_append(transfer.headerList, line.c_str());
+        if (Result<void> added = AppendHeader(transfer.headerList, line); !added)
+            return added;
     }
     // Bodies go at once; waiting for "100 Continue" would cost a second on large uploads.
-    transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+    if (Result<void> added = AppendHeader(transfer.headerList, "Expect:"); !added)
+        return added;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList.get());
 
     if (!request.toFile.empty()) {
         transfer.partFile = PartFileFor(request.toFile);
-        transfer.file = std::fopen(transfer.partFile.c_str(), "wb");
+        transfer.file.reset(std::fopen(transfer.partFile.c_str(), "wb"));
         if (!transfer.file)
             return Error::Failed(fmt::format("cannot create {}: {}", transfer.partFile.string(), std::strerror(errno)));
     }
@@ -214,8 +236,6 @@ Result<void> WebTransfers::Configure(WebTransfer& transfer) {
 void WebTransfers::Cancel(const std::shared_ptr<WebTransfer>& transfer, Error reason) {
     if (!transfer || transfer->operation.IsDone())
         return;
-    if (transfer->easy)
-        curl_multi_remove_handle(multi, transfer->easy);
     std::erase(active, transfer);
     std::erase(failedAtStart, transfer);
     Release(*transfer);
@@ -233,11 +253,11 @@ void WebTransfers::Step() {
     if (active.empty())
         return;
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl_multi_perform(multi.get(), &running);
 
     std::vector<std::pair<std::shared_ptr<WebTransfer>, CURLcode>> finished;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         if (std::shared_ptr<WebTransfer> transfer = Find(message->easy_handle))
@@ -252,15 +272,14 @@ void WebTransfers::WaitForActivity(std::chrono::milliseconds span) {
     if (active.empty())
         return;
     int running = 0;
-    curl_multi_perform(multi, &running);
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(span.count()), nullptr);
+    curl_multi_perform(multi.get(), &running);
+    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(span.count()), nullptr);
 }
 
 bool WebTransfers::CloseIdleConnections() {
     if (!active.empty())
         return false;
-    curl_multi_cleanup(multi);
-    multi = curl_multi_init();
+    multi.reset(curl_multi_init());
     return true;
 }
 
@@ -268,24 +287,36 @@ void WebTransfers::ApplyTimeouts() {
     const auto now = Clocks::RealNow();
     std::vector<std::pair<std::shared_ptr<WebTransfer>, Error>> expired;
     for (const std::shared_ptr<WebTransfer>& transfer : active) {
-        const HttpRequest& request = transfer->request;
-        if (request.timeout.count() > 0 && now - transfer->started >= request.timeout)
-            expired.emplace_back(transfer,
-                                 Error::Timeout(fmt::format("no reply within {} ms", request.timeout.count())));
-        else if (request.idleTimeout.count() > 0 && now - transfer->lastByte >= request.idleTimeout)
-            expired.emplace_back(
-                transfer, Error::Timeout(fmt::format("nothing received for {} ms", request.idleTimeout.count())));
+        if (std::optional<Error> reason = Expired(*transfer, now))
+            expired.emplace_back(transfer, std::move(*reason));
     }
     for (auto& [transfer, reason] : expired)
         Cancel(transfer, std::move(reason));
 }
 
+std::optional<Error> WebTransfers::Expired(WebTransfer& transfer, std::chrono::steady_clock::time_point now) const {
+    const HttpRequest& request = transfer.request;
+    if (request.timeout.count() > 0 && now - transfer.started >= request.timeout)
+        return Error::Timeout(fmt::format("no reply within {} ms", request.timeout.count()));
+    if (request.idleTimeout.count() > 0 && now - transfer.lastByte >= request.idleTimeout)
+        return Error::Timeout(fmt::format("nothing received for {} ms", request.idleTimeout.count()));
+    if (request.lowSpeedBytesPerSecond == 0 || request.lowSpeedWindow.count() <= 0 ||
+        now - transfer.windowStarted < request.lowSpeedWindow)
+        return std::nullopt;
+    const auto windowMs = static_cast<std::uint64_t>(request.lowSpeedWindow.count());
+    if (transfer.received - transfer.windowStartBytes < request.lowSpeedBytesPerSecond * windowMs / 1000)
+        return Error::Timeout(fmt::format("slower than {} bytes a second for {} ms", request.lowSpeedBytesPerSecond,
+                                          request.lowSpeedWindow.count()));
+    transfer.windowStarted = now;
+    transfer.windowStartBytes = transfer.received;
+    return std::nullopt;
+}
+
 void WebTransfers::Finish(const std::shared_ptr<WebTransfer>& transfer, CURLcode code) {
     WebTransfer& state = *transfer;
-    curl_multi_remove_handle(multi, state.easy);
     std::erase(active, transfer);
     long status = 0;
-    curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(state.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     state.response.status = status;
     state.response.receivedBytes = state.received;
     const std::string curlText = state.errorText[0] != '\0' ? state.errorText : curl_easy_strerror(code);
@@ -326,23 +357,19 @@ void WebTransfers::Complete(const std::shared_ptr<WebTransfer>& transfer, Result
 }
 
 void WebTransfers::Release(WebTransfer& transfer) {
-    if (transfer.file) {
-        std::fclose(transfer.file);
-        transfer.file = nullptr;
-    }
-    if (transfer.easy) {
-        curl_easy_cleanup(transfer.easy);
-        transfer.easy = nullptr;
-    }
-    if (transfer.headerList) {
-        curl_slist_free_all(transfer.headerList);
-        transfer.headerList = nullptr;
-    }
+    if (transfer.isInMulti)
+        curl_multi_remove_handle(multi.get(), transfer.easy.get());
+    transfer.isInMulti = false;
+    transfer.file.reset();
+    // The easy handle goes before the header list it points to.
+    transfer.easy.reset();
+    transfer.headerList.reset();
 }
 
 std::shared_ptr<WebTransfer> WebTransfers::Find(CURL* easy) const {
-    auto found = std::find_if(active.begin(), active.end(),
-                              [easy](const std::shared_ptr<WebTransfer>& transfer) { return transfer->easy == easy; });
+    auto found = std::find_if(active.begin(), active.end(), [easy](const std::shared_ptr<WebTransfer>& transfer) {
+        return transfer->easy.get() == easy;
+    });
     return found == active.end() ? nullptr : *found;
 }
 
@@ -367,7 +394,6 @@ void WebTransfers::OnEngineGone() {
     // the transfers end without completing.
     hookedEngine = nullptr;
     for (const std::shared_ptr<WebTransfer>& transfer : active) {
-        curl_multi_remove_handle(multi, transfer->easy);
         Release(*transfer);
         RemoveQuietly(transfer->partFile);
     }

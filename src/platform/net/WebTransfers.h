@@ -17,21 +17,42 @@
 
 class Engine;
 
+// Owners of curl's handles and the C file, so that every path out of a transfer frees them.
+struct CurlEasyFree {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct CurlMultiFree {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct CurlListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyFree>;
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiFree>;
+using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
+using OpenFile = std::unique_ptr<std::FILE, FileClose>;
+
 // The state of one transfer, shared by its WebRequest handle and the pump.
 struct WebTransfer {
     HttpRequest request;
     HttpResponse response;
     AsyncOperation<Result<HttpResponse>> operation;
 
-    CURL* easy = nullptr;
-    curl_slist* headerList = nullptr;
-    std::FILE* file = nullptr;
+    CurlEasy easy;
+    CurlList headerList;
+    OpenFile file;
     std::filesystem::path partFile;
+    bool isInMulti = false; // easy is added to the pump's multi handle
 
     std::uint64_t received = 0;
     std::int64_t announced = -1; // Content length, -1 while unknown.
     std::chrono::steady_clock::time_point started;
     std::chrono::steady_clock::time_point lastByte;
+    std::chrono::steady_clock::time_point windowStarted; // of the current low-speed window
+    std::uint64_t windowStartBytes = 0;
     bool isTooLong = false;
     bool isWriteFailed = false;
     std::optional<Error> failure; // Set when the transfer failed before or outside curl.
@@ -71,12 +92,14 @@ private:
     void OnEngineGone();
     Result<void> Configure(WebTransfer& transfer);
     void ApplyTimeouts();
+    std::optional<Error> Expired(WebTransfer& transfer, std::chrono::steady_clock::time_point now) const;
     void Finish(const std::shared_ptr<WebTransfer>& transfer, CURLcode code);
     void Complete(const std::shared_ptr<WebTransfer>& transfer, Result<HttpResponse> result);
+    // Takes the transfer off the multi handle and frees its handles and file.
     void Release(WebTransfer& transfer);
     std::shared_ptr<WebTransfer> Find(CURL* easy) const;
 
-    CURLM* multi = nullptr;
+    CurlMulti multi; // its connection cache keeps connections alive from one transfer to the next
     std::vector<std::shared_ptr<WebTransfer>> active;
     std::vector<std::shared_ptr<WebTransfer>> failedAtStart; // completed in the next step
     const Engine* hookedEngine = nullptr;

@@ -4,10 +4,11 @@
 #include <functional>
 
 #include "support/EngineTest.h"
+#include "support/FrameRealClock.h"
 
 // An engine test whose frames also wait for socket activity while web requests run, so that
 // transfers on loopback finish within a few frames of virtual time. Frames without transfers
-// step at once; the virtual clock still moves 1/30 s a frame.
+// step at once; the virtual clock still moves 1/30 s a frame, and real time with it (frameClock).
 class NetEngineTest : public EngineTest {
 protected:
     // Longest real wait for activity in one frame.
@@ -21,4 +22,6 @@ protected:
     void PumpFor(std::chrono::duration<double> span);
     bool PumpUntil(const std::function<bool()>& predicate, std::chrono::duration<double> timeout);
     double Now() const; // unscaled engine seconds
+
+    FrameRealClock frameClock{engine()};
 };

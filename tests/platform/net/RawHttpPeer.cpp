@@ -24,6 +24,12 @@ std::size_t ContentLength(const std::string& head) {
 
 } // namespace
 
+RawHttpPeer::RawHttpPeer(std::string head, Stream endless) : RawHttpPeer(std::move(head)) {
+    // Set before the first connection can be taken: Serve reads it only after an accept.
+    std::lock_guard lock(mutex);
+    stream = std::move(endless);
+}
+
 RawHttpPeer::RawHttpPeer(std::string fixedReply) : reply(std::move(fixedReply)) {
     listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -92,6 +98,29 @@ void RawHttpPeer::Serve() {
             requests.push_back(received);
         }
         ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        StreamTo(connection);
         ::close(connection);
+    }
+}
+
+void RawHttpPeer::StreamTo(int connection) const {
+    Stream endless;
+    {
+        std::lock_guard lock(mutex);
+        endless = stream;
+    }
+    if (endless.chunk.empty())
+        return;
+    auto next = std::chrono::steady_clock::now();
+    while (!isStopping) {
+        std::this_thread::sleep_until(next);
+        next += endless.gap;
+        // Bounded waits, so that a client that stops reading cannot hold the peer's stop.
+        pollfd writable{connection, POLLOUT, 0};
+        if (::poll(&writable, 1, 100) <= 0)
+            continue;
+        if ((writable.revents & (POLLERR | POLLHUP)) != 0 ||
+            ::send(connection, endless.chunk.data(), endless.chunk.size(), MSG_NOSIGNAL) <= 0)
+            return;
     }
 }
