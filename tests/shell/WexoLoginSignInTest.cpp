@@ -224,4 +224,35 @@ TEST_F(WexoLoginSignInTest, AnUnreadableGameLoginReplyEndsTheSignIn) {
     EXPECT_EQ(Current(), nullptr);
 }
 
+TEST_F(WexoLoginSignInTest, AnUnreadableBikeModelReplyStillEndsTheDeviceStep) {
+    struct Case {
+        const char* what;
+        const char* contentType;
+        const char* body;
+    };
+    const Case CASES[] = {
+        {"status of the wrong type", "application/json", R"({"status":"0"})"},
+        {"an HTML page", "text/html", "<html><body>502 Bad Gateway</body></html>"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        server->AccountApi().AddRaw("GET", "/quenlo/hardwares/", [c](const standin::ApiRequest&) {
+            standin::HttpReply reply;
+            reply.contentType = c.contentType;
+            reply.body = c.body;
+            return reply;
+        });
+        finished = 0;
+        failures.clear();
+        Login& login = AddLogin<WexoLogin>();
+        ASSERT_TRUE(PumpUntilEnded());
+
+        EXPECT_EQ(finished, 1) << "signed in, without the bike's model";
+        EXPECT_TRUE(failures.empty());
+        EXPECT_FALSE(AccountRequests("/quenlo/hardwares/sim-bike-0001").empty());
+        Object::Destroy(login.gameObject());
+        Step();
+    }
+}
+
 } // namespace
