@@ -7,6 +7,7 @@
 #include "platform/net/NetEngineTest.h"
 #include "standin/Envelopes.h"
 #include "support/Standin.h"
+#include "support/UnreadableReplies.h"
 #include "transport/HttpUtility.h"
 
 namespace {
@@ -80,29 +81,14 @@ TEST_F(FitnessDeviceModelLookupTest, ARequestErrorKeepsTheModelAndStillCompletes
 }
 
 TEST_F(FitnessDeviceModelLookupTest, AReplyThatCannotBeReadStillCompletesWithoutAModel) {
-    struct Case {
-        const char* what;
-        const char* contentType;
-        const char* body;
-    };
-    const Case CASES[] = {
-        {"status of the wrong type", "application/json", R"({"status":"0"})"},
-        {"an HTML page", "text/html", "<html><body>502 Bad Gateway</body></html>"},
-        {"cut JSON", "application/json", R"({"status":1,"data":{"serial_no":)"},
-    };
     ServeHardware(1, "WX-S1");
     FitnessDevice& facade = FacadeWithModel();
-    for (const Case& c : CASES) {
+    for (const UnreadableReply& c : UNREADABLE_REPLIES) {
         SCOPED_TRACE(c.what);
         ServeHardware(1, "WX-S1");
         ASSERT_TRUE(LookUp(facade));
         ASSERT_EQ(facade.DeviceType(), "WX-S1");
-        server->AccountApi().AddRaw("GET", "/quenlo/hardwares/", [c](const standin::ApiRequest&) {
-            standin::HttpReply reply;
-            reply.contentType = c.contentType;
-            reply.body = c.body;
-            return reply;
-        });
+        server->AccountApi().AddRaw("GET", "/quenlo/hardwares/", [c](const standin::ApiRequest&) { return c.Reply(); });
         EXPECT_TRUE(LookUp(facade)) << "the look-up ends";
         EXPECT_EQ(facade.DeviceType(), "WX-S1") << "as a failed one, keeping the model";
     }

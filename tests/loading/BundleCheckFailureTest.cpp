@@ -23,6 +23,15 @@ protected:
         }
         throw std::runtime_error("no entry " + file);
     }
+    // Ends the check that ran and begins a new one, as the next start does.
+    void BeginAgain() {
+        if (check)
+            Object::Destroy(check->gameObject());
+        Step();
+        view = std::make_shared<RecordingCheckView::Shared>();
+        isInstalled = false;
+        BeginCheck();
+    }
 };
 
 TEST_F(BundleCheckFailureTest, AMissingOrUnreadableListGoesOnAtOnceWithTheBundlesPresent) {
@@ -58,11 +67,7 @@ TEST_F(BundleCheckFailureTest, AMissingOrUnreadableListGoesOnAtOnceWithTheBundle
         SCOPED_TRACE(c.what);
         Publish();
         c.serve();
-        Object::Destroy(check->gameObject());
-        Step();
-        view = std::make_shared<RecordingCheckView::Shared>();
-        isInstalled = false;
-        BeginCheck();
+        BeginAgain();
         ASSERT_TRUE(RunUntilInstalled());
         EXPECT_TRUE(view->dialogs.empty());
         EXPECT_TRUE(LocalMatches(installed)) << "the bundles present stay as they were";
@@ -216,11 +221,7 @@ TEST_F(BundleCheckFailureTest, AListThatNeverComesGoesOnWithTheBundlesPresentWit
     const nlohmann::json installed = RemoteList();
     ScopedValue<BundleCheck::Bounds> bounds(BundleCheck::WaitBounds(), {.listWait = std::chrono::milliseconds(500)});
     server->Faults().Set(RemotePath("/md5.json"), Fault::Stall(std::chrono::minutes(10)), FaultRepeat::Always());
-    Object::Destroy(check->gameObject());
-    Step();
-    view = std::make_shared<RecordingCheckView::Shared>();
-    isInstalled = false;
-    BeginCheck();
+    BeginAgain();
     ASSERT_TRUE(RunUntilInstalled());
     EXPECT_TRUE(view->dialogs.empty());
     EXPECT_TRUE(LocalMatches(installed));
@@ -250,12 +251,7 @@ TEST_F(BundleCheckFailureTest, AFirstStartWithoutTheListEndsInTheRetryDialog) {
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
         c.serve();
-        if (check)
-            Object::Destroy(check->gameObject());
-        Step();
-        view = std::make_shared<RecordingCheckView::Shared>();
-        isInstalled = false;
-        BeginCheck();
+        BeginAgain();
         ASSERT_TRUE(RunUntil([&] { return view->HasOpenDialog() || isInstalled; }));
         EXPECT_FALSE(isInstalled) << "nothing to go on with";
         ASSERT_TRUE(view->HasOpenDialog());
@@ -290,12 +286,7 @@ TEST_F(BundleCheckFailureTest, AStalledOrCutDownloadEndsInTheRetryDialogWithinIt
         SCOPED_TRACE(c.what);
         fs::remove_all(LocalFolder());
         server->Faults().Set(RemotePath(ICONS_FILE), c.fault, FaultRepeat::Always());
-        if (check)
-            Object::Destroy(check->gameObject());
-        Step();
-        view = std::make_shared<RecordingCheckView::Shared>();
-        isInstalled = false;
-        BeginCheck();
+        BeginAgain();
         ASSERT_TRUE(RunUntil([&] { return view->HasOpenDialog(); }));
         EXPECT_EQ(view->dialogs.back().message, "您的网络异常，请检查您的网络");
         EXPECT_FALSE(isInstalled);

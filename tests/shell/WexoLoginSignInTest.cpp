@@ -9,6 +9,7 @@
 #include "standin/Envelopes.h"
 #include "standin/LoginRoutes.h"
 #include "support/LogCapture.h"
+#include "support/UnreadableReplies.h"
 
 namespace {
 
@@ -225,23 +226,9 @@ TEST_F(WexoLoginSignInTest, AnUnreadableGameLoginReplyEndsTheSignIn) {
 }
 
 TEST_F(WexoLoginSignInTest, AnUnreadableBikeModelReplyStillEndsTheDeviceStep) {
-    struct Case {
-        const char* what;
-        const char* contentType;
-        const char* body;
-    };
-    const Case CASES[] = {
-        {"status of the wrong type", "application/json", R"({"status":"0"})"},
-        {"an HTML page", "text/html", "<html><body>502 Bad Gateway</body></html>"},
-    };
-    for (const Case& c : CASES) {
+    for (const UnreadableReply& c : UNREADABLE_REPLIES) {
         SCOPED_TRACE(c.what);
-        server->AccountApi().AddRaw("GET", "/quenlo/hardwares/", [c](const standin::ApiRequest&) {
-            standin::HttpReply reply;
-            reply.contentType = c.contentType;
-            reply.body = c.body;
-            return reply;
-        });
+        server->AccountApi().AddRaw("GET", "/quenlo/hardwares/", [c](const standin::ApiRequest&) { return c.Reply(); });
         finished = 0;
         failures.clear();
         Login& login = AddLogin<WexoLogin>();

@@ -1,0 +1,199 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "bundler/Bundler.h"
+#include "shell/AppRun.h"
+#include "standin/FaultInjector.h"
+#include "support/Standin.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using standin::Fault;
+using standin::FaultRepeat;
+
+// Real seconds: the application's own bound on a run, and this test's bound on the process.
+constexpr int RUN_SECONDS = 40;
+constexpr std::chrono::seconds PROCESS_BOUND{RUN_SECONDS + 10};
+
+// The built application against the stand-in servers in this process, every route served, as
+// scripts/run starts it: each run ends at the first screen, in a dialog nobody can tap, or at
+// its bound (which these runs must never reach).
+class StartupRunEndTest : public ::testing::Test {
+protected:
+    StartupRunEndTest() {
+        fs::create_directories(RemoteFolder().parent_path());
+        fs::copy(CYCLEGAME_BUNDLE_DIR, RemoteFolder(), fs::copy_options::recursive);
+    }
+
+    fs::path RemoteFolder() const { return resources.Path() / "3.2.2wexo" / "AssetBundles" / "Android"; }
+
+    AppRun Start(std::vector<std::string> arguments, bool withVersionServer = true) const {
+        std::vector<std::string> all = {"--data-dir", (data.Path() / "app").string(), "--max-seconds",
+                                        std::to_string(RUN_SECONDS), "--exit-after-home"};
+        if (withVersionServer)
+            all.insert(all.end(), {"--version-server", server->BaseUrl()});
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return AppRun::Run(all, PROCESS_BOUND);
+    }
+    std::string Write(const std::string& name, const std::string& content) const {
+        data.Write(name, content);
+        return (data.Path() / name).string();
+    }
+    // A copy of the assets folder whose server list names this test's stand-in.
+    fs::path AssetsWithServerList() const {
+        const fs::path copy = data.Path() / "assets";
+        fs::copy(CYCLEGAME_SOURCE_ASSETS_DIR, copy, fs::copy_options::recursive);
+        const nlohmann::json list = nlohmann::json::array({{
+            {"name", "Test UAT"},
+            {"udp_addr", "127.0.0.1"},
+            {"udp_port", 9},
+            {"server_api", server->GameApiUrl()},
+            {"zumiro_api", server->AccountApiUrl()},
+            {"resource_root", server->ResourceRoot()},
+            {"resource_branch", "3.2.2wexo"},
+        }});
+        std::ofstream(copy / "server", std::ios::trunc) << list.dump();
+        return copy;
+    }
+    static void ExpectEndsInDialog(const AppRun& run, const std::string& message) {
+        EXPECT_EQ(run.exitCode, 2) << run.Text();
+        const std::size_t stopped = run.LineWith("start-up stopped: ");
+        const std::size_t dialog = run.LineWith("dialog: " + message);
+        ASSERT_LT(dialog, run.lines.size()) << run.Text();
+        EXPECT_LT(stopped, run.lines.size()) << run.Text();
+        EXPECT_LE(stopped, dialog) << "the reason, then the dialog";
+    }
+    static void ExpectEndsAtHome(const AppRun& run, const std::string& screen = "HomeUI") {
+        EXPECT_EQ(run.exitCode, 0) << run.Text();
+        EXPECT_TRUE(run.Traced("start-up finished: " + screen)) << run.Text();
+    }
+
+    TempDir data;
+    TempDir resources;
+    Standin server{{.fixturesDir = Standin::ShippedFixtures(),
+                    .resourcesDir = resources.Path(),
+                    .configRoutes = Standin::ShippedFixtures("config"),
+                    .dataRoutes = Standin::ShippedFixtures("data"),
+                    .loginRoutes = Standin::ShippedFixtures("login"),
+                    .roomPort = 9}};
+};
+
+TEST_F(StartupRunEndTest, AnUndamagedRunOpensTheHomeScreen) { ExpectEndsAtHome(Start({})); }
+
+TEST_F(StartupRunEndTest, ADamagedManifestIsReadAsDefaultsAndTheRunGoesOn) {
+    const char* const DAMAGED[] = {"{\"isDebug\": tru", "[1, 2]", ""};
+    for (const char* text : DAMAGED) {
+        SCOPED_TRACE(text);
+        fs::remove_all(data.Path() / "app");
+        ExpectEndsAtHome(Start({"--manifest", Write("manifest.json", text)}));
+    }
+}
+
+TEST_F(StartupRunEndTest, WithoutAVersionServerThePartnerHostsDebugFlagIsAsked) {
+    const std::string assets = AssetsWithServerList().string();
+    const AppRun debug = Start(
+        {"--assets-dir", assets, "--rider", Write("debug-host.json", R"({"world": {"host": {"isDebug": true}}})")},
+        false);
+    EXPECT_TRUE(debug.Traced("server selected: Test UAT")) << debug.Text();
+    ExpectEndsAtHome(debug);
+
+    fs::remove_all(data.Path() / "app");
+    const AppRun release = Start({"--assets-dir", assets}, false);
+    ExpectEndsInDialog(release, "网络异常，请检查您的网络连接情况。");
+}
+
+TEST_F(StartupRunEndTest, ADialogNobodyCanTapEndsTheRunWithItsLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case CASES[] = {
+        {"free space", {"--free-space-mb", "1"}, "磁盘剩余空间不足，请前往清理空间。"},
+        {"mobile data", {"--network", "mobile"}, "您当前没有使用wifi下载"},
+    };
+    const std::string rider = Write("rider.json", R"({"cadence": {"kind": "constant", "value": 70}})");
+    for (const Case& c : CASES) {
+        for (bool isRiderGiven : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (isRiderGiven ? " with a rider file" : " without a rider file"));
+            fs::remove_all(data.Path() / "app");
+            std::vector<std::string> arguments = c.arguments;
+            if (isRiderGiven)
+                arguments.insert(arguments.end(), {"--rider", rider});
+            ExpectEndsInDialog(Start(arguments), c.message);
+        }
+    }
+}
+
+TEST_F(StartupRunEndTest, AFailedRiderDataFetchShowsItsDialogBeforeTheRunEnds) {
+    server->Faults().Set(standin::StandinServer::GamePath("/friend/list"), Fault::Status(500), FaultRepeat::Always());
+    const AppRun run = Start({});
+    ExpectEndsInDialog(run, "");
+    EXPECT_LT(run.LineWith("start-up stopped: sign-in failed"), run.lines.size()) << run.Text();
+    EXPECT_FALSE(run.Traced("start-up finished")) << run.Text();
+}
+
+TEST_F(StartupRunEndTest, AnFtpTestStartOpensTheSexEditor) {
+    ExpectEndsAtHome(Start({"--manifest", Write("manifest.json", R"({"ftp": true})")}), "ChangeSexUI");
+}
+
+TEST_F(StartupRunEndTest, AFirstScreenThatCannotOpenGivesWayToTheHomeScreen) {
+    // Bundles packed from the assets without the sex editor's template.
+    const fs::path assets = data.Path() / "assets";
+    fs::copy(CYCLEGAME_SOURCE_ASSETS_DIR, assets, fs::copy_options::recursive);
+    fs::remove(assets / "Prefabs" / "LobbyUI" / "ChangeSexUI.prefab");
+    fs::remove_all(RemoteFolder());
+    ASSERT_TRUE(Bundler::Run({assets, RemoteFolder()}));
+
+    const AppRun run = Start({"--manifest", Write("manifest.json", R"({"ftp": true})")});
+    EXPECT_TRUE(run.Traced("first screen ChangeSexUI could not be opened")) << run.Text();
+    ExpectEndsAtHome(run);
+}
+
+TEST_F(StartupRunEndTest, ADigestListThatCannotBeUsedGoesOnWithTheBundlesPresentOrEndsInItsDialog) {
+    struct Case {
+        const char* what;
+        std::string content; // empty: the list is not there
+    };
+    std::string deep = std::string(200, '[') + std::string(200, ']');
+    const Case CASES[] = {
+        {"missing", ""},
+        {"garbage", "<html><body>Bad Gateway</body></html>"},
+        {"of the wrong types", R"([{"file": 7, "size": "big", "md5": false}])"},
+        {"too deep", deep},
+    };
+    const fs::path list = RemoteFolder() / "md5.json";
+    const std::string served = [&] {
+        std::ifstream in(list);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data.Path() / "app");
+        const auto damage = [&] {
+            if (c.content.empty())
+                fs::remove(list);
+            else
+                std::ofstream(list, std::ios::trunc) << c.content;
+        };
+        damage();
+        ExpectEndsInDialog(Start({}), "您的网络异常，请检查您的网络");
+
+        std::ofstream(list, std::ios::trunc) << served;
+        ExpectEndsAtHome(Start({}));
+        damage();
+        const AppRun again = Start({});
+        EXPECT_TRUE(again.Traced("bundle list: none; going on with the bundles present")) << again.Text();
+        ExpectEndsAtHome(again);
+        std::ofstream(list, std::ios::trunc) << served;
+    }
+}
+
+} // namespace
