@@ -20,6 +20,7 @@ struct AppOptions {
     std::string network = "wifi";
     std::string snapshotDir;
     bool isExitAfterHome = false;
+    double serverBoundSeconds = 0; // 0: the built-in bounds
 };
 
 inline Log::Level ParseLogLevel(const std::string& text) {

@@ -21,6 +21,8 @@ int FrameLoop::Run() {
     // answers those, so a run that reaches one ends there.
     LaunchOptions::Current().quitWhenStartupStops = true;
     LaunchOptions::Current().quitAfterStartup = options.isExitAfterHome;
+    LaunchOptions::Current().serverBound =
+        std::chrono::milliseconds(static_cast<std::int64_t>(options.serverBoundSeconds * 1000));
     if (!options.manifestFile.empty()) {
         // A damaged file leaves every entry at its default, which the reader logs, and the run goes on.
         (void)android::Manifest::Load(options.manifestFile);

@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     cli.add_option("--network", options.network, "The network the device reports: wifi, mobile or none")
         ->check(CLI::IsMember({"wifi", "mobile", "none"}));
     cli.add_flag("--exit-after-home", options.isExitAfterHome, "End the run once start-up has opened the first screen");
+    cli.add_option("--server-bound-seconds", options.serverBoundSeconds,
+                   "Bound every real-time wait of start-up on the servers to this (default: the built-in bounds)")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--snapshot", options.snapshotDir,
                    "Write an SVG of the screen stack here whenever a screen opens or closes");
     CLI11_PARSE(cli, argc, argv);

@@ -302,6 +302,8 @@ void Main::onLoadServer() {
     ServerSelection::Options options;
     options.versionServer = launch.versionServer;
     options.isPartnerDebug = [] { return LaunchOptions::Current().isDebug || WexoSDK::isDebug(); };
+    if (launch.serverBound.count() > 0)
+        options.timeout = launch.serverBound;
     Ref<Main> self(this);
     openLoadView("", {});
     gameObject().AddComponent<ServerSelection>().Begin(
@@ -327,7 +329,15 @@ void Main::onSelectGame() {
     SoundManager::Initialize();
     DataHandler::Initialize();
     UDPClient::Initialize().Select(currentServer.udp_addr, currentServer.udp_port);
-    HttpUtility::Initialize().Select(currentServer.server_api, currentServer.zumiro_api);
+    HttpUtility& http = HttpUtility::Initialize();
+    http.Select(currentServer.server_api, currentServer.zumiro_api);
+    if (const std::chrono::milliseconds bound = LaunchOptions::Current().serverBound; bound.count() > 0) {
+        HttpUtility::Limits limits = http.GetLimits();
+        limits.requestTimeout = limits.downloadIdleTimeout = bound;
+        http.SetLimits(limits);
+        BundleCheck::WaitBounds() = {.listWait = bound, .downloadStall = bound};
+        ConfigManager::downloadBound = bound;
+    }
     tasks.push_back(MainTask::StartGame);
 }
 

@@ -1,5 +1,11 @@
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bundler/Bundler.h"
+#include "platform/codec/Md5.h"
 #include "shell/AppRun.h"
 #include "standin/FaultInjector.h"
 #include "support/Standin.h"
@@ -30,6 +37,16 @@ protected:
     StartupRunEndTest() {
         fs::create_directories(RemoteFolder().parent_path());
         fs::copy(CYCLEGAME_BUNDLE_DIR, RemoteFolder(), fs::copy_options::recursive);
+    }
+
+    // Every route served, the resources from that folder.
+    static Standin::Options AllRoutes(const fs::path& resourcesDir) {
+        return {.fixturesDir = Standin::ShippedFixtures(),
+                .resourcesDir = resourcesDir,
+                .configRoutes = Standin::ShippedFixtures("config"),
+                .dataRoutes = Standin::ShippedFixtures("data"),
+                .loginRoutes = Standin::ShippedFixtures("login"),
+                .roomPort = 9};
     }
 
     fs::path RemoteFolder() const { return resources.Path() / "3.2.2wexo" / "AssetBundles" / "Android"; }
@@ -77,12 +94,7 @@ protected:
 
     TempDir data;
     TempDir resources;
-    Standin server{{.fixturesDir = Standin::ShippedFixtures(),
-                    .resourcesDir = resources.Path(),
-                    .configRoutes = Standin::ShippedFixtures("config"),
-                    .dataRoutes = Standin::ShippedFixtures("data"),
-                    .loginRoutes = Standin::ShippedFixtures("login"),
-                    .roomPort = 9}};
+    Standin server{AllRoutes(resources.Path())};
 };
 
 TEST_F(StartupRunEndTest, AnUndamagedRunOpensTheHomeScreen) { ExpectEndsAtHome(Start({})); }
@@ -194,6 +206,92 @@ TEST_F(StartupRunEndTest, ADigestListThatCannotBeUsedGoesOnWithTheBundlesPresent
         ExpectEndsAtHome(again);
         std::ofstream(list, std::ios::trunc) << served;
     }
+}
+
+// Files of the data folder that a run may have left damaged: a stored JSON file that does not
+// parse, or a bundle that the served list names with another digest.
+std::vector<std::string> DamagedFiles(const fs::path& folder, const fs::path& servedList) {
+    std::vector<std::string> damaged;
+    std::error_code error;
+    if (!fs::exists(folder, error))
+        return damaged;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json")
+            continue;
+        std::ifstream in(entry.path());
+        if (!nlohmann::json::accept(in))
+            damaged.push_back(entry.path().string());
+    }
+    std::ifstream listFile(servedList);
+    const nlohmann::json list = nlohmann::json::parse(listFile, nullptr, false);
+    for (const nlohmann::json& entry : list.is_array() ? list : nlohmann::json::array()) {
+        const fs::path local = folder / "AssetBundles" / entry.value("file", std::string("/")).substr(1);
+        if (!fs::is_regular_file(local, error))
+            continue;
+        Result<std::string> digest = Md5::OfFile(local);
+        if (!digest || *digest != entry.value("md5", std::string()))
+            damaged.push_back(local.string());
+    }
+    return damaged;
+}
+
+TEST_F(StartupRunEndTest, RunsAgainstFaultyServersAllEndWhereARiderCanAct) {
+    constexpr int RUNS = 20;
+    constexpr int AT_ONCE = 5;
+    constexpr double FAULT_SHARE = 0.3;
+    // The paths a whole start asks for, from one run without faults.
+    ExpectEndsAtHome(Start({}));
+    std::set<std::string> paths;
+    for (const standin::RecordedRequest& request : server->Requests().All())
+        paths.insert(request.path);
+    ASSERT_GT(paths.size(), 20u);
+
+    std::mt19937 random(20261226); // seeded: the same faults every time
+    std::uniform_real_distribution<double> share(0, 1);
+    int home = 0, dialog = 0, stop = 0;
+    std::map<std::string, int> dialogs; // by the dialog's trace line
+    for (int first = 0; first < RUNS; first += AT_ONCE) {
+        // Each run has servers of its own, so that runs at once keep their own faults.
+        std::vector<std::unique_ptr<Standin>> servers;
+        std::vector<std::future<AppRun>> runs;
+        for (int run = first; run < first + AT_ONCE; ++run) {
+            auto& own = servers.emplace_back(std::make_unique<Standin>(AllRoutes(resources.Path())));
+            for (const std::string& path : paths) {
+                if (share(random) >= FAULT_SHARE)
+                    continue;
+                const Fault faults[] = {Fault::Status(500), Fault::Stall(std::chrono::seconds(5)), Fault::Truncate(),
+                                        Fault::Drop()};
+                const Fault fault = faults[random() % std::size(faults)];
+                (*own)->Faults().Set(path, fault, FaultRepeat::Times(1 + static_cast<int>(random() % 3)));
+            }
+            const fs::path folder = data.Path() / ("run" + std::to_string(run));
+            runs.push_back(std::async(std::launch::async, [folder, url = (*own)->BaseUrl()] {
+                return AppRun::Run({"--data-dir", folder.string(), "--max-seconds", std::to_string(RUN_SECONDS),
+                                    "--exit-after-home", "--server-bound-seconds", "2", "--version-server", url},
+                                   PROCESS_BOUND);
+            }));
+        }
+        for (int i = 0; i < AT_ONCE; ++i) {
+            SCOPED_TRACE("run " + std::to_string(first + i));
+            const AppRun ran = runs[static_cast<std::size_t>(i)].get();
+            const bool isHome = ran.exitCode == 0 && ran.Traced("start-up finished: ");
+            const bool isDialog = ran.exitCode == 2 && ran.Traced("start-up stopped: ") && ran.Traced("dialog: ");
+            const bool isStop = ran.exitCode == 2 && ran.Traced("start-up stopped: ") && !isDialog;
+            EXPECT_TRUE(isHome || isDialog || isStop) << ran.Text();
+            home += isHome;
+            dialog += isDialog;
+            stop += isStop;
+            if (isDialog)
+                ++dialogs[ran.lines[ran.LineWith("dialog: ")]];
+        }
+        for (int run = first; run < first + AT_ONCE; ++run)
+            EXPECT_EQ(DamagedFiles(data.Path() / ("run" + std::to_string(run)), RemoteFolder() / "md5.json"),
+                      std::vector<std::string>{});
+    }
+    std::cout << "faulty runs: " << home << " home / " << dialog << " dialog / " << stop << " stop of " << RUNS << "\n";
+    for (const auto& [line, count] : dialogs)
+        std::cout << "  " << count << " x " << line << "\n";
+    EXPECT_EQ(home + dialog + stop, RUNS);
 }
 
 } // namespace
