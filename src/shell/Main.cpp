@@ -469,6 +469,11 @@ void Main::onGameReady() {
     EquipmentUIData::Initialize();
     SoundManager::Initialize().Play(GameType::Unknown, 0);
 
+    // The sign-in waits for the role's head icon: it must not queue behind a file that a slow
+    // resource server still holds (an FTP table the configuration load has counted failed).
+    if (HttpUtility* http = HttpUtility::Instance())
+        http->AccelerateDownload();
+
     // This driver goes at the end of the step; the sign-in and what follows it outlive it.
     WexoLogin& login = gameObject().AddComponent<WexoLogin>();
     gameObject().AddComponent<Finish>().Begin(ui, root, login);

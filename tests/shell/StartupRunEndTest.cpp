@@ -208,6 +208,16 @@ TEST_F(StartupRunEndTest, ADigestListThatCannotBeUsedGoesOnWithTheBundlesPresent
     }
 }
 
+TEST_F(StartupRunEndTest, ASlowPowerTableDoesNotHoldTheSignIn) {
+    const char* const TABLE = "/ftp/WX-S1.json";
+    server->Faults().Set(TABLE, Fault::Stall(std::chrono::seconds(30)), FaultRepeat::Always());
+    const AppRun run = Start({"--server-bound-seconds", "2"});
+    ExpectEndsAtHome(run);
+    EXPECT_TRUE(run.Traced("signed in")) << run.Text();
+    // Each attempt at the table waits out the bound; the sign-in is through before the last one.
+    EXPECT_LT(server->Faults().HitCount(TABLE), 4);
+}
+
 // Files of the data folder that a run may have left damaged: a stored JSON file that does not
 // parse, or a bundle that the served list names with another digest.
 std::vector<std::string> DamagedFiles(const fs::path& folder, const fs::path& servedList) {
