@@ -25,6 +25,7 @@ struct AppOptions {
     std::string network = "wifi";
     std::string snapshotDir;
     bool isExitAfterHome = false;
+    double serverBoundSeconds = 0; // 0: the built-in bounds
 };
 
 // Every wrong flag ends the run with this one code, whatever CLI11's own code for it would be.
@@ -78,6 +79,9 @@ inline std::optional<int> ParseCommandLine(int argc, const char* const* argv, Ap
     cli.add_option("--network", options.network, "The network the device reports: wifi, mobile or none")
         ->check(CLI::IsMember({"wifi", "mobile", "none"}));
     cli.add_flag("--exit-after-home", options.isExitAfterHome, "End the run once start-up has opened the first screen");
+    cli.add_option("--server-bound-seconds", options.serverBoundSeconds,
+                   "Bound every real-time wait of start-up on the servers to this (default: the built-in bounds)")
+        ->check(CLI::Validator(CheckPositiveSeconds, "SECONDS > 0"));
     cli.add_option("--snapshot", options.snapshotDir,
                    "Write an SVG of the screen stack here whenever a screen opens or closes");
     try {

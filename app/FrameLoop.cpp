@@ -19,13 +19,15 @@ int FrameLoop::Run() {
     LaunchOptions::Current().versionServer = options.versionServer;
     LaunchOptions::Current().isDebug = options.isDebug;
     VersionInfo::SetDebugStart(options.isDebug);
-    LaunchOptions::Current().quitWhenStartupStops = options.riderFile.empty();
+    // Rider files script the rider's legs and devices, never taps on start-up's dialogs: nobody
+    // answers those, so a run that reaches one ends there.
+    LaunchOptions::Current().quitWhenStartupStops = true;
     LaunchOptions::Current().quitAfterStartup = options.isExitAfterHome;
+    LaunchOptions::Current().serverBound =
+        std::chrono::milliseconds(static_cast<std::int64_t>(options.serverBoundSeconds * 1000));
     if (!options.manifestFile.empty()) {
-        if (Result<void> loaded = android::Manifest::Load(options.manifestFile); !loaded) {
-            std::fprintf(stderr, "cyclegame: %s\n", loaded.error().message.c_str());
-            return 2;
-        }
+        // A damaged file leaves every entry at its default, which the reader logs, and the run goes on.
+        (void)android::Manifest::Load(options.manifestFile);
     }
     if (options.freeSpaceMb >= 0)
         android::DeviceInfo::SetFreeStorageOverride(static_cast<std::uint64_t>(options.freeSpaceMb * 1024 * 1024));

@@ -1,6 +1,7 @@
 #include "devices/FitnessDevice.h"
 
 #include <charconv>
+#include <memory>
 #include <regex>
 
 #include "base/TextHelpers.h"
@@ -11,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "transport/ContentType.h"
 #include "transport/HttpUtility.h"
+#include "transport/ReplyWatch.h"
 #include "transport/ZumiroData.h"
 #include "transport/ZumiroRequest.h"
 
@@ -164,15 +166,24 @@ void FitnessDevice::LoadDeviceInfo(Completion completion) {
     // The id comes from the host: encoded, it can only name one entry of the catalogue.
     const std::string path = ZumiroRequest::urlWexoDevice + TextHelpers::PercentEncode(unionId);
     Ref<FitnessDevice> self(this);
+    // A reply the client cannot read ends the request without either callback; the look-up
+    // then ends as a failed one, with no model.
+    std::shared_ptr<ReplyWatch> watch = ReplyWatch::Make([completion] {
+        Log::Warn("FitnessDevice: bike model look-up failed: the reply could not be read");
+        if (completion)
+            completion();
+    });
     http->ZumiroGet<ZumiroData<Hardware>>(
         path, "", "", ContentType::FORM_DATA, {},
-        [self, completion](std::int64_t, const std::string&, const ZumiroData<Hardware>& reply, bool) {
+        [self, completion, watch](std::int64_t, const std::string&, const ZumiroData<Hardware>& reply, bool) {
+            watch->MarkAnswered();
             if (self)
                 self->onHardware(reply);
             if (completion)
                 completion();
         },
-        [completion](const std::string& error) {
+        [completion, watch](const std::string& error) {
+            watch->MarkAnswered();
             Log::Warn("FitnessDevice: bike model look-up failed: {}", error);
             if (completion)
                 completion();

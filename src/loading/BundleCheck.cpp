@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include <fmt/format.h>
 
 #include "loading/FileManager.h"
+#include "platform/assets/BundleFormat.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Clocks.h"
 #include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/store/DataFolder.h"
 #include "transport/ByteSize.h"
 #include "transport/HttpUtility.h"
@@ -26,6 +29,11 @@ BundleCheck::Decision BundleCheck::Decide(std::uint64_t freeSpace, std::uint64_t
     return Decision::Download;
 }
 
+BundleCheck::Bounds& BundleCheck::WaitBounds() {
+    static Bounds bounds;
+    return bounds;
+}
+
 void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView, std::function<void()> onInstalled) {
     ResourceManager* resources = ResourceManager::Instance();
     if (!resources) {
@@ -35,11 +43,54 @@ void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView, std::functio
     }
     view = std::move(checkView);
     onInstalledCallback = std::move(onInstalled);
-    resources->CheckResources(Guarded(this, &BundleCheck::onFileList));
+    fetchFileList();
+}
+
+void BundleCheck::fetchFileList() {
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!resources) {
+        onFileList(std::nullopt);
+        return;
+    }
+    ++listFetch;
+    isListAnswered = false;
+    fetchedList.reset();
+    const std::uint64_t fetch = listFetch;
+    Ref<BundleCheck> self(this);
+    StartCoroutine(waitForFileList());
+    resources->CheckResources([self, fetch](std::optional<std::vector<ResourceManager::MD5Data>> list) {
+        if (!self || self->listFetch != fetch || self->isListAnswered)
+            return;
+        self->fetchedList = std::move(list);
+        self->isListAnswered = true;
+    });
+}
+
+Task BundleCheck::waitForFileList() {
+    const auto deadline = Clocks::RealNow() + WaitBounds().listWait;
+    co_await WaitUntil([this, deadline] { return isListAnswered || Clocks::RealNow() >= deadline; });
+    if (!isListAnswered) {
+        Log::Error("bundle check: no bundle list within {} ms", WaitBounds().listWait.count());
+        isListAnswered = true; // a late answer is dropped
+    }
+    onFileList(std::move(fetchedList));
 }
 
 void BundleCheck::onFileList(std::optional<std::vector<ResourceManager::MD5Data>> list) {
     StartCoroutine(checkResources(std::move(list)));
+}
+
+bool BundleCheck::HasLocalBundles() {
+    std::error_code error;
+    return std::filesystem::is_regular_file(
+        ResourceManager::AssetPath() / std::string(BundleFormat::MANIFEST_BUNDLE_NAME), error);
+}
+
+void BundleCheck::onNoBundles() {
+    // A first start without the list has no bundles to go on with: nothing could be shown.
+    Trace::Line("bundle list: none, and no bundles are present");
+    view->Confirm(NETWORK_MESSAGE, "取消", Guarded(this, &BundleCheck::quit), "重试",
+                  Guarded(this, &BundleCheck::fetchFileList));
 }
 
 void BundleCheck::Begin(std::unique_ptr<BundleCheckView> checkView,
@@ -64,7 +115,12 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
     freeSpace = FileManager::GetFreeSpace(DataFolder::Path());
     view->KeepUntilFinished([this] { onViewFinished(); });
     if (!list || list->empty()) {
+        if (!HasLocalBundles()) {
+            onNoBundles();
+            co_return;
+        }
         Log::Warn("bundle check: no bundle list, going on with the bundles present");
+        Trace::Line("bundle list: none; going on with the bundles present");
         installed();
         co_return;
     }
@@ -116,6 +172,31 @@ void BundleCheck::downloadResource() {
         downloadFile(i);
     if (HttpUtility* http = HttpUtility::Instance())
         http->AccelerateDownload();
+    lastProgressAt = Clocks::RealNow();
+    if (!isWatching)
+        StartCoroutine(watchDownloads());
+}
+
+Task BundleCheck::watchDownloads() {
+    isWatching = true;
+    while (!isComplete()) {
+        co_await WaitUntil([this] {
+            return isComplete() || (!isAskingRetry && Clocks::RealNow() >= lastProgressAt + WaitBounds().downloadStall);
+        });
+        if (!isComplete())
+            onStalled();
+    }
+    isWatching = false;
+}
+
+void BundleCheck::onStalled() {
+    Log::Error("bundle check: no download progress within {} ms", WaitBounds().downloadStall.count());
+    // Every file not yet confirmed is fetched again on retry; a transfer still running joins it.
+    for (std::size_t index = 0; index < updates.size(); ++index) {
+        if (!updates[index].isVerified && std::find(failed.begin(), failed.end(), index) == failed.end())
+            failed.push_back(index);
+    }
+    askRetry();
 }
 
 void BundleCheck::downloadFile(std::size_t index) {
@@ -130,6 +211,7 @@ void BundleCheck::downloadFile(std::size_t index) {
 
 void BundleCheck::onFileProgress(std::size_t index, std::uint64_t size, float fraction) {
     FileDownload& download = updates[index];
+    lastProgressAt = Clocks::RealNow();
     // A file counts one byte short of its size until its digest is confirmed.
     const auto adjusted = static_cast<std::int64_t>(fraction <= 1.5f && size != 0 ? size - 1 : size);
     count = static_cast<std::uint64_t>(static_cast<std::int64_t>(count) + adjusted - download.byteSize);
@@ -145,7 +227,12 @@ void BundleCheck::onFileProgress(std::size_t index, std::uint64_t size, float fr
 }
 
 void BundleCheck::onFileFailed(std::size_t index) {
-    failed.push_back(index);
+    if (std::find(failed.begin(), failed.end(), index) == failed.end())
+        failed.push_back(index);
+    askRetry();
+}
+
+void BundleCheck::askRetry() {
     if (isAskingRetry)
         return;
     isAskingRetry = true;
@@ -155,6 +242,7 @@ void BundleCheck::onFileFailed(std::size_t index) {
 
 void BundleCheck::onRetry() {
     isAskingRetry = false;
+    lastProgressAt = Clocks::RealNow();
     std::vector<std::size_t> again = std::move(failed);
     failed.clear();
     for (std::size_t index : again)

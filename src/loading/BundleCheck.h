@@ -32,6 +32,15 @@ public:
 
     enum class Decision { Install, Download, AskMobileData, NoSpace };
 
+    // Real-time bounds on the resource server, so that a stalled or trickling one ends in the
+    // retry dialog (or, for the list, in going on with the bundles present) instead of a bar
+    // that never moves. Process-wide; tests make them short.
+    struct Bounds {
+        std::chrono::milliseconds listWait{30'000};      // the digest list, from its request on
+        std::chrono::milliseconds downloadStall{60'000}; // the downloads, since their last progress
+    };
+    static Bounds& WaitBounds();
+
     // What follows the hashing. The free-space figure is what the device has free less what
     // is still to download; at 10 MiB or less nothing is downloaded.
     static Decision Decide(std::uint64_t freeSpace, std::uint64_t missingBytes, bool hasUpdates,
@@ -64,12 +73,19 @@ private:
         bool isVerified = false;
     };
 
+    void fetchFileList();
+    Task waitForFileList();
     void onFileList(std::optional<std::vector<ResourceManager::MD5Data>> list);
     Task checkResources(std::optional<std::vector<ResourceManager::MD5Data>> list);
+    Task watchDownloads();
+    void onStalled();
+    void onNoBundles();
+    static bool HasLocalBundles();
     void downloadResource();
     void downloadFile(std::size_t index);
     void onFileProgress(std::size_t index, std::uint64_t size, float fraction);
     void onFileFailed(std::size_t index);
+    void askRetry();
     void onRetry();
     void onViewFinished();
     void finishInstall();
@@ -93,4 +109,9 @@ private:
     bool isViewFinished = false;
     std::vector<std::size_t> failed; // updates whose transfers gave up, waiting for the rider
     bool isAskingRetry = false;
+    std::optional<std::vector<ResourceManager::MD5Data>> fetchedList; // set once the fetch answered
+    bool isListAnswered = false;
+    std::uint64_t listFetch = 0; // counts the fetches, so that a late answer of an earlier one is dropped
+    std::chrono::steady_clock::time_point lastProgressAt;
+    bool isWatching = false;
 };

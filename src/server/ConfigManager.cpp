@@ -137,8 +137,7 @@ std::function<void(Args...)> ConfigManager::bounded(const std::string& what,
                                                     std::type_identity_t<std::function<void(Args...)>> done) {
     auto isAnswered = std::make_shared<bool>(false);
     auto shared = std::make_shared<std::function<void(Args...)>>(std::move(done));
-    pendingAnswers.push_back(
-        {what, Clocks::RealNow() + DOWNLOAD_BOUND, isAnswered, [shared] { (*shared)(Args{}...); }});
+    pendingAnswers.push_back({what, Clocks::RealNow() + downloadBound, isAnswered, [shared] { (*shared)(Args{}...); }});
     return [isAnswered, shared](Args... args) {
         if (*isAnswered)
             return; // too late: it counted as failed already

@@ -69,6 +69,8 @@ public:
     static constexpr int AD_PICTURE_SIZE = 1024; // pixels
     // A download that has not answered by then counts as failed, so the load always ends.
     static constexpr std::chrono::seconds DOWNLOAD_BOUND{90};
+    // The bound in use; a run's settings may shorten it.
+    static inline std::chrono::milliseconds downloadBound = DOWNLOAD_BOUND;
 
     // Starts the load; called once per run by the start-up driver. Reports arrive on the main
     // thread in later frames; onError receives the message of a table that failed, after which

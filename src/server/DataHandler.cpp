@@ -1,5 +1,7 @@
 #include "server/DataHandler.h"
 
+#include <memory>
+
 #include "platform/core/Awaitables.h"
 #include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
@@ -96,14 +98,25 @@ void DataHandler::StopRefresh() {
 bool DataHandler::IsRefreshing() const { return refreshTimer && Engine::Current().GetTimers().IsPending(refreshTimer); }
 
 void DataHandler::refreshData() {
-    RefresGradeMap({}, SkipError);
-    RefreshChampionMatch({}, SkipError);
-    RefreshFriendMatch({}, SkipError);
-    GetFriendList({}, SkipError);
-    GetFriendApplyList({}, SkipError);
-    GetFriendMonent({}, SkipError);
-    GetMyMoment({}, SkipError);
-    GetSeverTime({}, SkipError);
+    // A round can come due while the last one is still queued behind a slow server (or a fast
+    // game clock); queueing another would only grow the queue ahead of every other request.
+    if (!refreshRound.expired()) {
+        Log::Info("DataHandler: the last refresh is still out; this round is skipped");
+        return;
+    }
+    // Every request of the round holds the token until it has ended, however it ends.
+    auto round = std::make_shared<int>(0);
+    refreshRound = round;
+    const auto held = [round](auto&&...) {};
+    const auto skipped = [round](const std::string& error) { SkipError(error); };
+    RefresGradeMap(held, skipped);
+    RefreshChampionMatch(held, skipped);
+    RefreshFriendMatch(held, skipped);
+    GetFriendList(held, skipped);
+    GetFriendApplyList(held, skipped);
+    GetFriendMonent(held, skipped);
+    GetMyMoment(held, skipped);
+    GetSeverTime(held, skipped);
 }
 
 void DataHandler::SkipError(const std::string&) {}

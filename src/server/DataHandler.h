@@ -212,6 +212,7 @@ private:
     // Counts the accounts this hub has served; a reply of an earlier one is dropped.
     std::uint64_t generation = 0;
     TimerId refreshTimer;
+    std::weak_ptr<const void> refreshRound; // alive while a refresh round's requests are out
     SubscriptionSet subscriptions;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 // What the command line chose for this run that start-up reads: where the version server is
@@ -11,6 +12,9 @@ struct LaunchOptions {
     bool quitWhenStartupStops = false;
     // The run ends once start-up has opened the first screen.
     bool quitAfterStartup = false;
+    // Above 0: every real-time bound of start-up on the servers (each request, each download's
+    // silence, the digest list, the bundle downloads' progress, the table pictures) is this long.
+    std::chrono::milliseconds serverBound{0};
 
     static LaunchOptions& Current();
 };

@@ -1,5 +1,6 @@
 #include "shell/Login.h"
 
+#include <chrono>
 #include <optional>
 
 #include "devices/BikeDevice.h"
@@ -7,6 +8,7 @@
 #include "devices/BleTovin.h"
 #include "devices/FitnessDevice.h"
 #include "platform/core/Awaitables.h"
+#include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Guarded.h"
 #include "platform/core/Ref.h"
@@ -15,6 +17,7 @@
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
+#include "transport/HttpUtility.h"
 #include "ui/ConfirmUI.h"
 
 namespace {
@@ -193,7 +196,21 @@ void Login::deviceReady() {
         onDeviceInfo();
         return;
     }
+    StartCoroutine(boundDeviceInfo()); // ends by itself once the record came
     device->LoadDeviceInfo(Guarded(this, &Login::onDeviceInfo));
+}
+
+Task Login::boundDeviceInfo() {
+    // The look-up is one account-server request: the client's own attempts bound it, in real time.
+    std::chrono::milliseconds bound{0};
+    if (const HttpUtility* http = HttpUtility::Instance())
+        bound = (http->GetLimits().requestTimeout + std::chrono::seconds(1)) * HttpUtility::RETRY_TIME;
+    const auto deadline = Clocks::RealNow() + bound + std::chrono::seconds(DEVICE_INFO_MARGIN_SECONDS);
+    co_await WaitUntil([this, deadline] { return step != DeviceStep::Loading || Clocks::RealNow() >= deadline; });
+    if (step != DeviceStep::Loading)
+        co_return;
+    Log::Warn("蓝牙: the bike's hardware record did not come; going on without it");
+    onDeviceInfo();
 }
 
 void Login::onDeviceInfo() {

@@ -29,6 +29,8 @@ public:
     // on as with no sensor.
     static constexpr float SCAN_WAIT_SECONDS = CADENCE_SCAN_SECONDS + 5;
     static constexpr float CONNECT_WAIT_SECONDS = 20;
+    // Real seconds past the HTTP client's own bound on the hardware record's request.
+    static constexpr int DEVICE_INFO_MARGIN_SECONDS = 5;
 
     Event<> onFinish;                 // signed in, data loaded, device step done
     Event<const std::string&> onFail; // the sign-in failed; the text is for the rider
@@ -68,6 +70,7 @@ private:
     void restartWait(float seconds, const char* what);
     void cancelWait();
     Task enableBluetooth();
+    Task boundDeviceInfo();
 
     DeviceStep step = DeviceStep::Idle;
     bool isEnded = false;

@@ -7,7 +7,6 @@
 
 #include "base/HomeTask.h"
 #include "base/MessageManager.h"
-#include "base/MetaData.h"
 #include "base/VersionInfo.h"
 #include "devices/WexoSDK.h"
 #include "loading/BundleCheck.h"
@@ -40,10 +39,10 @@
 #include "shell/SceneFlow.h"
 #include "shell/ServerSelection.h"
 #include "shell/StartupBundleView.h"
+#include "shell/StartupStop.h"
 #include "shell/SystemEventListener.h"
 #include "shell/WexoLogin.h"
 #include "transport/HttpUtility.h"
-#include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"
 #include "ui/UIPath.h"
 #include "ui/UITool.h"
@@ -119,11 +118,23 @@ Task Main::Finish::openFirstScreen() {
     UIViewRoot* screens = root.Get();
     if (!screens)
         co_return;
-    const UIViewPath first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
+    UIViewPath first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
     AsyncOperation<GameObject*> opening = screens->OpenView(first.branch, first.name, 0);
     GameObject* opened = co_await opening;
+    if (!opened && first != UIPath::HomeUI) {
+        Log::Error("first screen {} could not be opened; opening {} instead", first.ToString(),
+                   UIPath::HomeUI.ToString());
+        Trace::Linef("first screen {} could not be opened; the home screen instead", first.name);
+        first = UIPath::HomeUI;
+        screens = root.Get();
+        if (!screens)
+            co_return;
+        AsyncOperation<GameObject*> home = screens->OpenView(first.branch, first.name, 0);
+        opened = co_await home;
+    }
     if (!opened) {
-        Log::Error("first screen {} could not be opened", first.ToString());
+        StartupStop::Show("first screen " + first.ToString() + " could not be opened",
+                          "数据加载失败，请检查您的网络，并重启应用。", "", nullptr, "退出", &UIViewRoot::QuitApp);
         co_return;
     }
     if (LoadUI* full = loading.Get())
@@ -138,11 +149,7 @@ Task Main::Finish::openFirstScreen() {
 
 void Main::Finish::onSignInFailed(const std::string& message) {
     UITool::OnReceiveHTTP();
-    Trace::Line("sign-in failed: " + message);
-    if (root)
-        ConfirmUI::Show(message, "", nullptr, "退出", &UIViewRoot::QuitApp);
-    if (LaunchOptions::Current().quitWhenStartupStops)
-        Application::Quit(2);
+    StartupStop::Show("sign-in failed: " + message, message, "", nullptr, "退出", &UIViewRoot::QuitApp);
 }
 
 void Main::Finish::onHomeLoaded(const Result<void>& loaded) {
@@ -185,22 +192,10 @@ void Main::AddTask(MainTask task) {
 }
 
 void Main::Stop(const std::string& reason, int exitCode) {
-    Trace::Line("start-up stopped: " + reason);
     Log::Error("start-up stopped: {}", reason);
     tasks.clear();
-    Application::SetExitCode(exitCode);
-    showStartupDialog(reason, false);
-    if (LaunchOptions::Current().quitWhenStartupStops)
-        Application::Quit(exitCode);
-}
-
-void Main::showStartupDialog(const std::string& message, bool canRestart) {
-    if (!root)
-        return;
-    std::function<void()> restart;
-    if (canRestart)
-        restart = [] { UIViewRoot::Restart(true); };
-    ConfirmUI::Show(message, canRestart ? "重启" : "", std::move(restart), "退出", &UIViewRoot::QuitApp);
+    Application::SetExitCode(exitCode); // also when the rider taps "退出"
+    StartupStop::Show(reason, reason, "", nullptr, "退出", &UIViewRoot::QuitApp, exitCode);
 }
 
 const std::vector<AssetAddress>& Main::FixedAssets() {
@@ -309,13 +304,11 @@ void Main::onUserGrant() {
 
 void Main::onLoadServer() {
     const LaunchOptions& launch = LaunchOptions::Current();
-    if (launch.versionServer.empty() && !launch.isDebug && !MetaData::GetBoolean("isDebug", false)) {
-        Stop("no version server given (--version-server URL, or --debug for the server list)", 2);
-        return;
-    }
     ServerSelection::Options options;
     options.versionServer = launch.versionServer;
     options.isPartnerDebug = [] { return LaunchOptions::Current().isDebug || WexoSDK::isDebug(); };
+    if (launch.serverBound.count() > 0)
+        options.timeout = launch.serverBound;
     Ref<Main> self(this);
     openLoadView("", {});
     gameObject().AddComponent<ServerSelection>().Begin(
@@ -341,7 +334,15 @@ void Main::onSelectGame() {
     SoundManager::Initialize();
     DataHandler::Initialize();
     UDPClient::Initialize().Select(currentServer.udp_addr, currentServer.udp_port);
-    HttpUtility::Initialize().Select(currentServer.server_api, currentServer.zumiro_api);
+    HttpUtility& http = HttpUtility::Initialize();
+    http.Select(currentServer.server_api, currentServer.zumiro_api);
+    if (const std::chrono::milliseconds bound = LaunchOptions::Current().serverBound; bound.count() > 0) {
+        HttpUtility::Limits limits = http.GetLimits();
+        limits.requestTimeout = limits.downloadIdleTimeout = bound;
+        http.SetLimits(limits);
+        BundleCheck::WaitBounds() = {.listWait = bound, .downloadStall = bound};
+        ConfigManager::downloadBound = bound;
+    }
     tasks.push_back(MainTask::StartGame);
 }
 
@@ -350,6 +351,11 @@ void Main::onStartGame() {
     if (LoadUI* loading = ui.Get()) {
         loading->CanQuit(false);
         loading->OnValue(0, "正在检查更新 {0:0.00}%");
+    }
+    if (!ui) {
+        // The built-in loading view did not open: nothing could show the rest of start-up.
+        Stop("数据加载失败，请检查您的网络，并重启应用。", 2);
+        return;
     }
     if (!currentServer.selected) {
         Stop(currentServer.udp_port == ServerInfo::PORT_VERSION_TOO_OLD ? "APP版本太低，请升级到最新版!"
@@ -439,11 +445,10 @@ void Main::onTablesLoaded(int count, int total) {
 }
 
 void Main::onTablesFailed(const std::string& message) {
-    Trace::Line("start-up stopped: configuration tables: " + message);
     Log::Error("configuration load failed: {}", message);
-    showStartupDialog("数据加载失败，请检查您的网络，并重启应用。", true);
-    if (LaunchOptions::Current().quitWhenStartupStops)
-        Application::Quit(2);
+    StartupStop::Show(
+        "configuration tables: " + message, "数据加载失败，请检查您的网络，并重启应用。", "重启",
+        [] { UIViewRoot::Restart(true); }, "退出", &UIViewRoot::QuitApp);
 }
 
 void Main::onFixedAsset(std::shared_ptr<const void>, LoadTaskHandle) {
@@ -468,6 +473,11 @@ void Main::onGameReady() {
     MessageManager::Initialize();
     EquipmentUIData::Initialize();
     SoundManager::Initialize().Play(GameType::Unknown, 0);
+
+    // The sign-in waits for the role's head icon: it must not queue behind a file that a slow
+    // resource server still holds (an FTP table the configuration load has counted failed).
+    if (HttpUtility* http = HttpUtility::Instance())
+        http->AccelerateDownload();
 
     // This driver goes at the end of the step; the sign-in and what follows it outlive it.
     WexoLogin& login = gameObject().AddComponent<WexoLogin>();

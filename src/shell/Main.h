@@ -42,7 +42,7 @@ public:
     const ServerInfo& CurrentServer() const { return currentServer; }
 
     // Ends start-up for good: the dialog with the reason, whose "退出" quits, and one trace line.
-    // A run without a rider to tap it quits at once.
+    // A run without a rider to tap it ends once the dialog is up.
     void Stop(const std::string& reason, int exitCode);
 
     // The canvas of the screens outside the stack (the home screen), set by the scene before the
@@ -84,7 +84,6 @@ private:
     void setProgress(float value, const std::string& format = "");
     void preloadPhaseTwo();
     void reportPreload();
-    void showStartupDialog(const std::string& message, bool canRestart);
 
     ServerInfo currentServer;
     std::vector<MainTask> tasks;

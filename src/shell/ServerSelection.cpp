@@ -7,6 +7,7 @@
 #include "base/MetaData.h"
 #include "base/VersionInfo.h"
 #include "platform/core/Awaitables.h"
+#include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/net/WebRequest.h"
@@ -49,8 +50,14 @@ void ServerSelection::Begin(ServerInfo current, Options options, std::function<b
 
 Task ServerSelection::selectServer(ServerInfo current, Options options, std::function<bool()> isLoadingViewReady,
                                    Completion onSelected) {
-    if (isLoadingViewReady)
-        co_await WaitUntil(isLoadingViewReady);
+    if (isLoadingViewReady) {
+        const float until = Time::unscaledTime() + options.loadingViewWaitSeconds;
+        co_await WaitUntil(
+            [&isLoadingViewReady, until] { return isLoadingViewReady() || Time::unscaledTime() >= until; });
+        if (!isLoadingViewReady())
+            Log::Error("ServerSelection: the loading view did not open within {} s; selecting without it",
+                       options.loadingViewWaitSeconds);
+    }
 
     const bool isDebug = MetaData::GetBoolean("isDebug", false) || (options.isPartnerDebug && options.isPartnerDebug());
     if (isDebug) {
@@ -63,6 +70,14 @@ Task ServerSelection::selectServer(ServerInfo current, Options options, std::fun
         co_return;
     }
 
+    if (options.versionServer.empty()) {
+        Log::Error("ServerSelection: no version server is set and this is no debug start");
+        const ServerInfo unreachable = Unreachable(current);
+        TraceOutcome(unreachable);
+        if (onSelected)
+            onSelected(unreachable);
+        co_return;
+    }
     const std::string url = options.versionServer + Request::appVersion;
     for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
         HttpRequest request;

@@ -19,14 +19,17 @@ public:
         std::function<bool()> isPartnerDebug;      // the partner host app reports a debug start; none: false
         std::filesystem::path serverList;          // empty: the file "server" of the assets folder
         std::chrono::milliseconds timeout{20'000}; // real-time bound on each attempt
+        float loadingViewWaitSeconds = 10;         // game seconds; selection goes on without the view after it
     };
     using Completion = std::function<void(const ServerInfo&)>;
 
     static constexpr int ATTEMPTS = 3;
     static constexpr const char* DEBUG_MARK = "UAT";
 
-    // Waits, tested once a frame, until isLoadingViewReady holds; then selects and calls
-    // onSelected once, in a later frame, with the record (its `selected` says whether it is usable).
+    // Waits, tested once a frame, until isLoadingViewReady holds (at most loadingViewWaitSeconds);
+    // then selects and calls onSelected once, in a later frame, with the record (its `selected`
+    // says whether it is usable). Without a debug flag and without a version server the record
+    // is unreachable.
     void Begin(ServerInfo current, Options options, std::function<bool()> isLoadingViewReady, Completion onSelected);
 
     // The steps, for the driver's tests and tools.

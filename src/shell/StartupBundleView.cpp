@@ -1,7 +1,7 @@
 #include "shell/StartupBundleView.h"
 
+#include "shell/StartupStop.h"
 #include "transport/ByteSize.h"
-#include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"
 #include "ui/UIViewRoot.h"
 
@@ -28,7 +28,8 @@ void StartupBundleView::ShowProgress(std::uint64_t count, std::uint64_t total, c
 
 void StartupBundleView::Confirm(const std::string& message, const std::string& left, std::function<void()> onLeft,
                                 const std::string& right, std::function<void()> onRight) {
-    ConfirmUI::Show(message, left, std::move(onLeft), right, std::move(onRight));
+    // Each of the check's questions holds start-up until it is answered.
+    StartupStop::Show(message, message, left, std::move(onLeft), right, std::move(onRight));
 }
 
 void StartupBundleView::Quit() { UIViewRoot::QuitApp(); }

@@ -7,6 +7,7 @@
 #include "platform/net/NetEngineTest.h"
 #include "standin/Envelopes.h"
 #include "support/Standin.h"
+#include "support/UnreadableReplies.h"
 #include "transport/HttpUtility.h"
 
 namespace {
@@ -77,6 +78,20 @@ TEST_F(FitnessDeviceModelLookupTest, ARequestErrorKeepsTheModelAndStillCompletes
     });
     ASSERT_TRUE(LookUp(facade));
     EXPECT_EQ(facade.DeviceType(), "WX-S1");
+}
+
+TEST_F(FitnessDeviceModelLookupTest, AReplyThatCannotBeReadStillCompletesWithoutAModel) {
+    ServeHardware(1, "WX-S1");
+    FitnessDevice& facade = FacadeWithModel();
+    for (const UnreadableReply& c : UNREADABLE_REPLIES) {
+        SCOPED_TRACE(c.what);
+        ServeHardware(1, "WX-S1");
+        ASSERT_TRUE(LookUp(facade));
+        ASSERT_EQ(facade.DeviceType(), "WX-S1");
+        server->AccountApi().AddRaw("GET", "/quenlo/hardwares/", [c](const standin::ApiRequest&) { return c.Reply(); });
+        EXPECT_TRUE(LookUp(facade)) << "the look-up ends";
+        EXPECT_EQ(facade.DeviceType(), "WX-S1") << "as a failed one, keeping the model";
+    }
 }
 
 TEST_F(FitnessDeviceModelLookupTest, ABikeWithoutUnionIdCompletesAtOnce) {

@@ -6,6 +6,7 @@
 #include "platform/android/DeviceInfo.h"
 #include "platform/codec/Md5.h"
 #include "platform/store/DataFolder.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -21,6 +22,15 @@ protected:
                 return entry;
         }
         throw std::runtime_error("no entry " + file);
+    }
+    // Ends the check that ran and begins a new one, as the next start does.
+    void BeginAgain() {
+        if (check)
+            Object::Destroy(check->gameObject());
+        Step();
+        view = std::make_shared<RecordingCheckView::Shared>();
+        isInstalled = false;
+        BeginCheck();
     }
 };
 
@@ -57,11 +67,7 @@ TEST_F(BundleCheckFailureTest, AMissingOrUnreadableListGoesOnAtOnceWithTheBundle
         SCOPED_TRACE(c.what);
         Publish();
         c.serve();
-        Object::Destroy(check->gameObject());
-        Step();
-        view = std::make_shared<RecordingCheckView::Shared>();
-        isInstalled = false;
-        BeginCheck();
+        BeginAgain();
         ASSERT_TRUE(RunUntilInstalled());
         EXPECT_TRUE(view->dialogs.empty());
         EXPECT_TRUE(LocalMatches(installed)) << "the bundles present stay as they were";
@@ -208,6 +214,90 @@ TEST_F(BundleCheckFailureTest, HugeSizesNeverReadAsFullBeforeEveryFileIsConfirme
     BeginCheck();
     ASSERT_TRUE(RunUntilInstalled());
     EXPECT_EQ(view->progress.back().first, view->progress.back().second);
+}
+
+TEST_F(BundleCheckFailureTest, AListThatNeverComesGoesOnWithTheBundlesPresentWithinItsBound) {
+    BeginCheck();
+    ASSERT_TRUE(RunUntilInstalled());
+    const nlohmann::json installed = RemoteList();
+    ScopedValue<BundleCheck::Bounds> bounds(BundleCheck::WaitBounds(), {.listWait = std::chrono::milliseconds(500)});
+    server->Faults().Set(RemotePath("/md5.json"), Fault::Stall(std::chrono::minutes(10)), FaultRepeat::Always());
+    BeginAgain();
+    ASSERT_TRUE(RunUntilInstalled());
+    EXPECT_TRUE(view->dialogs.empty());
+    EXPECT_TRUE(LocalMatches(installed));
+    EXPECT_GE(log.CountContaining("no bundle list within"), 1);
+    server->Faults().ReleaseAll();
+}
+
+TEST_F(BundleCheckFailureTest, AFirstStartWithoutTheListEndsInTheRetryDialog) {
+    ScopedValue<BundleCheck::Bounds> bounds(BundleCheck::WaitBounds(), {.listWait = std::chrono::milliseconds(500)});
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+    };
+    const Case CASES[] = {
+        {"not found", [this] { fs::remove(RemoteFolder() / "md5.json"); }},
+        {"garbage", [this] { std::ofstream(RemoteFolder() / "md5.json", std::ios::trunc) << "<html>oops</html>"; }},
+        {"entries of the wrong types",
+         [this] {
+             WriteRemoteList({{{"file", 7}, {"size", "big"}, {"md5", false}}});
+         }},
+        {"stalled",
+         [this] {
+             server->Faults().Set(RemotePath("/md5.json"), Fault::Stall(std::chrono::minutes(10)),
+                                  FaultRepeat::Always());
+         }},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        c.serve();
+        BeginAgain();
+        ASSERT_TRUE(RunUntil([&] { return view->HasOpenDialog() || isInstalled; }));
+        EXPECT_FALSE(isInstalled) << "nothing to go on with";
+        ASSERT_TRUE(view->HasOpenDialog());
+        EXPECT_EQ(view->dialogs.back().message, "您的网络异常，请检查您的网络");
+        EXPECT_EQ(view->dialogs.back().right, "重试");
+
+        // The server is put right; the retry fetches the list again and installs. Released stalls
+        // stay released, so only the last case releases.
+        server->Faults().ClearAll();
+        if (&c == &CASES[std::size(CASES) - 1])
+            server->Faults().ReleaseAll();
+        Publish();
+        view->Tap("重试");
+        ASSERT_TRUE(RunUntilInstalled());
+        EXPECT_TRUE(LocalMatchesRemote());
+        fs::remove_all(LocalFolder());
+    }
+}
+
+TEST_F(BundleCheckFailureTest, AStalledOrCutDownloadEndsInTheRetryDialogWithinItsBound) {
+    ScopedValue<BundleCheck::Bounds> bounds(BundleCheck::WaitBounds(),
+                                            {.downloadStall = std::chrono::milliseconds(1000)});
+    struct Case {
+        const char* what;
+        Fault fault;
+    };
+    const Case CASES[] = {
+        {"stalled", Fault::Stall(std::chrono::minutes(10))},
+        {"cut", Fault::Truncate()},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(LocalFolder());
+        server->Faults().Set(RemotePath(ICONS_FILE), c.fault, FaultRepeat::Always());
+        BeginAgain();
+        ASSERT_TRUE(RunUntil([&] { return view->HasOpenDialog(); }));
+        EXPECT_EQ(view->dialogs.back().message, "您的网络异常，请检查您的网络");
+        EXPECT_FALSE(isInstalled);
+
+        server->Faults().ClearAll();
+        server->Faults().ReleaseAll();
+        view->Tap("重试");
+        ASSERT_TRUE(RunUntilInstalled());
+        EXPECT_TRUE(LocalMatchesRemote());
+    }
 }
 
 } // namespace

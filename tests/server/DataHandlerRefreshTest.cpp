@@ -114,4 +114,19 @@ TEST_F(DataHandlerRefreshTest, TheServerClockRunsOnInRealTimeWhateverTheEnginePa
     EXPECT_EQ(hub->SeverTime() - fetched, 30 * Clocks::TICKS_PER_SECOND);
 }
 
+TEST_F(DataHandlerRefreshTest, ARoundDoesNotStartWhileTheLastIsStillOut) {
+    // One game second a frame: rounds come due far faster than a held request ends.
+    engine().SetTimeScale(30);
+    server->Faults().Set(GamePath(REFRESH_ONLY_PATH), Fault::Stall(std::chrono::minutes(10)), FaultRepeat::Once());
+    hub->RefreshData();
+    ASSERT_TRUE(PumpUntil([this] { return server->Faults().StalledCount() == 1; }, std::chrono::seconds(5)));
+    PumpFor(std::chrono::seconds(7)); // about three more rounds due
+    EXPECT_EQ(SentTo(REFRESH_PATHS[0]), 1u) << "no second round behind the held one";
+    EXPECT_LT(http->QueuedRequests(), REFRESH_PATHS.size());
+
+    server->Faults().ReleaseAll();
+    ASSERT_TRUE(PumpUntil([this] { return SentTo(REFRESH_PATHS[0]) == 2; }, std::chrono::seconds(5)))
+        << "the next round goes out once the last has ended";
+}
+
 } // namespace

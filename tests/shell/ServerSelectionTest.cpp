@@ -105,6 +105,16 @@ TEST_F(ServerSelectionTest, WaitsForTheLoadingViewBeforeAsking) {
     EXPECT_TRUE(chosen->selected);
 }
 
+TEST_F(ServerSelectionTest, ALoadingViewThatNeverOpensHoldsTheSelectionOnlyForItsBound) {
+    ServerSelection::Options options;
+    options.loadingViewWaitSeconds = 3;
+    const double start = Now();
+    const std::optional<ServerInfo> chosen = Select(options, [] { return false; });
+    ASSERT_TRUE(chosen) << "the selection answers without the view";
+    EXPECT_TRUE(chosen->selected);
+    EXPECT_GE(Now() - start, 3.0);
+}
+
 TEST_F(ServerSelectionTest, SelectsAfterTwoFailedAttemptsOneSecondApart) {
     server->Faults().Set(VERSION_PATH, Fault::Status(502), FaultRepeat::Times(2));
     const double start = Now();

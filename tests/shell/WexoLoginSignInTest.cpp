@@ -12,6 +12,7 @@
 #include "standin/Envelopes.h"
 #include "standin/LoginRoutes.h"
 #include "support/LogCapture.h"
+#include "support/UnreadableReplies.h"
 
 namespace {
 
@@ -255,6 +256,23 @@ TEST_F(WexoLoginSignInTest, AnUnreadableGameLoginReplyEndsTheSignIn) {
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(Current(), nullptr);
+}
+
+TEST_F(WexoLoginSignInTest, AnUnreadableBikeModelReplyStillEndsTheDeviceStep) {
+    for (const UnreadableReply& c : UNREADABLE_REPLIES) {
+        SCOPED_TRACE(c.what);
+        server->AccountApi().AddRaw("GET", "/quenlo/hardwares/", [c](const standin::ApiRequest&) { return c.Reply(); });
+        finished = 0;
+        failures.clear();
+        Login& login = AddLogin<WexoLogin>();
+        ASSERT_TRUE(PumpUntilEnded());
+
+        EXPECT_EQ(finished, 1) << "signed in, without the bike's model";
+        EXPECT_TRUE(failures.empty());
+        EXPECT_FALSE(AccountRequests("/quenlo/hardwares/sim-bike-0001").empty());
+        Object::Destroy(login.gameObject());
+        Step();
+    }
 }
 
 } // namespace

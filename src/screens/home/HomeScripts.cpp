@@ -1,10 +1,14 @@
 #include "screens/home/HomeScripts.h"
 
 #include "platform/ui/ScriptRegistry.h"
+#include "screens/home/ChangeSexUI.h"
 #include "screens/home/HomeUI.h"
 
 namespace HomeScripts {
 
-void Register() { ScriptRegistry::Register<HomeUI>("HomeUI"); }
+void Register() {
+    ScriptRegistry::Register<HomeUI>("HomeUI");
+    ScriptRegistry::Register<ChangeSexUI>("ChangeSexUI");
+}
 
 } // namespace HomeScripts
