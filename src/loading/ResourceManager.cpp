@@ -120,6 +120,12 @@ Result<std::vector<ResourceManager::MD5Data>> ResourceManager::ParseDigestList(s
             Log::Error("md5.json element {} refused: {}", i, local.error().message);
             continue;
         }
+        // No transfer takes more than this, and the check's byte counts must not overflow.
+        if (entry->size > HttpUtility::MAX_FILE_BYTES) {
+            Log::Error("md5.json element {} refused: \"{}\" declares {} bytes, more than a download may have", i,
+                       entry->file, entry->size);
+            continue;
+        }
         if (!files.insert(entry->file).second) {
             Log::Error("md5.json element {} refused: \"{}\" is listed twice", i, entry->file);
             continue;

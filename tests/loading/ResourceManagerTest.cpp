@@ -1,11 +1,13 @@
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "loading/BundleServerTest.h"
 #include "loading/ResourcesLoader.h"
 #include "platform/codec/Md5.h"
 #include "platform/core/Clocks.h"
 #include "platform/store/DataFolder.h"
+#include "transport/HttpUtility.h"
 
 namespace {
 
@@ -69,6 +71,26 @@ TEST_F(ResourceManagerTest, TheDigestListKeepsOnlySafeWellFormedEntries) {
     for (const char* bad : {"", "{}", "[1]", "[{\"file\": 5}]", "[{\"file\": \"/a\", \"size\": -1}]", "null"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ResourceManager::ParseDigestList(bad));
+    }
+}
+
+TEST_F(ResourceManagerTest, AnEntryDeclaringMoreBytesThanADownloadMayHaveIsRefused) {
+    const std::string digest(32, 'a');
+    const std::uint64_t LARGEST = HttpUtility::MAX_FILE_BYTES;
+    const std::uint64_t sizes[] = {LARGEST + 1, std::uint64_t{1} << 63, std::numeric_limits<std::uint64_t>::max()};
+    for (const std::uint64_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::string text = nlohmann::json::array({
+                                                           {{"file", "/huge"}, {"size", size}, {"md5", digest}},
+                                                           {{"file", "/largest"}, {"size", LARGEST}, {"md5", digest}},
+                                                       })
+                                     .dump();
+        const int refusedBefore = log.CountContaining("refused");
+        Result<std::vector<ResourceManager::MD5Data>> list = ResourceManager::ParseDigestList(text);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->size(), 1u);
+        EXPECT_EQ((*list)[0].file, "/largest");
+        EXPECT_EQ(log.CountContaining("refused"), refusedBefore + 1);
     }
 }
 
