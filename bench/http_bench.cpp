@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include "Figures.h"
 #include "base/RestartNotice.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -144,10 +145,17 @@ struct Rig {
     std::string ResourceUrl(const std::string& path) const { return server->ResourceRoot() + path; }
 };
 
-void Report(benchmark::State& state, double oursPerRun, double curlPerRun, double units, const char* unit) {
+// The time ours takes over the time curl takes, for scripts/bench's table: below 1 is faster.
+void RecordRatio(benchmark::State& state, const std::string& figure, double ours, double curl) {
+    state.counters["ratio_to_curl"] = ours / curl;
+    Figures::Record("http_" + figure + "_time_vs_curl", ours / curl, "x");
+}
+
+void Report(benchmark::State& state, const std::string& figure, double oursPerRun, double curlPerRun, double units,
+            const char* unit) {
     state.counters[std::string("ours_") + unit] = oursPerRun / units * 1e6;
     state.counters[std::string("curl_multi_") + unit] = curlPerRun / units * 1e6;
-    state.counters["ratio_to_curl"] = oursPerRun / curlPerRun;
+    RecordRatio(state, figure, oursPerRun, curlPerRun);
 }
 
 // 1,000 small GET requests one after the other through the request queue (shared headers, r,
@@ -167,7 +175,7 @@ void QueueOfSmallRequests(benchmark::State& state) {
         curl += CurlMultiSeconds(urls, 1);
     }
     const auto runs = static_cast<double>(state.iterations());
-    Report(state, ours / runs, curl / runs, REQUESTS, "us_per_request");
+    Report(state, "small_requests", ours / runs, curl / runs, REQUESTS, "us_per_request");
     state.SetItemsProcessed(state.iterations() * REQUESTS);
 }
 BENCHMARK(QueueOfSmallRequests)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -196,7 +204,7 @@ void ParallelDownloads(benchmark::State& state) {
         curl += CurlMultiSeconds(urls, PARALLEL_DOWNLOADS, rig.folder);
     }
     const auto runs = static_cast<double>(state.iterations());
-    Report(state, ours / runs, curl / runs, FILES, "us_per_file");
+    Report(state, "parallel_downloads", ours / runs, curl / runs, FILES, "us_per_file");
     state.SetBytesProcessed(state.iterations() * FILES * static_cast<std::int64_t>(FILE_BYTES));
 }
 BENCHMARK(ParallelDownloads)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -224,7 +232,7 @@ void DownloadToFile(benchmark::State& state) {
     const double mebibytes = static_cast<double>(BIG_BYTES) / (1024.0 * 1024.0);
     state.counters["ours_MiB_per_s"] = mebibytes / (ours / runs);
     state.counters["curl_multi_MiB_per_s"] = mebibytes / (curl / runs);
-    state.counters["ratio_to_curl"] = ours / curl;
+    RecordRatio(state, "big_download", ours, curl);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(BIG_BYTES));
 }
 BENCHMARK(DownloadToFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
