@@ -120,9 +120,8 @@ Result<std::vector<ResourceManager::MD5Data>> ResourceManager::ParseDigestList(s
             Log::Error("md5.json element {} refused: {}", i, local.error().message);
             continue;
         }
-        // No transfer takes more than this, and the check's byte counts must not overflow.
-        if (entry->size > HttpUtility::MAX_FILE_BYTES) {
-            Log::Error("md5.json element {} refused: \"{}\" declares {} bytes, more than a download may have", i,
+        if (entry->size > MAX_BUNDLE_BYTES) {
+            Log::Error("md5.json element {} refused: \"{}\" declares {} bytes, more than a bundle may have", i,
                        entry->file, entry->size);
             continue;
         }

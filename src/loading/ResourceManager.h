@@ -45,6 +45,9 @@ public:
     static constexpr const char* BUNDLE_FOLDER = "AssetBundles";
     static constexpr const char* DIGEST_CACHE_NAME = "AssetBundles.md5.json";
     static constexpr float VERIFIED = 2.0f;
+    // The most a digest-list entry may declare: far above any bundle, and low enough that the
+    // bundle check's byte sums over a whole list cannot overflow.
+    static constexpr std::uint64_t MAX_BUNDLE_BYTES = std::uint64_t{1} << 40;
     // Transfers of one bundle (each itself up to four attempts) before it is reported as failed.
     static constexpr int MAX_DOWNLOAD_ROUNDS = 3;
 

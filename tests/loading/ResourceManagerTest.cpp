@@ -7,7 +7,6 @@
 #include "platform/codec/Md5.h"
 #include "platform/core/Clocks.h"
 #include "platform/store/DataFolder.h"
-#include "transport/HttpUtility.h"
 
 namespace {
 
@@ -74,9 +73,9 @@ TEST_F(ResourceManagerTest, TheDigestListKeepsOnlySafeWellFormedEntries) {
     }
 }
 
-TEST_F(ResourceManagerTest, AnEntryDeclaringMoreBytesThanADownloadMayHaveIsRefused) {
+TEST_F(ResourceManagerTest, AnEntryDeclaringMoreBytesThanABundleMayHaveIsRefused) {
     const std::string digest(32, 'a');
-    const std::uint64_t LARGEST = HttpUtility::MAX_FILE_BYTES;
+    const std::uint64_t LARGEST = ResourceManager::MAX_BUNDLE_BYTES;
     const std::uint64_t sizes[] = {LARGEST + 1, std::uint64_t{1} << 63, std::numeric_limits<std::uint64_t>::max()};
     for (const std::uint64_t size : sizes) {
         SCOPED_TRACE(size);
