@@ -8,6 +8,8 @@
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 
 namespace {
 
@@ -96,6 +98,37 @@ void DestroyScreen(benchmark::State& state) {
     Figures::RecordRatio("engine_destroy_8000_over_2000", "engine_destroy_8000_nodes", "engine_destroy_2000_nodes");
 }
 BENCHMARK(DestroyScreen)->Arg(2'000)->Arg(8'000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Unloading a scene of many root objects, each with a component, beside one scene that stays:
+// the frames from asking for the unload until it is done.
+void UnloadScene(benchmark::State& state) {
+    const int roots = static_cast<int>(state.range(0));
+    Engine engine;
+    engine.Scenes().RegisterBuilder("Main", [](Scene&) { GameObject::Create("main"); });
+    engine.Scenes().RegisterBuilder("Roots", [roots](Scene&) {
+        for (int i = 0; i < roots; ++i)
+            GameObject::Create("root").AddComponent<Spinner>();
+    });
+    (void)engine.Scenes().LoadScene("Main", LoadSceneMode::Single);
+    engine.Step(1.0 / 30.0);
+    std::vector<double> runs; // ms
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto load = engine.Scenes().LoadScene("Roots", LoadSceneMode::Additive);
+        while (!load.IsDone())
+            engine.Step(1.0 / 30.0);
+        engine.Step(1.0 / 30.0);
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        auto unload = engine.Scenes().UnloadScene("Roots");
+        while (!unload.IsDone())
+            engine.Step(1.0 / 30.0);
+        runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    }
+    Figures::Record("engine_unload_" + std::to_string(roots) + "_roots", Figures::Median(runs), "ms");
+    Figures::RecordRatio("engine_unload_8000_over_2000", "engine_unload_8000_roots", "engine_unload_2000_roots");
+}
+BENCHMARK(UnloadScene)->Arg(2'000)->Arg(8'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/OwnedList.h"
 #include "platform/core/Saturating.h"
 #include "platform/log/Log.h"
 
@@ -195,12 +196,7 @@ void Engine::DestroyMarked() {
             RunDestroyCallbacks(*component);
             GameObject& owner = component->gameObject();
             Unregister(*component);
-            auto& list = owner.components;
-            auto found = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
-            if (found != list.end()) {
-                std::unique_ptr<Component> gone = std::move(*found);
-                list.erase(found);
-            }
+            std::unique_ptr<Component> gone = TakeOwned(owner.components, *component);
         }
         std::vector<Ref<GameObject>> doomedObjects = std::move(destroyObjects);
         destroyObjects.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/OwnedList.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/log/Log.h"
@@ -264,11 +265,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 std::unique_ptr<GameObject> GameObject::Detach() {
     if (parentObject) {
-        auto& siblings = parentObject->children;
-        auto found =
-            std::find_if(siblings.begin(), siblings.end(), [&](const auto& item) { return item.get() == this; });
-        std::unique_ptr<GameObject> self = std::move(*found);
-        siblings.erase(found);
+        std::unique_ptr<GameObject> self = TakeOwned(parentObject->children, *this);
         parentObject = nullptr;
         refreshActiveInHierarchy();
         return self;

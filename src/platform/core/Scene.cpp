@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/OwnedList.h"
+
 Scene::~Scene() = default;
 
 std::vector<GameObject*> Scene::RootObjects() const {
@@ -18,11 +20,4 @@ void Scene::AddRoot(std::unique_ptr<GameObject> root) {
     roots.push_back(std::move(root));
 }
 
-std::unique_ptr<GameObject> Scene::TakeRoot(GameObject& root) {
-    auto found = std::find_if(roots.begin(), roots.end(), [&](const auto& item) { return item.get() == &root; });
-    if (found == roots.end())
-        return nullptr;
-    std::unique_ptr<GameObject> taken = std::move(*found);
-    roots.erase(found);
-    return taken;
-}
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject& root) { return TakeOwned(roots, root); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/OwnedList.h"
 #include "platform/log/Log.h"
 
 SceneManager::SceneManager() : keptScene(std::make_unique<Scene>(KEPT_SCENE_NAME, 0)) {
@@ -113,9 +114,7 @@ void SceneManager::Unload(Scene& scene) {
     scene.isSceneLoaded = false;
     while (!scene.roots.empty())
         engine.DestroyNow(*scene.roots.back());
-    auto found = std::find_if(scenes.begin(), scenes.end(), [&](const auto& item) { return item.get() == &scene; });
-    std::unique_ptr<Scene> gone = std::move(*found);
-    scenes.erase(found);
+    std::unique_ptr<Scene> gone = TakeOwned(scenes, scene);
     if (activeScene == gone.get())
         activeScene = scenes.empty() ? nullptr : scenes.front().get();
 }
