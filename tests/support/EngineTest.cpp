@@ -1,5 +1,6 @@
 #include "support/EngineTest.h"
 
+#include <algorithm>
 #include <cmath>
 
 EngineTest::EngineTest() : testEngine(std::make_unique<Engine>()) {
@@ -24,11 +25,17 @@ void EngineTest::StepFor(std::chrono::duration<double> span) {
 }
 
 bool EngineTest::StepUntil(const std::function<bool()>& predicate, std::chrono::duration<double> timeout) {
-    int frames = static_cast<int>(std::ceil(timeout.count() / FRAME_SECONDS));
-    for (int i = 0; i < frames; ++i) {
+    const int frames = static_cast<int>(std::ceil(timeout.count() / FRAME_SECONDS));
+    // Frames alone spin far faster than a server answers on a loaded machine, so the wait also
+    // lasts its length in real time (up to a cap) before it gives up.
+    const auto realFloor = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::min<std::chrono::duration<double>>(timeout, REAL_TIME_FLOOR_CAP));
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0;; ++i) {
         if (predicate())
             return true;
+        if (i >= frames && std::chrono::steady_clock::now() - started >= realFloor)
+            return false;
         Step();
     }
-    return predicate();
 }

@@ -21,8 +21,10 @@ protected:
 
     void Step(int frames = 1);
     void StepFor(std::chrono::duration<double> span);
-    // Steps until the predicate holds or the virtual time runs out; true when it held.
+    // Steps until the predicate holds or the virtual time runs out, and at least as long in real
+    // time (up to REAL_TIME_FLOOR_CAP) for the servers it may wait on; true when it held.
     bool StepUntil(const std::function<bool()>& predicate, std::chrono::duration<double> timeout);
+    static constexpr std::chrono::seconds REAL_TIME_FLOOR_CAP{20};
 
     // A new root object with one component.
     template<typename T, typename... Args> T& AddObjectWith(std::string name, Args&&... args) {
