@@ -55,20 +55,19 @@ void BundleCheck::fetchFileList() {
     ++listFetch;
     isListAnswered = false;
     fetchedList.reset();
-    const std::uint64_t fetch = listFetch;
-    Ref<BundleCheck> self(this);
     StartCoroutine(waitForFileList());
-    resources->CheckResources([self, fetch](std::optional<std::vector<ResourceManager::MD5Data>> list) {
-        if (!self || self->listFetch != fetch || self->isListAnswered)
-            return;
-        self->fetchedList = std::move(list);
-        self->isListAnswered = true;
-    });
+    resources->CheckResources(Guarded(this, &BundleCheck::onListAnswered, listFetch));
+}
+
+void BundleCheck::onListAnswered(std::uint64_t fetch, std::optional<std::vector<ResourceManager::MD5Data>> list) {
+    if (fetch != listFetch || isListAnswered)
+        return;
+    fetchedList = std::move(list);
+    isListAnswered = true;
 }
 
 Task BundleCheck::waitForFileList() {
-    const auto deadline = Clocks::RealNow() + WaitBounds().listWait;
-    co_await WaitUntil([this, deadline] { return isListAnswered || Clocks::RealNow() >= deadline; });
+    co_await WaitForRealTime(WaitBounds().listWait, [this] { return isListAnswered; });
     if (!isListAnswered) {
         Log::Error("bundle check: no bundle list within {} ms", WaitBounds().listWait.count());
         isListAnswered = true; // a late answer is dropped

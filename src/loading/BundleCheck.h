@@ -74,6 +74,7 @@ private:
     };
 
     void fetchFileList();
+    void onListAnswered(std::uint64_t fetch, std::optional<std::vector<ResourceManager::MD5Data>> list);
     Task waitForFileList();
     void onFileList(std::optional<std::vector<ResourceManager::MD5Data>> list);
     Task checkResources(std::optional<std::vector<ResourceManager::MD5Data>> list);

@@ -8,7 +8,6 @@
 #include "devices/BleTovin.h"
 #include "devices/FitnessDevice.h"
 #include "platform/core/Awaitables.h"
-#include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Guarded.h"
 #include "platform/core/Ref.h"
@@ -204,9 +203,9 @@ Task Login::boundDeviceInfo() {
     // The look-up is one account-server request: the client's own attempts bound it, in real time.
     std::chrono::milliseconds bound{0};
     if (const HttpUtility* http = HttpUtility::Instance())
-        bound = (http->GetLimits().requestTimeout + std::chrono::seconds(1)) * HttpUtility::RETRY_TIME;
-    const auto deadline = Clocks::RealNow() + bound + std::chrono::seconds(DEVICE_INFO_MARGIN_SECONDS);
-    co_await WaitUntil([this, deadline] { return step != DeviceStep::Loading || Clocks::RealNow() >= deadline; });
+        bound = (http->GetLimits().requestTimeout + http->GetLimits().retryInterval) * HttpUtility::RETRY_TIME;
+    co_await WaitForRealTime(bound + std::chrono::seconds(DEVICE_INFO_MARGIN_SECONDS),
+                             [this] { return step != DeviceStep::Loading; });
     if (step != DeviceStep::Loading)
         co_return;
     Log::Warn("蓝牙: the bike's hardware record did not come; going on without it");

@@ -50,6 +50,9 @@
 
 namespace {
 
+// The dialog of a start-up that could not load what it shows.
+constexpr const char* DATA_LOAD_FAILED = "数据加载失败，请检查您的网络，并重启应用。";
+
 // The start-up bar once the bundles are installed, in shares of the whole bar.
 constexpr struct {
     float homeAssets = 0.4f; // the home's templates and scene files, answer by answer
@@ -133,8 +136,8 @@ Task Main::Finish::openFirstScreen() {
         opened = co_await home;
     }
     if (!opened) {
-        StartupStop::Show("first screen " + first.ToString() + " could not be opened",
-                          "数据加载失败，请检查您的网络，并重启应用。", "", nullptr, "退出", &UIViewRoot::QuitApp);
+        StartupStop::Show("first screen " + first.ToString() + " could not be opened", DATA_LOAD_FAILED, "", nullptr,
+                          "退出", &UIViewRoot::QuitApp);
         co_return;
     }
     if (LoadUI* full = loading.Get())
@@ -354,7 +357,7 @@ void Main::onStartGame() {
     }
     if (!ui) {
         // The built-in loading view did not open: nothing could show the rest of start-up.
-        Stop("数据加载失败，请检查您的网络，并重启应用。", 2);
+        Stop(DATA_LOAD_FAILED, 2);
         return;
     }
     if (!currentServer.selected) {
@@ -447,8 +450,8 @@ void Main::onTablesLoaded(int count, int total) {
 void Main::onTablesFailed(const std::string& message) {
     Log::Error("configuration load failed: {}", message);
     StartupStop::Show(
-        "configuration tables: " + message, "数据加载失败，请检查您的网络，并重启应用。", "重启",
-        [] { UIViewRoot::Restart(true); }, "退出", &UIViewRoot::QuitApp);
+        "configuration tables: " + message, DATA_LOAD_FAILED, "重启", [] { UIViewRoot::Restart(true); }, "退出",
+        &UIViewRoot::QuitApp);
 }
 
 void Main::onFixedAsset(std::shared_ptr<const void>, LoadTaskHandle) {

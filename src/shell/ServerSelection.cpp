@@ -16,7 +16,6 @@
 #include "transport/ContentType.h"
 #include "transport/MotionCode.h"
 #include "transport/MotionData.h"
-#include "transport/RealTimeWait.h"
 #include "transport/Request.h"
 #include "transport/RequestHeaders.h"
 
@@ -30,7 +29,8 @@ ServerInfo Unreachable(ServerInfo record) {
     return record;
 }
 
-void TraceOutcome(const ServerInfo& record) {
+// Traces the outcome and hands it over.
+void Deliver(const ServerInfo& record, const ServerSelection::Completion& onSelected) {
     if (record.selected)
         Trace::Linef("server selected: {} (game {}, account {}, resources {}, rooms {}:{})", record.name,
                      record.server_api, record.zumiro_api, record.resource_root, record.udp_addr, record.udp_port);
@@ -38,6 +38,8 @@ void TraceOutcome(const ServerInfo& record) {
         Trace::Linef("server not selected: {}", record.udp_port == ServerInfo::PORT_VERSION_TOO_OLD
                                                     ? "version too old"
                                                     : "no server could be reached");
+    if (onSelected)
+        onSelected(record);
 }
 
 } // namespace
@@ -63,19 +65,13 @@ Task ServerSelection::selectServer(ServerInfo current, Options options, std::fun
     if (isDebug) {
         const std::filesystem::path list =
             options.serverList.empty() ? DataFolder::Assets() / "server" : options.serverList;
-        const ServerInfo chosen = FromServerList(current, list);
-        TraceOutcome(chosen);
-        if (onSelected)
-            onSelected(chosen);
+        Deliver(FromServerList(current, list), onSelected);
         co_return;
     }
 
     if (options.versionServer.empty()) {
         Log::Error("ServerSelection: no version server is set and this is no debug start");
-        const ServerInfo unreachable = Unreachable(current);
-        TraceOutcome(unreachable);
-        if (onSelected)
-            onSelected(unreachable);
+        Deliver(Unreachable(current), onSelected);
         co_return;
     }
     const std::string url = options.versionServer + Request::appVersion;
@@ -97,19 +93,13 @@ Task ServerSelection::selectServer(ServerInfo current, Options options, std::fun
         else
             Log::Info("ServerSelection: POST {} -> {} {} (attempt {})", url, status, error, attempt);
         if (status == 200) {
-            const ServerInfo chosen = FromVersionReply(current, response->body);
-            TraceOutcome(chosen);
-            if (onSelected)
-                onSelected(chosen);
+            Deliver(FromVersionReply(current, response->body), onSelected);
             co_return;
         }
         if (attempt < ATTEMPTS)
             co_await WaitForRealTime(RETRY_INTERVAL); // the version server's time, not the engine's
     }
-    const ServerInfo unreachable = Unreachable(current);
-    TraceOutcome(unreachable);
-    if (onSelected)
-        onSelected(unreachable);
+    Deliver(Unreachable(current), onSelected);
 }
 
 ServerInfo ServerSelection::FromServerList(const ServerInfo& current, const std::filesystem::path& file) {

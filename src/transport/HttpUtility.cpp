@@ -20,7 +20,6 @@
 #include "transport/CachePath.h"
 #include "transport/FileStamp.h"
 #include "transport/MD5Encrypt.h"
-#include "transport/RealTimeWait.h"
 #include "transport/RequestHeaders.h"
 #include "transport/UrlObjectStore.h"
 

@@ -1,5 +1,6 @@
 #include "platform/core/Awaitables.h"
 
+#include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Saturating.h"
 
@@ -59,4 +60,10 @@ Scheduler::Wait WaitUntil::MakeWait() const { return ConditionWait(condition); }
 
 Scheduler::Wait WaitWhile::MakeWait() const {
     return ConditionWait([check = condition] { return !check(); });
+}
+
+WaitUntil WaitForRealTime(std::chrono::milliseconds span, std::function<bool()> orUntil) {
+    const auto due = Clocks::RealNow() + span;
+    return WaitUntil(
+        [due, orUntil = std::move(orUntil)] { return (orUntil && orUntil()) || Clocks::RealNow() >= due; });
 }

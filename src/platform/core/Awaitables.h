@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -58,3 +59,8 @@ struct WaitWhile : EngineAwaiter<WaitWhile> {
     explicit WaitWhile(std::function<bool()> predicate) : condition(std::move(predicate)) {}
     Scheduler::Wait MakeWait() const;
 };
+
+// Resumes once the condition holds or the span has passed in real time (Clocks::RealNow),
+// whatever pace the engine keeps: the waits whose other side is a server or another thread,
+// such as the gap between two attempts or the bound on an answer.
+WaitUntil WaitForRealTime(std::chrono::milliseconds span, std::function<bool()> orUntil = {});
