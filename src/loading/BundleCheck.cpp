@@ -210,9 +210,14 @@ void BundleCheck::downloadFile(std::size_t index) {
 
 void BundleCheck::onFileProgress(std::size_t index, std::uint64_t size, float fraction) {
     FileDownload& download = updates[index];
-    lastProgressAt = Clocks::RealNow();
     // A file counts one byte short of its size until its digest is confirmed.
     const auto adjusted = static_cast<std::int64_t>(fraction <= 1.5f && size != 0 ? size - 1 : size);
+    // Only bytes beyond the most this file ever had are progress: a transfer that sits on what it
+    // has, or an attempt that fetches the same bytes again, must not hold off the stall bound.
+    if (adjusted > download.mostBytes || (fraction >= ResourceManager::VERIFIED && !download.isVerified)) {
+        download.mostBytes = std::max(download.mostBytes, adjusted);
+        lastProgressAt = Clocks::RealNow();
+    }
     count = static_cast<std::uint64_t>(static_cast<std::int64_t>(count) + adjusted - download.byteSize);
     download.byteSize = adjusted;
     if (fraction >= ResourceManager::VERIFIED && !download.isVerified) {

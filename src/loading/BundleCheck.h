@@ -69,7 +69,8 @@ protected:
 private:
     struct FileDownload {
         ResourceManager::MD5Data entry;
-        std::int64_t byteSize = 0; // the adjusted size last passed on
+        std::int64_t byteSize = 0;  // the adjusted size last passed on
+        std::int64_t mostBytes = 0; // the most it ever had, over all attempts
         bool isVerified = false;
     };
 
