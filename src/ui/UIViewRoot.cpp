@@ -58,7 +58,7 @@ Task RestartRun::run(bool reload, std::function<void()> callback) {
             unloads.push_back(scenes.UnloadScene(scene->name()));
     // A scene that went already is as good as unloaded.
     for (const AsyncOperation<SceneManager::LoadResult>& unload : unloads)
-        co_await unload;
+        static_cast<void>(co_await unload);
 
     if (reload) {
         SceneManager::LoadResult loaded = co_await scenes.LoadScene("Main", LoadSceneMode::Single);
