@@ -10,6 +10,7 @@ enum class FaultKind {
     Drop,     // close the connection without a single byte of reply
     Truncate, // announce the whole reply's length, send half of it, close
     Garbage,  // answer 200 with bytes that are no valid reply
+    Silence,  // announce the whole reply's length, send half of it, then hold the connection silent
 };
 
 // One misbehaviour of the servers for the requests of one path.
@@ -19,7 +20,7 @@ struct Fault {
 
     FaultKind kind = FaultKind::Status;
     int status = 500;                   // Status only
-    std::chrono::milliseconds stall{0}; // Stall only, clamped to MAX_STALL
+    std::chrono::milliseconds stall{0}; // Stall and Silence, clamped to MAX_STALL
 
     static Fault Status(int httpStatus) { return {FaultKind::Status, httpStatus, {}}; }
     static Fault Stall(std::chrono::milliseconds duration) {
@@ -28,6 +29,10 @@ struct Fault {
     static Fault Drop() { return {FaultKind::Drop, 0, {}}; }
     static Fault Truncate() { return {FaultKind::Truncate, 0, {}}; }
     static Fault Garbage() { return {FaultKind::Garbage, 0, {}}; }
+    // After the silence the connection closes, as a peer that gave up would.
+    static Fault Silence(std::chrono::milliseconds duration) {
+        return {FaultKind::Silence, 0, duration < MAX_STALL ? duration : MAX_STALL};
+    }
 };
 
 // How many requests a fault hits before it is used up.

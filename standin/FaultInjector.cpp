@@ -62,11 +62,19 @@ void FaultInjector::Hold(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex);
     const auto deadline = clock.Now() + std::min(duration, Fault::MAX_STALL);
     const auto realLimit = std::chrono::steady_clock::now() + Fault::MAX_STALL;
+    const std::uint64_t generation = heldGeneration;
     ++stalled;
     stalledChanged.notify_all();
-    while (!released && clock.Now() < deadline && std::chrono::steady_clock::now() < realLimit)
+    while (!released && generation == heldGeneration && clock.Now() < deadline &&
+           std::chrono::steady_clock::now() < realLimit)
         stalledChanged.wait_for(lock, STALL_POLL);
     --stalled;
+    stalledChanged.notify_all();
+}
+
+void FaultInjector::ReleaseHeld() {
+    std::lock_guard lock(mutex);
+    ++heldGeneration;
     stalledChanged.notify_all();
 }
 

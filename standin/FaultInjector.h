@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,8 @@ public:
     // Server side: holds the calling handler thread for `duration` on the clock, at most
     // Fault::MAX_STALL of real time, and never past ReleaseAll.
     void Hold(std::chrono::milliseconds duration);
+    // Ends the stalls that hold requests now; later ones hold again.
+    void ReleaseHeld();
     // Ends every stall now and later ones at once; the server calls it before it stops.
     void ReleaseAll();
 
@@ -52,6 +55,7 @@ private:
     std::map<std::string, Armed> armed;
     std::map<std::string, int> hits;
     int stalled = 0;
+    std::uint64_t heldGeneration = 0; // bumped by ReleaseHeld
     bool released = false;
 };
 

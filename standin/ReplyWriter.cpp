@@ -63,10 +63,21 @@ void ReplyWriter::Write(const HttpReply& reply, httplib::Response& response) {
     response.set_content_provider(length, reply.contentType.c_str(), ProviderFor(reply, length));
 }
 
-void ReplyWriter::WriteTruncated(const HttpReply& reply, httplib::Response& response) {
+void ReplyWriter::WriteTruncated(const HttpReply& reply, httplib::Response& response,
+                                 std::function<void()> beforeBreak) {
     WriteHeaders(reply, response);
     const std::uint64_t length = std::max<std::uint64_t>(reply.ContentLength(), 1);
-    response.set_content_provider(length, reply.contentType.c_str(), ProviderFor(reply, reply.ContentLength() / 2));
+    const std::uint64_t half = reply.ContentLength() / 2;
+    httplib::ContentProvider send = ProviderFor(reply, half);
+    if (beforeBreak)
+        send = [send = std::move(send), beforeBreak = std::move(beforeBreak),
+                half](std::size_t offset, std::size_t bytes, httplib::DataSink& sink) {
+            if (offset < half)
+                return send(offset, bytes, sink);
+            beforeBreak();
+            return false;
+        };
+    response.set_content_provider(length, reply.contentType.c_str(), std::move(send));
 }
 
 void ReplyWriter::WriteGarbage(const HttpReply& reply, httplib::Response& response) {

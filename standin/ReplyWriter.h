@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace httplib {
 struct Response;
 }
@@ -15,7 +17,9 @@ public:
     static void Write(const HttpReply& reply, httplib::Response& response);
     // Announces the whole length, sends the first half of the content, then breaks off, which
     // closes the connection.
-    static void WriteTruncated(const HttpReply& reply, httplib::Response& response);
+    // With `beforeBreak`, calls it on the sending thread after the half, before breaking off.
+    static void WriteTruncated(const HttpReply& reply, httplib::Response& response,
+                               std::function<void()> beforeBreak = {});
     // HTTP 200 with the reply's content type and bytes that decode as nothing.
     static void WriteGarbage(const HttpReply& reply, httplib::Response& response);
 };

@@ -212,6 +212,8 @@ void StandinServer::Handle(const httplib::Request& request, httplib::Response& r
     const HttpReply reply = Route(request);
     if (fault && fault->kind == FaultKind::Truncate)
         ReplyWriter::WriteTruncated(reply, response);
+    else if (fault && fault->kind == FaultKind::Silence)
+        ReplyWriter::WriteTruncated(reply, response, [this, stall = fault->stall] { faults.Hold(stall); });
     else if (fault && fault->kind == FaultKind::Garbage)
         ReplyWriter::WriteGarbage(reply, response);
     else

@@ -282,6 +282,7 @@ TEST_F(BundleCheckFailureTest, AStalledOrCutDownloadEndsInTheRetryDialogWithinIt
     const Case CASES[] = {
         {"stalled", Fault::Stall(std::chrono::minutes(10))},
         {"cut", Fault::Truncate()},
+        {"part then silence", Fault::Silence(std::chrono::minutes(10))},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
@@ -293,7 +294,7 @@ TEST_F(BundleCheckFailureTest, AStalledOrCutDownloadEndsInTheRetryDialogWithinIt
         EXPECT_FALSE(isInstalled);
 
         server->Faults().ClearAll();
-        server->Faults().ReleaseAll();
+        server->Faults().ReleaseHeld();
         view->Tap("重试");
         ASSERT_TRUE(RunUntilInstalled());
         EXPECT_TRUE(LocalMatchesRemote());

@@ -115,6 +115,26 @@ TEST_F(FaultInjectionTest, AStallHoldsTheReplyUntilTheClockHasMovedOn) {
     }
 }
 
+TEST_F(FaultInjectionTest, SilenceSendsPartOfTheReplyThenHoldsTheConnectionUntilReleased) {
+    standin.Server().Faults().Set(PATH, Fault::Silence(Fault::MAX_STALL), FaultRepeat::Always());
+    // Released stalls end only those held then: the second request is held again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        auto reply = std::async(std::launch::async, [this] { return RawHttp::Get(standin.Server().Port(), PATH); });
+        ASSERT_TRUE(standin.Server().Faults().WaitForStalled(1, WAIT_BOUND));
+        EXPECT_EQ(reply.wait_for(0s), std::future_status::timeout);
+
+        standin.Server().Faults().ReleaseHeld();
+        ASSERT_EQ(reply.wait_for(WAIT_BOUND), std::future_status::ready);
+        const RawReply cut = reply.get();
+        EXPECT_EQ(cut.Head().rfind("HTTP/1.1 200", 0), 0u);
+        EXPECT_FALSE(cut.Body().empty());
+        EXPECT_GT(cut.ContentLength(), cut.Body().size());
+    }
+    standin.Server().Faults().Clear(PATH);
+    EXPECT_TRUE(AnswersNormally());
+}
+
 TEST_F(FaultInjectionTest, StoppingTheServerEndsAStallThatTheClockNeverEnds) {
     standin.Server().Faults().Set(PATH, Fault::Stall(Fault::MAX_STALL), FaultRepeat::Always());
     auto reply = std::async(std::launch::async, [this] { return RawHttp::Get(standin.Server().Port(), PATH); });
