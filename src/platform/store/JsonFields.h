@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -191,7 +192,11 @@ template<typename T> bool JsonFields::convert(const nlohmann::json& value, T& fi
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!value.is_number())
             return false;
-        field = value.get<T>();
+        // A number beyond the field's range has no value of it (the conversion would be undefined).
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::fabs(number) > static_cast<double>(std::numeric_limits<T>::max()))
+            return false;
+        field = static_cast<T>(number);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!value.is_string())

@@ -105,6 +105,34 @@ TEST(JsonFieldsTest, LenientKeepsTheDefaultOfAWrongMemberAndLogsScopeAndMemberOn
     }
 }
 
+struct Reading {
+    float watts = 2.5F;
+
+    JSON_READ_FIELDS(Reading, watts)
+};
+
+TEST(JsonFieldsTest, AFloatingMemberBeyondItsTypeKeepsItsDefault) {
+    struct Case {
+        const char* json;
+        float expected;
+        bool logged;
+    };
+    const Case CASES[] = {
+        {R"({"watts": 3.0e38})", 3.0e38F, false}, {R"({"watts": -250})", -250.0F, false},
+        {R"({"watts": 1e39})", 2.5F, true},       {R"({"watts": -1e39})", 2.5F, true},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.json);
+        LogCapture log;
+        FieldScope scope("ride 1");
+        Reading reading;
+        EXPECT_TRUE(ReadFields(nlohmann::json::parse(c.json), reading, FieldPolicy::Lenient));
+        EXPECT_EQ(reading.watts, c.expected);
+        EXPECT_EQ(scope.Problems(), c.logged ? 1 : 0);
+        EXPECT_EQ(log.CountContaining("ride 1: Reading.watts is number"), c.logged ? 1 : 0);
+    }
+}
+
 TEST(JsonFieldsTest, StrictFailsTheRecordWithAnErrorNamingScopeAndMember) {
     struct Case {
         const char* what;
