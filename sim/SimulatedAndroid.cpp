@@ -62,7 +62,7 @@ Result<RiderScript> RiderScript::Load(const std::filesystem::path& file) {
 SimulatedAndroid::SimulatedAndroid(RiderScript script)
     : world(std::move(script.world)), rider(std::move(script.rider)), ble(world, clock),
       cadence(SensorKind::Cadence, world, clock, rider), armband(SensorKind::Armband, world, clock, rider),
-      host(world.host, clock, rider), activity(clock) {
+      host(world.host, clock, rider), activity(clock), smartBike(clock, rider), speech(clock), voiceChat(clock) {
     frameHook = Engine::Current().OnFrameStart.Subscribe([this] { onFrame(); });
 }
 
@@ -107,6 +107,7 @@ void SimulatedAndroid::onFrame() {
     armband.Advance();
     host.Advance();
     notifications.Advance();
+    smartBike.Advance();
 }
 
 } // namespace sim
