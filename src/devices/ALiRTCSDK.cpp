@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/android/JavaClass.h"
-#include "platform/core/Guarded.h"
+#include "platform/core/Ref.h"
 #include "platform/log/Log.h"
 #include "platform/store/Json.h"
 #include "platform/store/Settings.h"
@@ -211,7 +211,15 @@ void ALiRTCSDK::JoinRoom(const std::string& channel, std::int64_t roleId, std::f
         return;
     }
     const std::string userName = std::to_string(roleId);
-    links.tokenSource(channel, userName, Guarded(this, &ALiRTCSDK::onAuth, channel, userName, std::move(completion)));
+    // The caller hears the outcome even when the bridge is gone before the server answers.
+    links.tokenSource(channel, userName,
+                      [self = Ref<ALiRTCSDK>(this), channel, userName,
+                       completion = std::move(completion)](bool isSuccess, const AliRTCAuthData* data) {
+                          if (ALiRTCSDK* live = self.Get())
+                              live->onAuth(channel, userName, completion, isSuccess, data);
+                          else if (completion)
+                              completion(false);
+                      });
 }
 
 void ALiRTCSDK::onAuth(const std::string& channel, const std::string& userName,

@@ -94,6 +94,16 @@ TEST_F(ALiRTCSDKChannelTest, ALeaveBeforeThePermissionsAreInClearsTheWaitingJoin
     EXPECT_EQ(Engine().Calls(), std::vector<std::string>{"Init"});
 }
 
+TEST_F(ALiRTCSDKChannelTest, AJoinWhoseBridgeIsGoneBeforeTheAnswerEndsAsFailed) {
+    ALiRTCSDK& rtc = Join();
+    Object::Destroy(rtc.gameObject());
+    ASSERT_TRUE(PumpUntil([&] { return joinAnswers.size() == 1; }, WAIT_BOUND));
+    EXPECT_FALSE(joinAnswers[0]);
+    EXPECT_FALSE(ALiRTCSDK::IsValid());
+    EXPECT_FALSE(Engine().IsInChannel());
+    EXPECT_EQ(SentTo(VOICE_PATH), 1u);
+}
+
 TEST_F(ALiRTCSDKChannelTest, AnExpiredTokenFailsTheJoinAndStoresNoSwitch) {
     Engine().SetTokenExpired(true);
     LogCapture log;

@@ -92,4 +92,35 @@ TEST_F(SimBridgeEnginesTest, SpeechIsRecognisedOnlyWhileADialogRuns) {
     EXPECT_EQ(listener.received.back(), std::make_pair(std::string("OnError"), std::string("403")));
 }
 
+TEST_F(SimBridgeEnginesTest, TokenFaultsSwitchTheWrappersAnswersByName) {
+    android::JavaClass nui{sim::SpeechEngine::CLASS_NAME};
+    ASSERT_TRUE(nui.CallStatic("Init", "Bridge", "AsrResult", "key", "token"));
+    Result<android::JavaObject> engine =
+        android::JavaClass(sim::VoiceChatEngine::CLASS_NAME).CallStatic<android::JavaObject>("getInstance");
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(engine->Call("Init", "Bridge"));
+    ASSERT_TRUE(engine->Call("SetAuthInfo", "app", "[]", "10001", "token", "nonce", "4711", std::int64_t{0}));
+    struct Case {
+        const char* fault;
+        bool isSpeech;
+        std::pair<std::string, std::string> answer;
+    };
+    const Case CASES[] = {
+        {"speechTokenExpired", true, {"OnError", "403"}},
+        {"voiceTokenExpired", false, {"OnJoinChannelNotify", sim::VoiceChatEngine::TOKEN_EXPIRED}},
+        {"voiceTokenRenewed", false, {"OnJoinChannelNotify", "0"}},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(android.ApplyFault(c.fault));
+        ASSERT_TRUE(c.isSpeech ? nui.CallStatic("StartDialog") : engine->Call("JoinChannel", "10001"));
+        StepFor(std::chrono::seconds(1));
+        ASSERT_FALSE(listener.received.empty());
+        EXPECT_EQ(listener.received.back(), c.answer);
+    }
+    ASSERT_TRUE(android.ApplyFault("speechTokenRenewed"));
+    ASSERT_TRUE(nui.CallStatic("StartDialog"));
+    EXPECT_TRUE(android.Speech().IsListening());
+}
+
 } // namespace
