@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "DeviceTest.h"
+#include "devices/BleMessage.h"
 #include "devices/BleStatus.h"
 #include "devices/HalvoBike.h"
 #include "devices/HalvoSDK.h"
@@ -107,15 +110,38 @@ TEST_F(HalvoBikeRideTest, APauseStopsTheCountAndPausesTheSdkBike) {
 TEST_F(HalvoBikeRideTest, ScansOtherThanArmBandsFinishAtOnceAndTheCadenceIsTheBikeItself) {
     FitnessDevice& facade = RidingHalvo();
     EventRecorder<BleType> finished{BikeDevice::OnBleScanFinished};
+    EventRecorder<const DeviceData&> found{BikeDevice::OnBleScan};
     facade.Scan(BleType::Cadence, 10);
     ASSERT_EQ(finished.Count(), 1u);
     EXPECT_EQ(finished.Last(), BleType::Cadence);
+    StepFor(std::chrono::seconds(2));
+    EXPECT_EQ(found.Count(), 0u) << "the scanner lists nothing for the bike's own cadence";
     std::optional<DeviceData> cadence = facade.GetConnectedDevice(BleType::Cadence);
     ASSERT_TRUE(cadence);
     EXPECT_EQ(cadence->deviceName, "HalvoBike");
     EXPECT_EQ(cadence->macAddress, "FF:FF:FF:FF:FF:FF");
     EXPECT_EQ(cadence->connectStatus, BleStatus::BLUETOOTH_STATUS_CONNECTED);
     EXPECT_TRUE(facade.IsCadenceConnected());
+}
+
+TEST_F(HalvoBikeRideTest, AnArmBandScanNeedsBluetooth) {
+    FitnessDevice& facade = RidingHalvo();
+    ASSERT_TRUE(android->ApplyFault("bluetoothOff"));
+    EventRecorder<const std::string&> errors{BikeDevice::OnBleError};
+    facade.Scan(BleType::Armband, 10);
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(errors.Last(), BleMessage::BLUETOOTH_MESSAGE_ENABLE);
+
+    ASSERT_TRUE(android->ApplyFault("bluetoothOn"));
+    EventRecorder<const DeviceData&> found{BikeDevice::OnBleScan};
+    facade.Scan(BleType::Armband, 10);
+    EXPECT_TRUE(StepUntil(
+        [&] {
+            return std::any_of(found.All().begin(), found.All().end(),
+                               [](const DeviceData& device) { return device.deviceName == "HeartBand 7"; });
+        },
+        std::chrono::seconds(3)));
+    facade.StopScan(BleType::Armband);
 }
 
 TEST_F(HalvoBikeRideTest, AnSdkThatCannotStartHandsOverToTheVirtualBike) {
