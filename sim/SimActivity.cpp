@@ -37,8 +37,7 @@ void SimActivity::RequestPermission(const std::string& names, int requestCode) {
         nlohmann::json answer = {{"permission", name},
                                  {"grantResult", denied.contains(name) ? PERMISSION_DENIED : PERMISSION_GRANTED},
                                  {"requestCode", requestCode}};
-        // The system dialog takes a moment before it answers.
-        clock.After(0.1, [text = answer.dump()] {
+        clock.After(permissionAnswerSeconds, [text = answer.dump()] {
             android::SendMessage(APPLICATION_OBJECT, "onRequestPermissionResult", text);
         });
     }

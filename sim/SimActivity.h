@@ -26,6 +26,8 @@ public:
     void Deny(const std::string& permission) { denied.insert(permission); }
     void Grant(const std::string& permission) { denied.erase(permission); }
     const std::vector<std::string>& Requested() const { return requested; }
+    // How long the system dialog takes before it answers.
+    void SetPermissionAnswerSeconds(double seconds) { permissionAnswerSeconds = seconds; }
 
     // Round trip of a ping; a host that does not answer makes the ping time out.
     void SetPingSeconds(double seconds) { pingSeconds = seconds; }
@@ -44,6 +46,7 @@ private:
     Subscription current;
     std::set<std::string> denied;
     std::vector<std::string> requested;
+    double permissionAnswerSeconds = 0.1;
     double pingSeconds = 0.042;
     bool isPingAnswering = true;
 };

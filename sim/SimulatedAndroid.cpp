@@ -11,9 +11,10 @@ namespace sim {
 
 namespace {
 
-constexpr const char* FAULT_KINDS[] = {"sensorDropOut", "sensorRestore", "bikeSilent",    "bikeResume",
-                                       "bikeLost",      "bikeRelinked",  "connectSilent", "connectAnswers",
-                                       "scanFails",     "scanWorks",     "bluetoothOff",  "bluetoothOn"};
+constexpr const char* FAULT_KINDS[] = {
+    "sensorDropOut",      "sensorRestore",      "bikeSilent",        "bikeResume",       "bikeLost",     "bikeRelinked",
+    "connectSilent",      "connectAnswers",     "scanFails",         "scanWorks",        "bluetoothOff", "bluetoothOn",
+    "speechTokenExpired", "speechTokenRenewed", "voiceTokenExpired", "voiceTokenRenewed"};
 
 bool IsFaultKind(const std::string& kind) {
     return std::find(std::begin(FAULT_KINDS), std::end(FAULT_KINDS), kind) != std::end(FAULT_KINDS);
@@ -62,7 +63,7 @@ Result<RiderScript> RiderScript::Load(const std::filesystem::path& file) {
 SimulatedAndroid::SimulatedAndroid(RiderScript script)
     : world(std::move(script.world)), rider(std::move(script.rider)), ble(world, clock),
       cadence(SensorKind::Cadence, world, clock, rider), armband(SensorKind::Armband, world, clock, rider),
-      host(world.host, clock, rider), activity(clock) {
+      host(world.host, clock, rider), activity(clock), smartBike(clock, rider), speech(clock), voiceChat(clock) {
     frameHook = Engine::Current().OnFrameStart.Subscribe([this] { onFrame(); });
 }
 
@@ -88,6 +89,10 @@ Result<void> SimulatedAndroid::ApplyFault(const std::string& kind, const std::st
         ble.SetScanStartFails(kind == "scanFails");
     else if (kind == "bluetoothOff" || kind == "bluetoothOn")
         world.isBluetoothOn = kind == "bluetoothOn";
+    else if (kind == "speechTokenExpired" || kind == "speechTokenRenewed")
+        speech.SetTokenExpired(kind == "speechTokenExpired");
+    else if (kind == "voiceTokenExpired" || kind == "voiceTokenRenewed")
+        voiceChat.SetTokenExpired(kind == "voiceTokenExpired");
     else
         return Error::BadData(fmt::format("unknown fault kind \"{}\"", kind));
     return Ok{};
@@ -107,6 +112,7 @@ void SimulatedAndroid::onFrame() {
     armband.Advance();
     host.Advance();
     notifications.Advance();
+    smartBike.Advance();
 }
 
 } // namespace sim

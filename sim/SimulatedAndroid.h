@@ -9,11 +9,14 @@
 #include "sim/BlePlugin.h"
 #include "sim/NotificationCentre.h"
 #include "sim/PartnerHost.h"
+#include "sim/PartnerSmartBike.h"
 #include "sim/RiderModel.h"
 #include "sim/SensorLibrary.h"
 #include "sim/SimActivity.h"
 #include "sim/SimClock.h"
 #include "sim/SimWorld.h"
+#include "sim/SpeechEngine.h"
+#include "sim/VoiceChatEngine.h"
 
 namespace sim {
 
@@ -45,6 +48,9 @@ public:
     PartnerHost& Host() { return host; }
     SimActivity& Activity() { return activity; }
     NotificationCentre& Notifications() { return notifications; }
+    PartnerSmartBike& SmartBike() { return smartBike; }
+    SpeechEngine& Speech() { return speech; }
+    VoiceChatEngine& VoiceChat() { return voiceChat; }
     double Seconds() const { return clock.Seconds(); }
 
     // Fault switches by name, as the rider file's timed faults use them (sim/README.md).
@@ -64,6 +70,9 @@ private:
     PartnerHost host;
     SimActivity activity;
     NotificationCentre notifications;
+    PartnerSmartBike smartBike;
+    SpeechEngine speech;
+    VoiceChatEngine voiceChat;
     std::size_t nextFault = 0;
     Subscription frameHook;
 };

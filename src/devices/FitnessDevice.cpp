@@ -6,6 +6,7 @@
 
 #include "base/TextHelpers.h"
 #include "devices/BleTovin.h"
+#include "devices/HalvoBike.h"
 #include "devices/HardwareRecords.h"
 #include "devices/VirtualBike.h"
 #include "devices/WexoBike.h"
@@ -50,11 +51,10 @@ void FitnessDevice::InitDevice(BikeDevice::BikeType kind) {
     BikeDevice* bike = nullptr;
     if (kind == BikeDevice::BikeType::Wexo) {
         bike = &gameObject().AddComponent<WexoBike>();
-    } else if (auto maker = Makers().find(kind); kind == BikeDevice::BikeType::Halvo && maker != Makers().end()) {
-        bike = &maker->second(gameObject());
+    } else if (kind == BikeDevice::BikeType::Halvo) {
+        auto maker = Makers().find(kind);
+        bike = maker != Makers().end() ? &maker->second(gameObject()) : &gameObject().AddComponent<HalvoBike>();
     } else {
-        if (kind == BikeDevice::BikeType::Halvo)
-            Log::Warn("FitnessDevice: no partner smart bike in this build, the virtual bike stands in");
         bike = &gameObject().AddComponent<VirtualBike>();
     }
     api = Ref<BikeDevice>(bike);

@@ -68,7 +68,7 @@ public:
     // The rider's body from the profile texts; the account calls it before it raises its role update.
     void OnRoleUpdate(const std::string& heightText, const std::string& weightText);
 
-    // A bike kind built elsewhere (the partner smart bike) registers how it is made.
+    // Makes the partner smart bike (kind 2) in another way, as a test's stand-in bike.
     static void RegisterBike(BikeDevice::BikeType kind, BikeMaker maker);
 
 protected:

@@ -1,9 +1,7 @@
 #include "devices/VirtualBike.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "devices/ArmbandDevice.h"
+#include "devices/BikeSensor.h"
 #include "devices/BleMessage.h"
 #include "devices/BleTovin.h"
 #include "devices/CadenceDevice.h"
@@ -26,22 +24,11 @@ const char* KindName(BleType kind) {
 
 void VirtualBike::Awake() {
     BikeDevice::Awake();
-    lastPostTicks = Engine::Current().GameTicks();
     PostData();
     postTimer = Engine::Current().GetTimers().Every(*this, POST_INTERVAL_SECONDS, [this] { PostData(); });
 
-    CadenceDevice& cadenceSensor = gameObject().AddComponent<CadenceDevice>();
-    cadence = Ref<CadenceDevice>(&cadenceSensor);
-    cadenceEvents.Add(cadenceSensor.onValue.Subscribe([this](int rpm) { onCadence(rpm); }));
-    cadenceEvents.Add(
-        cadenceSensor.onDeviceStatus.Subscribe([this](const std::string& name, const std::string& mac,
-                                                      const std::string& text) { onCadenceStatus(name, mac, text); }));
-    ArmbandDevice& armbandSensor = gameObject().AddComponent<ArmbandDevice>();
-    armband = Ref<ArmbandDevice>(&armbandSensor);
-    armbandEvents.Add(armbandSensor.onValue.Subscribe([this](int heartRate) { onArmband(heartRate); }));
-    armbandEvents.Add(
-        armbandSensor.onDeviceStatus.Subscribe([this](const std::string& name, const std::string& mac,
-                                                      const std::string& text) { onArmbandStatus(name, mac, text); }));
+    cadence = AddBikeSensor<CadenceDevice>(*this, cadenceEvents, [this](int rpm) { onCadence(rpm); });
+    armband = AddBikeSensor<ArmbandDevice>(*this, armbandEvents, [this](int heartRate) { onArmband(heartRate); });
 }
 
 void VirtualBike::OnDestroy() {
@@ -115,46 +102,14 @@ void VirtualBike::SetLoadLevel(int level) {
 void VirtualBike::CheckLoadLevel() { status.obstacle = virtualStatus.obstacle; }
 
 void VirtualBike::UpdateCalorie(float elapsedSeconds) {
-    if (weight < 1)
-        return;
-    const float factor = std::lerp(2.74f, 2.4f, std::clamp(slope, 0.0f, 1.0f));
-    const float rpm = static_cast<float>(virtualStatus.rpm);
-    virtualStatus.speed = factor * rpm * 60.0f * 2.08f * 0.001f / 3.6f;
-    const float speed = virtualStatus.speed;
-    float met = 16;
-    if (virtualStatus.rpm == 0)
-        met = 0;
-    else if (speed < 2.78f)
-        met = 4;
-    else if (speed < 3.33f)
-        met = 6;
-    else if (speed < 3.89f)
-        met = 8;
-    else if (speed < 4.44f)
-        met = 10;
-    else if (speed < 5.55f)
-        met = 12;
-    virtualStatus.calorie = elapsedSeconds * (met * static_cast<float>(weight) * 0.0167f / 60.0f);
+    RideCalories::Update(virtualStatus, slope, weight, elapsedSeconds);
 }
 
 void VirtualBike::PostData() {
-    // Calories count the riding time since the last post, so the total does not depend on how
-    // many frames the timer's interval took.
-    const std::int64_t now = Engine::Current().GameTicks();
-    const float elapsed = static_cast<float>(static_cast<double>(now - lastPostTicks) / Engine::TICKS_PER_SECOND);
-    lastPostTicks = now;
-    UpdateCalorie(elapsed);
+    UpdateCalorie(calories.TakeElapsedSeconds());
     onStatus(virtualStatus);
 }
 
 void VirtualBike::onCadence(int rpm) { virtualStatus.rpm = rpm; }
 
 void VirtualBike::onArmband(int heartRate) { virtualStatus.heartRate = heartRate; }
-
-void VirtualBike::onCadenceStatus(const std::string& name, const std::string& mac, const std::string& text) {
-    onConnectStatus(name, mac, text);
-}
-
-void VirtualBike::onArmbandStatus(const std::string& name, const std::string& mac, const std::string& text) {
-    onConnectStatus(name, mac, text);
-}

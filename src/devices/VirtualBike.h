@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
 #include "devices/BikeDevice.h"
+#include "devices/RideCalories.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Timers.h"
 
@@ -43,12 +42,10 @@ protected:
 private:
     void PostData();
     void onCadence(int rpm);
-    void onCadenceStatus(const std::string& name, const std::string& mac, const std::string& text);
     void onArmband(int heartRate);
-    void onArmbandStatus(const std::string& name, const std::string& mac, const std::string& text);
 
     TimerId postTimer;
-    std::int64_t lastPostTicks = 0;
+    RideCalories calories;
     SubscriptionSet cadenceEvents;
     SubscriptionSet armbandEvents;
 };
