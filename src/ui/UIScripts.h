@@ -2,7 +2,8 @@
 
 // Registers the script classes of this subsystem with the template registry, under their class
 // names: "UIView", "ConfirmUI", "LoadUI", "Prompt", "PromptWithIcon", "Guide", "Guide2",
-// "HighlightMask". The screen root does it when it is made; calling it again does nothing new.
+// "HighlightMask", and the lists' "ScrollView", "ScrollViewAdapter", "StringSet", "ItemSelectH",
+// "ItemSelectW". The screen root does it when it is made; calling it again does nothing new.
 namespace UIScripts {
 
 void Register();
