@@ -1,10 +1,16 @@
 #include "ui/UIScripts.h"
 
 #include "platform/ui/ScriptRegistry.h"
+#include "ui/AlphaGroup.h"
+#include "ui/Banner.h"
+#include "ui/BannerAd.h"
+#include "ui/BannerDot.h"
 #include "ui/ConfirmUI.h"
+#include "ui/Gradient.h"
 #include "ui/Guide.h"
 #include "ui/Guide2.h"
 #include "ui/HighlightMask.h"
+#include "ui/HomeUIScale.h"
 #include "ui/ItemSelectH.h"
 #include "ui/ItemSelectW.h"
 #include "ui/LoadUI.h"
@@ -12,7 +18,9 @@
 #include "ui/ScrollView.h"
 #include "ui/ScrollViewAdapter.h"
 #include "ui/StringSet.h"
+#include "ui/UI2dAnimation.h"
 #include "ui/UIView.h"
+#include "ui/VirticalText.h"
 
 namespace UIScripts {
 
@@ -30,6 +38,19 @@ void Register() {
     ScriptRegistry::Register<StringSet>("StringSet");
     ScriptRegistry::Register<ItemSelectH>("ItemSelectH");
     ScriptRegistry::Register<ItemSelectW>("ItemSelectW");
+    ScriptRegistry::Register<Banner>("Banner");
+    ScriptRegistry::Register<BannerAd>("BannerAd");
+    ScriptRegistry::Register<BannerDot>("BannerDot");
+    ScriptRegistry::Register<UI2dAnimation>("UI2dAnimation");
+    ScriptRegistry::Register<UIScale>("UIScale");
+    ScriptRegistry::Register<HomeUIScale>("HomeUIScale");
+    ScriptRegistry::Register<Gradient>("Gradient");
+    ScriptRegistry::Register<AlphaGroup>("AlphaGroup");
+    // A column label reads the same template values as a label.
+    if (const ScriptRegistry::Entry* text = ScriptRegistry::Find("Text"))
+        ScriptRegistry::Register(
+            "VirticalText", [](GameObject& object) -> Component& { return object.AddComponent<VirticalText>(); },
+            text->bind);
 }
 
 } // namespace UIScripts

@@ -3,7 +3,9 @@
 // Registers the script classes of this subsystem with the template registry, under their class
 // names: "UIView", "ConfirmUI", "LoadUI", "Prompt", "PromptWithIcon", "Guide", "Guide2",
 // "HighlightMask", and the lists' "ScrollView", "ScrollViewAdapter", "StringSet", "ItemSelectH",
-// "ItemSelectW". The screen root does it when it is made; calling it again does nothing new.
+// "ItemSelectW", and the common widgets "Banner", "BannerAd", "BannerDot", "UI2dAnimation",
+// "UIScale", "HomeUIScale", "Gradient", "AlphaGroup", "VirticalText". The screen root does it when it is made; calling
+// it again does nothing new.
 namespace UIScripts {
 
 void Register();
