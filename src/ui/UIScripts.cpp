@@ -6,6 +6,7 @@
 #include "ui/BannerAd.h"
 #include "ui/BannerDot.h"
 #include "ui/ConfirmUI.h"
+#include "ui/DeviceStatus.h"
 #include "ui/Gradient.h"
 #include "ui/Guide.h"
 #include "ui/Guide2.h"
@@ -46,6 +47,7 @@ void Register() {
     ScriptRegistry::Register<HomeUIScale>("HomeUIScale");
     ScriptRegistry::Register<Gradient>("Gradient");
     ScriptRegistry::Register<AlphaGroup>("AlphaGroup");
+    ScriptRegistry::Register<DeviceStatus>("DeviceStatus");
     // A column label reads the same template values as a label.
     if (const ScriptRegistry::Entry* text = ScriptRegistry::Find("Text"))
         ScriptRegistry::Register(

@@ -4,7 +4,8 @@
 // names: "UIView", "ConfirmUI", "LoadUI", "Prompt", "PromptWithIcon", "Guide", "Guide2",
 // "HighlightMask", and the lists' "ScrollView", "ScrollViewAdapter", "StringSet", "ItemSelectH",
 // "ItemSelectW", and the common widgets "Banner", "BannerAd", "BannerDot", "UI2dAnimation",
-// "UIScale", "HomeUIScale", "Gradient", "AlphaGroup", "VirticalText". The screen root does it when it is made; calling
+// "UIScale", "HomeUIScale", "Gradient", "AlphaGroup", "DeviceStatus",
+// "VirticalText". The screen root does it when it is made; calling
 // it again does nothing new.
 namespace UIScripts {
 

@@ -4,6 +4,8 @@
 
 #include "ListFixture.h"
 #include "support/LogCapture.h"
+#include "ui/ScreenSnapshot.h"
+#include "ui/ScrollViewAdapter.h"
 
 namespace {
 
@@ -192,6 +194,27 @@ TEST_F(ScrollViewRecyclingTest, ScrollToTakesTheShortWayRoundALoopAndBackTopEnds
     EXPECT_EQ(SeenLabels(), Items({46, 47, 48, 49}));
 }
 
+TEST_F(ScrollViewRecyclingTest, TheSnapshotShowsTheRowsInTheViewAndNothingBeyondIt) {
+    OpenList(MANY, {});
+    auto picture = [this](const std::string& name) {
+        EXPECT_TRUE(ScreenSnapshot::Write(data / name, "list"));
+        return data.Read(name);
+    };
+    std::string top = picture("top.svg");
+    for (int shown : {0, 1, 2, 3})
+        EXPECT_NE(top.find(">item " + std::to_string(shown) + "</text>"), std::string::npos) << shown;
+    EXPECT_EQ(top.find(">item 4</text>"), std::string::npos) << "the spare row below the view";
+    EXPECT_EQ(top.find("暂无数据"), std::string::npos);
+    EXPECT_NE(top.find("clip-path="), std::string::npos);
+
+    Swipe({0, 250}, 5);
+    StepUntilStill();
+    std::string moved = picture("moved.svg");
+    for (const std::string& label : SeenLabels())
+        EXPECT_NE(moved.find(">" + label + "</text>"), std::string::npos) << label;
+    EXPECT_EQ(moved.find(">item 0</text>"), std::string::npos);
+}
+
 TEST_F(ScrollViewRecyclingTest, ThePlaceHolderShowsOnlyWhileTheListIsEmpty) {
     OpenList(0, {});
     EXPECT_TRUE(UiHarness::IsShown(ScreenObject(), "List/placeholder"));
@@ -327,6 +350,52 @@ TEST_F(ScrollViewLayoutTest, ScrollToBringsTheLinesTopEdgeToTheTopOfTheView) {
         Step();
         EXPECT_NEAR(RowBelowTop(line), 0, 0.01);
         EXPECT_EQ(SeenLabels().front(), "item " + std::to_string(line));
+    }
+}
+
+} // namespace
+
+namespace {
+
+class ScrollViewAdapterTest : public ListFixture {};
+
+TEST_F(ScrollViewAdapterTest, SpacingAndSideMarginsFollowTheListWidthBetweenTwoLayouts) {
+    struct Case {
+        const char* what;
+        float minWidth;
+        float maxWidth;
+        Vector2 space;
+        int left;
+        int right;
+    };
+    // The list is 600 wide; the wide layout has spacing (40, 10) and margins 20 and 30.
+    const Case CASES[] = {
+        {"between the two", 400, 800, {20, 5}, 10, 15},
+        {"wider than the wide one", 200, 500, {40 * 4.0f / 3.0f, 0}, 26, 40},
+        {"both layouts the same width", 600, 600, {40, 10}, 20, 30},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        OpenList(MANY, {});
+        ScrollViewAdapter& adapter = list->gameObject().AddComponent<ScrollViewAdapter>();
+        adapter.spaceAdapt = true;
+        adapter.marginAdapt = true;
+        adapter.min = {{c.minWidth, 0}, {0, 0}, {}};
+        adapter.max = {{c.maxWidth, 0}, {40, 10}, {20, 30, 0, 0}};
+        list->Refresh(MANY);
+        Settle();
+        EXPECT_FLOAT_EQ(list->space().x, c.space.x);
+        EXPECT_FLOAT_EQ(list->space().y, c.space.y);
+        EXPECT_EQ(list->margin.left, c.left);
+        EXPECT_EQ(list->margin.right, c.right);
+        Rect view = UiHarness::ScreenRectOf(ScreenObject(), "List/Viewport");
+        for (const ScrollView::ItemInfo& info : list->VirtualItems())
+            if (info.actualIndex == 0) {
+                EXPECT_FLOAT_EQ(UiHarness::ScreenRectOf(info.target->gameObject(), "").xMin() - view.xMin(),
+                                static_cast<float>(c.left));
+            }
+        root().CloseAllViewInclude("ListScreen");
+        Step(2);
     }
 }
 
