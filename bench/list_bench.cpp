@@ -8,10 +8,8 @@
 #include "Figures.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/UiTestScene.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "platform/ui/ViewTemplate.h"
 #include "ui/ScrollView.h"
@@ -55,15 +53,6 @@ std::shared_ptr<const ViewTemplate> ListTemplate() {
     return parsed ? *parsed : nullptr;
 }
 
-GameObject& MakeCanvas() {
-    Screen::SetSize(1920, 1080);
-    GameObject& canvas = GameObject::Create("Canvas");
-    RectTransform::Of(canvas);
-    canvas.AddComponent<Canvas>();
-    canvas.AddComponent<CanvasScaler>();
-    return canvas;
-}
-
 // Makes the list, fills it and steps until its rows exist; none when it could not be made.
 ScrollView* OpenList(Engine& engine, GameObject& canvas, const ViewTemplate& view, int items) {
     Result<GameObject*> made = ViewInstantiator::Instantiate(view, &canvas);
@@ -84,7 +73,7 @@ ScrollView* OpenList(Engine& engine, GameObject& canvas, const ViewTemplate& vie
 void FrameOfAListScrollingAtSpeed(benchmark::State& state) {
     Engine engine;
     UIScripts::Register();
-    GameObject& canvas = MakeCanvas();
+    GameObject& canvas = UiTestScene::MakeCanvas();
     std::shared_ptr<const ViewTemplate> view = ListTemplate();
     ScrollView* list = view ? OpenList(engine, canvas, *view, 10'000) : nullptr;
     if (!list) {
@@ -115,7 +104,7 @@ BENCHMARK(FrameOfAListScrollingAtSpeed)->Unit(benchmark::kMicrosecond);
 void OpenAListOfAThousandItems(benchmark::State& state) {
     Engine engine;
     UIScripts::Register();
-    GameObject& canvas = MakeCanvas();
+    GameObject& canvas = UiTestScene::MakeCanvas();
     std::shared_ptr<const ViewTemplate> view = ListTemplate();
     if (!view) {
         state.SkipWithError("template not built");

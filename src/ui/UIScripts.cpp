@@ -5,6 +5,7 @@
 #include "ui/Banner.h"
 #include "ui/BannerAd.h"
 #include "ui/BannerDot.h"
+#include "ui/ButtonEffects.h"
 #include "ui/ConfirmUI.h"
 #include "ui/DeviceStatus.h"
 #include "ui/Gradient.h"
@@ -15,11 +16,15 @@
 #include "ui/ItemSelectH.h"
 #include "ui/ItemSelectW.h"
 #include "ui/LoadUI.h"
+#include "ui/MyVerticalScroll.h"
+#include "ui/PerspectiveCanvasScaler.h"
 #include "ui/PromptWithIcon.h"
+#include "ui/ScrollItem.h"
 #include "ui/ScrollView.h"
 #include "ui/ScrollViewAdapter.h"
 #include "ui/StringSet.h"
 #include "ui/UI2dAnimation.h"
+#include "ui/UIMatchWithWidthAlways.h"
 #include "ui/UIView.h"
 #include "ui/VirticalText.h"
 
@@ -39,6 +44,8 @@ void Register() {
     ScriptRegistry::Register<StringSet>("StringSet");
     ScriptRegistry::Register<ItemSelectH>("ItemSelectH");
     ScriptRegistry::Register<ItemSelectW>("ItemSelectW");
+    ScriptRegistry::Register<MyVerticalScroll>("MyVerticalScroll");
+    ScriptRegistry::Register<ScrollItem>("ScrollItem");
     ScriptRegistry::Register<Banner>("Banner");
     ScriptRegistry::Register<BannerAd>("BannerAd");
     ScriptRegistry::Register<BannerDot>("BannerDot");
@@ -48,6 +55,10 @@ void Register() {
     ScriptRegistry::Register<Gradient>("Gradient");
     ScriptRegistry::Register<AlphaGroup>("AlphaGroup");
     ScriptRegistry::Register<DeviceStatus>("DeviceStatus");
+    ScriptRegistry::Register<ButtonEffects>("ButtonEffects");
+    ScriptRegistry::Register<PerspectiveCanvasScaler>("PerspectiveCanvasScaler");
+    ScriptRegistry::Register<UIMatch::UIMatchWithWidth>("UIMatchWithWidth");
+    ScriptRegistry::Register<UIMatch::UIMatchWithWidthAlways>("UIMatchWithWidthAlways");
     // A column label reads the same template values as a label.
     if (const ScriptRegistry::Entry* text = ScriptRegistry::Find("Text"))
         ScriptRegistry::Register(

@@ -338,6 +338,51 @@ TEST_F(ScrollViewLayoutTest, AWideTopMarginStillShowsTheFirstLines) {
     EXPECT_FLOAT_EQ(RowBelowTop(0), 150);
 }
 
+TEST_F(ScrollViewLayoutTest, BackTopReturnsToTheTopMarginAboveTheFirstLine) {
+    OpenList(MANY, {});
+    list->margin.top = 150;
+    list->Refresh(MANY);
+    Settle();
+    list->ScrollTo(12, 0.3f);
+    EXPECT_TRUE(StepUntil([this] { return !list->isAutoScrolling(); }, 5s));
+    list->BackTop();
+    EXPECT_TRUE(StepUntil([this] { return !list->isAutoScrolling(); }, 5s));
+    Step();
+    EXPECT_FLOAT_EQ(ContentAt(), 0);
+    EXPECT_FLOAT_EQ(RowBelowTop(0), 150);
+}
+
+TEST_F(ScrollViewLayoutTest, AHorizontalListReleasedInsideItsRangeReportsNoPull) {
+    struct Case {
+        const char* what;
+        float at;   // Content x before the drag.
+        float drag; // Finger travel.
+        int sign;   // Of the reported pull.
+    };
+    // Ten items of 200 in two rows: five lines, 1000 wide in a 600 view.
+    const Case CASES[] = {
+        {"in the middle", -200, -60, 0},
+        {"before the first line", 0, 200, -1},
+        {"past the last line", -400, -200, 1},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        OpenList(10, {ScrollView::MotionType::Horizontal, 2, false});
+        list->content->SetAnchoredPosition({c.at, 0});
+        Step();
+        Vector2 pull{99, 99};
+        list->OnOverPull.AddListener([&](Vector2 value) { pull = value; });
+        Swipe({c.drag, 0}, 5);
+        EXPECT_FLOAT_EQ(pull.y, 0);
+        if (c.sign == 0)
+            EXPECT_FLOAT_EQ(pull.x, 0);
+        else
+            EXPECT_GT(pull.x * static_cast<float>(c.sign), 10);
+        root().CloseAllViewInclude("ListScreen");
+        Step(2);
+    }
+}
+
 TEST_F(ScrollViewLayoutTest, ScrollToBringsTheLinesTopEdgeToTheTopOfTheView) {
     OpenList(MANY, {});
     list->SetSpace({0, 20});

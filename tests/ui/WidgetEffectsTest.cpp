@@ -12,6 +12,7 @@
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
 #include "support/UiHarness.h"
+#include "ui/ButtonEffects.h"
 #include "ui/Gradient.h"
 #include "ui/HomeUIScale.h"
 #include "ui/UI2dAnimation.h"
@@ -237,6 +238,34 @@ TEST_F(WidgetEffectsTest, AColumnLabelSetsItsCharactersDownwardsAndLinesToTheRig
     EXPECT_GT(centre(2).x, centre(0).x) << "the second line stands to the right";
     EXPECT_FLOAT_EQ(width(0), 11) << "characters stay upright, Latin ones half wide";
     EXPECT_FLOAT_EQ(width(2), 20);
+}
+
+} // namespace
+
+namespace {
+
+class ButtonShineTest : public EngineTest {
+protected:
+    GameObject& canvas = UiTestScene::MakeCanvas();
+};
+
+TEST_F(ButtonShineTest, TheShineSlidesDownAStepAFrameThenRestsFiveSecondsAndStartsAgain) {
+    GameObject& button = UiTestScene::MakeBox(canvas, "Button", {200, 80});
+    Image& image = button.AddComponent<Image>();
+    button.AddComponent<ButtonEffects>().btnIma = Ref<Image>(&image);
+    auto offset = [&] { return image.material.GetTextureOffset(ButtonEffects::SHINE_TEXTURE).y; };
+    Step(2);
+    float first = offset();
+    EXPECT_NEAR(first, 0.98f, 1e-4f);
+    Step(49);
+    EXPECT_NEAR(offset(), 0, 1e-3f);
+    EXPECT_LT(offset(), first);
+    StepFor(2s); // Past -1: resting.
+    float rested = offset();
+    EXPECT_LE(rested, -1 + 1e-3f);
+    StepFor(2s);
+    EXPECT_FLOAT_EQ(offset(), rested);
+    EXPECT_TRUE(StepUntil([&] { return offset() > 0.5f; }, 5s)) << "starts again from the top";
 }
 
 } // namespace
