@@ -9,9 +9,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScriptRegistry.h"
 #include "platform/ui/UiTestScene.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "platform/ui/ViewTemplate.h"
+#include "ui/ItemSelect.h"
 #include "ui/ScrollView.h"
 #include "ui/StringSet.h"
 #include "ui/UIScripts.h"
@@ -20,6 +22,17 @@ namespace {
 
 constexpr double FRAME = 1.0 / 30.0;
 
+// A picker row that counts how often the list binds it to an item.
+class CountingRow final : public ItemSelect {
+public:
+    static inline long binds = 0;
+
+    void UpdateItemInfo(int actualIndex, int virtualIndex, bool loop, IDataSet* dataSet) override {
+        ++binds;
+        ItemSelect::UpdateItemInfo(actualIndex, virtualIndex, loop, dataSet);
+    }
+};
+
 // A 600 x 1000 list of picker rows 100 high, as the list screens carry one.
 std::shared_ptr<const ViewTemplate> ListTemplate() {
     using Json = nlohmann::json;
@@ -27,7 +40,7 @@ std::shared_ptr<const ViewTemplate> ListTemplate() {
         {"name", "Row"},
         {"rect", {{"sizeDelta", {600, 100}}}},
         {"widgets", Json::array({{{"type", "Image"}, {"color", "#334455"}}})},
-        {"script", {{"class", "ItemSelectH"}, {"fields", {{"mText", "label"}}}}},
+        {"script", {{"class", "CountingRow"}, {"fields", {{"mText", "label"}}}}},
         {"children", Json::array({{{"name", "label"},
                                    {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
                                    {"widgets", Json::array({{{"type", "Text"}, {"fontSize", 28}}})}}})}};
@@ -73,6 +86,7 @@ ScrollView* OpenList(Engine& engine, GameObject& canvas, const ViewTemplate& vie
 void FrameOfAListScrollingAtSpeed(benchmark::State& state) {
     Engine engine;
     UIScripts::Register();
+    ScriptRegistry::Register<CountingRow>("CountingRow");
     GameObject& canvas = UiTestScene::MakeCanvas();
     std::shared_ptr<const ViewTemplate> view = ListTemplate();
     ScrollView* list = view ? OpenList(engine, canvas, *view, 10'000) : nullptr;
@@ -80,8 +94,9 @@ void FrameOfAListScrollingAtSpeed(benchmark::State& state) {
         state.SkipWithError("list not built");
         return;
     }
-    long rebound = 0;
-    list->onItemRender.AddListener([&rebound](int, RectTransform&) { ++rebound; });
+    long moved = 0;
+    list->onItemRender.AddListener([&moved](int, RectTransform&) { ++moved; });
+    CountingRow::binds = 0;
     float position = 0;
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -93,10 +108,12 @@ void FrameOfAListScrollingAtSpeed(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double frames = static_cast<double>(state.iterations());
-    state.counters["rows_rebound"] = static_cast<double>(rebound) / frames;
+    state.counters["rows_rebound"] = static_cast<double>(CountingRow::binds) / frames;
+    state.counters["rows_moved"] = static_cast<double>(moved) / frames;
     state.SetLabel("10,000 items, per frame");
     Figures::Record("list_scroll_frame_10000_items", seconds * 1e6 / frames, "us");
-    Figures::Record("list_rows_rebound_per_frame", static_cast<double>(rebound) / frames, "rows");
+    Figures::Record("list_rows_rebound_per_frame", static_cast<double>(CountingRow::binds) / frames, "rows");
+    Figures::Record("list_rows_moved_per_frame", static_cast<double>(moved) / frames, "rows");
 }
 BENCHMARK(FrameOfAListScrollingAtSpeed)->Unit(benchmark::kMicrosecond);
 
@@ -104,6 +121,7 @@ BENCHMARK(FrameOfAListScrollingAtSpeed)->Unit(benchmark::kMicrosecond);
 void OpenAListOfAThousandItems(benchmark::State& state) {
     Engine engine;
     UIScripts::Register();
+    ScriptRegistry::Register<CountingRow>("CountingRow");
     GameObject& canvas = UiTestScene::MakeCanvas();
     std::shared_ptr<const ViewTemplate> view = ListTemplate();
     if (!view) {
