@@ -383,6 +383,40 @@ TEST_F(ScrollViewLayoutTest, AHorizontalListReleasedInsideItsRangeReportsNoPull)
     }
 }
 
+TEST_F(ScrollViewLayoutTest, TurningLoopOnTopsThePoolUpAndRepeatsTheItems) {
+    OpenList(3, {});
+    EXPECT_EQ(list->VirtualItems().size(), 3u);
+    EXPECT_EQ(SeenLabels(), Items({0, 1, 2}));
+    list->movementType = ScrollView::MovementType::Unrestricted;
+    list->SetLoop(true);
+    Step();
+    EXPECT_EQ(list->VirtualItems().size(), 5u);
+    EXPECT_EQ(SeenLabels(), Items({0, 1, 2, 0}));
+    list->content->SetAnchoredPosition({0, -100});
+    Step();
+    EXPECT_EQ(SeenLabels(), Items({2, 0, 1, 2}));
+}
+
+TEST_F(ScrollViewLayoutTest, TheScaleCurveShrinksRowsByTheirDistanceFromTheViewsCentre) {
+    OpenList(MANY, {});
+    list->scaleCurve = true;
+    list->content->SetAnchoredPosition({0, 30});
+    Step();
+    RectTransform& view = *list->viewport;
+    int checked = 0;
+    for (const ScrollView::ItemInfo& info : list->VirtualItems()) {
+        GameObject& row = info.target->gameObject();
+        Rect box = RectTransform::Of(row).rect();
+        Vector3 centre = RectTransform::Of(row).TransformPoint({box.center().x, box.center().y, 0});
+        float distance = std::fabs(view.InverseTransformPoint(centre).y);
+        SCOPED_TRACE(distance);
+        EXPECT_FLOAT_EQ(row.transform.localScale.x, list->scaleAnimation.Evaluate(distance / VIEW_HEIGHT));
+        EXPECT_LT(row.transform.localScale.x, 1.0f);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+}
+
 TEST_F(ScrollViewLayoutTest, ScrollToBringsTheLinesTopEdgeToTheTopOfTheView) {
     OpenList(MANY, {});
     list->SetSpace({0, 20});
