@@ -11,12 +11,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Ease.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScreenSpace.h"
 #include "platform/ui/ViewBinder.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "platform/ui/ViewTemplate.h"
@@ -550,9 +548,7 @@ void ScrollView::ApplyScaleCurve() {
 }
 
 bool ScrollView::PointerInView(const PointerEventData& data, Vector2& local) const {
-    Canvas* canvas = Canvas::RootCanvasOf(gameObject());
-    return ScreenSpace::ScreenPointToLocalPointInRectangle(ViewRect(), data.position,
-                                                           canvas ? canvas->EventCamera() : nullptr, local);
+    return ScrollMotion::PointerInView(ViewRect(), gameObject(), data.position, local);
 }
 
 void ScrollView::OnPointerDown(PointerEventData&) { speed = {0, 0}; }
@@ -572,11 +568,7 @@ void ScrollView::OnDrag(PointerEventData& data) {
         return;
     Vector2 position = contentStart + (local - pointerStart);
     Vector2 offset = EdgeOffset(position - area->anchoredPosition());
-    position = position + offset;
-    int axis = Axis();
-    if (movementType == MovementType::Elastic && AxisOf(offset, axis) != 0)
-        AxisOf(position, axis) -= ScrollMotion::RubberDelta(AxisOf(offset, axis), ViewSize());
-    SetContentPosition(position);
+    SetContentPosition(ScrollMotion::DragPosition(position, offset, ViewRect().rect().size(), movementType));
 }
 
 void ScrollView::OnEndDrag(PointerEventData&) {

@@ -26,7 +26,7 @@ void UI2dAnimation::Start() {
     if (AutoPlay)
         Play();
     else
-        IsPlaying = false;
+        Stop();
 }
 
 bool UI2dAnimation::HasFrames() {

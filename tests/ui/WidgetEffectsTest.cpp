@@ -68,8 +68,8 @@ TEST_F(WidgetEffectsTest, ASpriteAnimationStepsAtItsRateForwardBackwardOnceOrLoo
         SCOPED_TRACE(c.what);
         UI2dAnimation& animation = MakeAnimation("a", 3, c.isLooping);
         Step();
-        animation.Stop();
-        EXPECT_EQ(Shown(animation), "a0");
+        EXPECT_FALSE(animation.IsPlaying);
+        EXPECT_EQ(Shown(animation), "a0") << "a stopped animation shows its first frame";
         if (c.isReverse)
             animation.PlayReverse();
         else

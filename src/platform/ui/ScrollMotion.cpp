@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenSpace.h"
 
 namespace ScrollMotion {
 
@@ -59,6 +61,22 @@ Vector2 Normalized(const Rect& view, const Rect& bounds) {
         AxisOf(result, axis) = hidden <= 0 ? (shift > 0 ? 1.0f : 0.0f) : shift / hidden;
     }
     return result;
+}
+
+Vector2 DragPosition(Vector2 wanted, Vector2 offset, Vector2 viewSize, MovementType movementType) {
+    Vector2 position = wanted + offset;
+    if (movementType != MovementType::Elastic)
+        return movementType == MovementType::Clamped ? position : wanted;
+    for (int axis = 0; axis < 2; ++axis)
+        if (AxisOf(offset, axis) != 0)
+            AxisOf(position, axis) -= RubberDelta(AxisOf(offset, axis), AxisOf(viewSize, axis));
+    return position;
+}
+
+bool PointerInView(const RectTransform& view, const GameObject& owner, Vector2 screen, Vector2& local) {
+    Canvas* canvas = Canvas::RootCanvasOf(owner);
+    return ScreenSpace::ScreenPointToLocalPointInRectangle(view, screen, canvas ? canvas->EventCamera() : nullptr,
+                                                           local);
 }
 
 float RubberDelta(float overStretching, float viewSize) {

@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 #include "platform/ui/Rect.h"
 
+class GameObject;
 class RectTransform;
 
 // The arithmetic the scroll areas share: content bounds seen from the view, the way back
@@ -20,6 +21,11 @@ Vector2 Offset(const Rect& view, const Rect& bounds, Vector2 delta, bool horizon
                MovementType movementType);
 // 0 shows the left or bottom edge of the content, 1 the right or top edge.
 Vector2 Normalized(const Rect& view, const Rect& bounds);
+// Where dragged content goes, given where the finger would put it and the offset back inside
+// the view from there: clamped content stops at the edge, elastic content is rubber-banded.
+Vector2 DragPosition(Vector2 wanted, Vector2 offset, Vector2 viewSize, MovementType movementType);
+// The display point in the view's rectangle (local to it), false when it misses the view's plane.
+bool PointerInView(const RectTransform& view, const GameObject& owner, Vector2 screen, Vector2& local);
 // How far a pull past an edge by overStretching actually moves the content.
 float RubberDelta(float overStretching, float viewSize);
 // A critically damped spring towards the target (no speed limit).

@@ -5,9 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScreenSpace.h"
 #include "platform/ui/ScrollMotion.h"
 
 namespace {
@@ -74,9 +72,7 @@ void ScrollRect::SetHorizontalNormalizedPosition(float value) {
 void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalizedPosition({normalizedPosition().x, value}); }
 
 bool ScrollRect::PointerInView(const PointerEventData& data, Vector2& local) const {
-    Canvas* canvas = Canvas::RootCanvasOf(gameObject());
-    return ScreenSpace::ScreenPointToLocalPointInRectangle(ViewRect(), data.position,
-                                                           canvas ? canvas->EventCamera() : nullptr, local);
+    return ScrollMotion::PointerInView(ViewRect(), gameObject(), data.position, local);
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
@@ -96,15 +92,7 @@ void ScrollRect::OnDrag(PointerEventData& data) {
         return;
     Vector2 position = contentStart + (local - pointerStart);
     Vector2 offset = CalculateOffset(position - area->anchoredPosition());
-    position = position + offset;
-    if (movementType == MovementType::Elastic) {
-        Rect view = ViewRect().rect();
-        if (offset.x != 0)
-            position.x -= ScrollMotion::RubberDelta(offset.x, view.width);
-        if (offset.y != 0)
-            position.y -= ScrollMotion::RubberDelta(offset.y, view.height);
-    }
-    SetContentPosition(position);
+    SetContentPosition(ScrollMotion::DragPosition(position, offset, ViewRect().rect().size(), movementType));
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging = false; }
