@@ -17,6 +17,7 @@
 #include "platform/core/SystemInfo.h"
 #include "platform/log/Log.h"
 #include "platform/store/Json.h"
+#include "ui/DeviceStatus.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ void MyApplication::Awake() {
     subscriptions.Add(RestartNotice().Subscribe([this] { Object::Destroy(gameObject()); }));
     subscriptions.Add(Application::OnPause().Subscribe([this](bool isPaused) { onPause(isPaused); }));
     subscriptions.Add(Application::OnFocus().Subscribe([this](bool isFocused) { onFocus(isFocused); }));
+    // The status bar asks for pings and reads their results through the shell.
+    subscriptions.Add(DeviceStatus::onPingRequest.Subscribe([](const std::string& host) { Ping(host); }));
+    subscriptions.Add(onPing.Subscribe([](float seconds) { DeviceStatus::ReportPing(seconds); }));
 }
 
 void MyApplication::Start() { append(1.0f / 30.0f); }

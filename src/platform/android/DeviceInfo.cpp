@@ -11,6 +11,8 @@ namespace {
 struct State {
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::optional<std::uint64_t> freeStorage;
+    float batteryLevel = 1;
+    bool isCharging = false;
 };
 
 State& Current() {
@@ -23,6 +25,15 @@ State& Current() {
 NetworkReachability DeviceInfo::Reachability() { return Current().reachability; }
 
 void DeviceInfo::SetReachability(NetworkReachability value) { Current().reachability = value; }
+
+float DeviceInfo::BatteryLevel() { return Current().batteryLevel; }
+
+bool DeviceInfo::IsCharging() { return Current().isCharging; }
+
+void DeviceInfo::SetBattery(float level, bool isCharging) {
+    Current().batteryLevel = level < 0 ? 0 : level > 1 ? 1 : level;
+    Current().isCharging = isCharging;
+}
 
 Result<std::uint64_t> DeviceInfo::FreeStorageBytes(const std::filesystem::path& folder) {
     if (Current().freeStorage)

@@ -12,8 +12,8 @@ namespace android {
 // How the device reaches the internet.
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
-// What the Android side measures for the application: its network and its free storage, both
-// settable for a run. Processor and graphics facts are in platform/core/SystemInfo.h.
+// What the Android side measures for the application: its network, its free storage and its
+// battery, all settable for a run. Processor and graphics facts are in platform/core/SystemInfo.h.
 class DeviceInfo {
 public:
     static NetworkReachability Reachability();
@@ -24,7 +24,12 @@ public:
     static Result<std::uint64_t> FreeStorageBytes(const std::filesystem::path& folder);
     static void SetFreeStorageOverride(std::optional<std::uint64_t> bytes);
 
-    // Back to the local network and no storage override.
+    // The battery's charge, 0 to 1, and whether it is charging.
+    static float BatteryLevel();
+    static bool IsCharging();
+    static void SetBattery(float level, bool isCharging);
+
+    // Back to the local network, no storage override and a full battery off the charger.
     static void Reset();
 };
 

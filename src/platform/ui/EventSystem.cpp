@@ -171,6 +171,17 @@ void PointerUp(Vector2 screen, int pointerId) {
     data.pointerDrag.Reset();
 }
 
+void Scroll(Vector2 screen, Vector2 delta, int pointerId) {
+    PointerEventData& data = PointerFor(pointerId);
+    data.position = screen;
+    data.scrollDelta = delta;
+    GameObject* hit = TopObject(screen);
+    UpdateHover(data, hit);
+    if (auto* handler = FindHandler<IScrollHandler>(hit))
+        handler->OnScroll(data);
+    data.scrollDelta = {0, 0};
+}
+
 void Click(Vector2 screen, int pointerId) {
     PointerDown(screen, pointerId);
     PointerUp(screen, pointerId);

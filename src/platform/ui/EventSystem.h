@@ -40,6 +40,8 @@ template<typename Handler> Handler* FindHandler(GameObject* start, GameObject** 
 void PointerDown(Vector2 screen, int pointerId = 0);
 void PointerMove(Vector2 screen, int pointerId = 0);
 void PointerUp(Vector2 screen, int pointerId = 0);
+// The mouse wheel turned over a point, to the first scroll handler from the object under it up.
+void Scroll(Vector2 screen, Vector2 delta, int pointerId = 0);
 // A press and release at one point.
 void Click(Vector2 screen, int pointerId = 0);
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/MeshModifier.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenSpace.h"
 #include "platform/ui/UiFrame.h"
@@ -63,6 +64,9 @@ void Graphic::Rebuild() {
     isDirty = false;
     builtMesh.Clear();
     OnPopulateMesh(builtMesh);
+    for (const auto& component : gameObject().Components())
+        if (auto* modifier = dynamic_cast<IMeshModifier*>(component.get()); modifier && component->IsActiveAndEnabled())
+            modifier->ModifyMesh(builtMesh);
 }
 
 void Graphic::RebuildDirty() {

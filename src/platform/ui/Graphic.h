@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Material.h"
 #include "platform/ui/UIMesh.h"
 
 class Camera;
@@ -14,6 +15,7 @@ class RectTransform;
 class Graphic : public Component {
 public:
     bool raycastTarget = true;
+    Material material;
 
     const Color& color() const { return tint; }
     void SetColor(Color value);

@@ -41,6 +41,14 @@ void Arrange(std::vector<Component*> controllers) {
                 group->SetLayoutAlongAxis(axis);
         }
     }
+    std::vector<Ref<Component>> done;
+    for (Component* controller : controllers)
+        if (dynamic_cast<ILayoutDoneHandler*>(controller))
+            done.emplace_back(controller);
+    // A handler may create or destroy objects, so each is looked up again before it hears.
+    for (const Ref<Component>& controller : done)
+        if (Component* live = controller.Get(); live && live->IsActiveAndEnabled())
+            dynamic_cast<ILayoutDoneHandler*>(live)->OnLayoutDone();
 }
 
 std::vector<Component*> Live() {

@@ -3,8 +3,15 @@
 class Component;
 class RectTransform;
 
+// A registered component that wants to hear when a layout pass over it has finished.
+class ILayoutDoneHandler {
+public:
+    virtual ~ILayoutDoneHandler() = default;
+    virtual void OnLayoutDone() = 0;
+};
+
 // The layout step of the UI pass: every enabled layout group and size fitter, parents first,
-// the horizontal axis before the vertical one.
+// the horizontal axis before the vertical one; then the ILayoutDoneHandler of those laid out.
 namespace LayoutPass {
 
 void Register(Component& controller);

@@ -11,6 +11,7 @@ struct PointerEventData {
     Vector2 position;
     Vector2 delta;
     Vector2 pressPosition;
+    Vector2 scrollDelta;          // Wheel steps; y grows when the wheel turns away from the rider.
     Ref<GameObject> pointerEnter; // The object under the pointer.
     Ref<GameObject> pointerPress; // The object that took the press.
     Ref<GameObject> pointerDrag;  // The object that takes the drag.
@@ -66,4 +67,10 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& data) = 0;
+};
+
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& data) = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/ScrollMotion.h"
 #include "platform/ui/UIEvent.h"
 
 class RectTransform;
@@ -12,7 +13,7 @@ class RectTransform;
 // content glides on and slows down, and springs back when it was pulled past its edges.
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
-    enum class MovementType { Unrestricted, Elastic, Clamped };
+    using MovementType = ScrollMotion::MovementType;
 
     Ref<RectTransform> content;
     Ref<RectTransform> viewport; // None: the scroll area's own rectangle.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenSpace.h"
@@ -111,6 +113,8 @@ struct Box {
 
 struct Painter {
     std::string out;
+    std::optional<Box> clip; // The masks above the node being drawn, intersected.
+    int clipCount = 0;
     float height = static_cast<float>(Screen::height());
 
     // Display points (origin lower left) as SVG points (origin upper left).
@@ -124,10 +128,11 @@ struct Painter {
     }
 
     // The graphic's rectangle on the display, in SVG points.
-    Box Bounds(const Graphic& graphic, const Camera* camera) const {
+    Box Bounds(const Graphic& graphic, const Camera* camera) const { return Bounds(graphic.rectTransform(), camera); }
+    Box Bounds(const RectTransform& rect, const Camera* camera) const {
         float left = 0, right = 0, top = 0, bottom = 0;
         bool isFirst = true;
-        for (const Vector3& corner : graphic.rectTransform().GetWorldCorners()) {
+        for (const Vector3& corner : rect.GetWorldCorners()) {
             Vector2 screen = ScreenSpace::WorldToScreenPoint(camera, corner);
             const float y = height - screen.y;
             left = isFirst ? screen.x : std::min(left, screen.x);
@@ -212,14 +217,43 @@ struct Painter {
         }
     }
 
+    static std::optional<Box> Intersect(const Box& a, const Box& b) {
+        float left = std::max(a.left, b.left);
+        float top = std::max(a.top, b.top);
+        float right = std::min(a.left + a.width, b.left + b.width);
+        float bottom = std::min(a.top + a.height, b.top + b.height);
+        if (right <= left || bottom <= top)
+            return std::nullopt;
+        return Box{left, top, right - left, bottom - top};
+    }
+
     void Walk(GameObject& node, const Camera* camera, float scale) {
         if (!node.activeInHierarchy() || node.IsDestroying())
             return;
         for (Graphic* graphic : node.GetComponents<Graphic>())
-            if (graphic->IsDrawn())
+            // What lies wholly outside a mask cannot be seen, so it is left out of the picture.
+            if (graphic->IsDrawn() && (!clip || Intersect(*clip, Bounds(*graphic, camera))))
                 Draw(*graphic, camera, scale);
+        RectMask* mask = node.GetComponent<RectMask>();
+        bool isMasking = mask && mask->IsActiveAndEnabled();
+        std::optional<Box> outer = clip;
+        if (isMasking) {
+            Box own = Bounds(RectTransform::Of(node), camera);
+            std::optional<Box> inner = clip ? Intersect(*clip, own) : std::optional<Box>(own);
+            if (!inner)
+                return;
+            clip = inner;
+            out += fmt::format(R"(<clipPath id="mask{0}"><rect x="{1:.1f}" y="{2:.1f}" width="{3:.1f}" )"
+                               R"svg(height="{4:.1f}"/></clipPath><g clip-path="url(#mask{0})">)svg"
+                               "\n",
+                               ++clipCount, inner->left, inner->top, inner->width, inner->height);
+        }
         for (GameObject* child : node.Children())
             Walk(*child, camera, scale);
+        if (isMasking) {
+            out += "</g>\n";
+            clip = outer;
+        }
     }
 };
 

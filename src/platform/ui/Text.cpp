@@ -11,7 +11,7 @@ float LineWidth(std::string_view line) {
     float width = 0;
     // A bad subsequence is drawn as one U+FFFD, a full-width character.
     for (; !line.empty(); line.remove_prefix(Utf8::Next(line).length))
-        width += static_cast<unsigned char>(line.front()) < 0x80 ? 0.55f : 1.0f;
+        width += Text::CharacterWidth(line);
     return width;
 }
 
@@ -43,6 +43,10 @@ std::vector<RichText::Run> Text::Runs() const {
     RichText::Run whole;
     whole.text = content;
     return {whole};
+}
+
+float Text::CharacterWidth(std::string_view sequence) {
+    return !sequence.empty() && static_cast<unsigned char>(sequence.front()) < 0x80 ? 0.55f : 1.0f;
 }
 
 float Text::preferredWidth() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Graphic.h"
@@ -27,6 +28,9 @@ public:
     std::string PlainText() const;
     // The coloured runs of the text; one run in the label's colour without rich text.
     std::vector<RichText::Run> Runs() const;
+
+    // The width of the character that starts the sequence, in units of the font size.
+    static float CharacterWidth(std::string_view sequence);
 
     float preferredWidth() const;
     float preferredHeight() const;

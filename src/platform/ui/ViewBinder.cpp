@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 
 #include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/ViewTemplate.h"
 
 ViewBinder::ViewBinder(const nlohmann::json& fieldValues, GameObject& node, std::string where,
                        std::vector<std::string>& errorList)
@@ -175,6 +176,22 @@ void ViewBinder::Value(std::string_view key, std::vector<std::string>& target) {
         }
         target.push_back(item.get<std::string>());
     }
+}
+
+void ViewBinder::Value(std::string_view key, std::shared_ptr<const ViewTemplate>& target) {
+    const nlohmann::json* value = Take(key);
+    if (!value)
+        return;
+    if (value->is_null()) {
+        target.reset();
+        return;
+    }
+    Result<std::shared_ptr<const ViewTemplate>> parsed = ViewTemplate::FromJson(*value, place + "." + std::string(key));
+    if (!parsed) {
+        Fail(key, parsed.error().message);
+        return;
+    }
+    target = *parsed;
 }
 
 void ViewBinder::Finish() {

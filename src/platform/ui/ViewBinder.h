@@ -17,6 +17,8 @@
 #include "platform/media/Sprite.h"
 #include "platform/ui/Color.h"
 
+class ViewTemplate;
+
 // Binds a component's fields to what a view template gives for them: child objects by path
 // (relative to the component's node; "" or "." is the node itself, ".." its parent) or values.
 // A field the template leaves out keeps its value; a field the template names but that does
@@ -63,6 +65,8 @@ public:
     void Value(std::string_view key, std::shared_ptr<const Sprite>& target);
     // A list of texts.
     void Value(std::string_view key, std::vector<std::string>& target);
+    // A node tree given in place (a list's row), checked as a template of its own.
+    void Value(std::string_view key, std::shared_ptr<const ViewTemplate>& target);
 
     template<typename E>
     void Enum(std::string_view key, E& target, std::initializer_list<std::pair<std::string_view, E>> names) {

@@ -1,0 +1,17 @@
+#include "ui/BannerAd.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ViewBinder.h"
+#include "server/SmallConfigs.h"
+
+void BannerAd::UpdateView(const std::any& data) {
+    const auto* ad = std::any_cast<Configs::Ad>(&data);
+    Image* picture = graphic.Get();
+    if (ad && picture)
+        picture->SetSprite(ad->Sprite());
+}
+
+void BannerAd::BindFields(ViewBinder& binder) {
+    BannerItem::BindFields(binder);
+    binder.Bind("graphic", graphic);
+}

@@ -1,0 +1,6 @@
+#include "ui/ItemObject.h"
+
+void ItemObject::SetSize(Vector2 value) {
+    size = value;
+    OnSizeChange();
+}

@@ -1,0 +1,3 @@
+#include "ui/ItemSelectH.h"
+
+void ItemSelectH::SetData(std::string str, float) { SetLabel(std::move(str)); }
