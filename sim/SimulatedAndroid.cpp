@@ -88,6 +88,12 @@ Result<void> SimulatedAndroid::ApplyFault(const std::string& kind, const std::st
         ble.SetScanStartFails(kind == "scanFails");
     else if (kind == "bluetoothOff" || kind == "bluetoothOn")
         world.isBluetoothOn = kind == "bluetoothOn";
+    else if (kind == "loginInitFails")
+        makerLogin.Faults().initFails = true;
+    else if (kind == "loginTokenExpired")
+        makerLogin.Faults().tokenExpired = true;
+    else if (kind == "loginThrows")
+        makerLogin.Faults().throwsAlways = true;
     else
         return Error::BadData(fmt::format("unknown fault kind \"{}\"", kind));
     return Ok{};

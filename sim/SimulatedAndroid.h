@@ -7,6 +7,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Result.h"
 #include "sim/BlePlugin.h"
+#include "sim/MakerLoginLibrary.h"
 #include "sim/NotificationCentre.h"
 #include "sim/PartnerHost.h"
 #include "sim/RiderModel.h"
@@ -45,6 +46,7 @@ public:
     PartnerHost& Host() { return host; }
     SimActivity& Activity() { return activity; }
     NotificationCentre& Notifications() { return notifications; }
+    MakerLoginLibrary& MakerLogin() { return makerLogin; }
     double Seconds() const { return clock.Seconds(); }
 
     // Fault switches by name, as the rider file's timed faults use them (sim/README.md).
@@ -64,6 +66,7 @@ private:
     PartnerHost host;
     SimActivity activity;
     NotificationCentre notifications;
+    MakerLoginLibrary makerLogin;
     std::size_t nextFault = 0;
     Subscription frameHook;
 };
