@@ -39,9 +39,9 @@ void AgreeUI::Start() {
     SetPhone(phone);
     showLinks();
     if (Button* button = privacyLink.Get())
-        UITool::AddButtonClickLisitener(button, [this] { onHrefClick(links.size() > 0 ? links[0] : ""); });
+        UITool::AddButtonClickLisitener(button, [this] { onHrefClick(linkTo("privacy")); });
     if (Button* button = policyLink.Get())
-        UITool::AddButtonClickLisitener(button, [this] { onHrefClick(links.size() > 1 ? links[1] : ""); });
+        UITool::AddButtonClickLisitener(button, [this] { onHrefClick(linkTo("policy")); });
     if (Button* button = login.Get())
         UITool::AddButtonClickLisitener(button, [this] { onConfirm(); });
     if (Button* button = close.Get())
@@ -73,6 +73,15 @@ void AgreeUI::showLinks() {
         return;
     shown.append(last, source.cend());
     label->SetText(shown);
+}
+
+std::string AgreeUI::linkTo(const std::string& target) const {
+    for (const std::string& link : links) {
+        std::smatch match;
+        if (std::regex_search(link, match, LinkPattern()) && match.str(1) == target)
+            return link;
+    }
+    return {};
 }
 
 void AgreeUI::onHrefClick(const std::string& linkText) {

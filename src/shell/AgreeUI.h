@@ -30,7 +30,7 @@ public:
     Ref<Text> contentText;
     Ref<Toggle> agree;
     Ref<Text> privacy;
-    // One tappable area per link of the privacy label, in the label's order.
+    // The tappable areas over the label's two links.
     Ref<Button> privacyLink;
     Ref<Button> policyLink;
     Ref<Button> login;
@@ -50,9 +50,11 @@ private:
     void onClose();
     void answer(bool isAgreed);
     void showLinks();
+    // The label's link to that target, empty when it has none.
+    std::string linkTo(const std::string& target) const;
 
     std::string phone;
-    std::vector<std::string> links; // the link texts of the label, in order
+    std::vector<std::string> links; // the link markup of the label, in order
     bool hrefClick = true;          // false while a link is being handled
     bool isAnswered = false;
 };

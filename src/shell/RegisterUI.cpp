@@ -18,6 +18,7 @@
 #include "server/DataHandler.h"
 #include "server/IRoleSetup.h"
 #include "server/MakerSettings.h"
+#include "server/MarkingReply.h"
 #include "server/PhoneSignIn.h"
 #include "server/ZumiroSDK.h"
 #include "shell/AgreeUI.h"
@@ -169,9 +170,12 @@ void RegisterUI::onAgree(const std::string& phone, bool isAgreed) {
         return;
     }
     UITool::WaitHTTP();
-    // The code goes to the request only.
-    if (!PhoneSignIn::CheckCode(phone, TextOf(codeInput), Guarded(this, &RegisterUI::onCodeChecked, phone),
-                                Guarded(this, &RegisterUI::onCodeCheckFailed, phone)))
+    // A reply the client could not read ends the request without an answer; the rider gets the
+    // button back instead of a busy panel that never goes. The code goes to the request only.
+    std::shared_ptr<ReplyWatch> watch = ReplyWatch::Make(Guarded(this, &RegisterUI::onUnanswered));
+    if (!PhoneSignIn::CheckCode(phone, TextOf(codeInput),
+                                MarkingReply(watch, Guarded(this, &RegisterUI::onCodeChecked, phone)),
+                                MarkingReply(watch, Guarded(this, &RegisterUI::onCodeCheckFailed, phone))))
         onCodeCheckFailed(phone, "no HTTP client");
 }
 
@@ -204,25 +208,12 @@ void RegisterUI::gameSignIn(const AuthData& credential, const std::string& phone
         return;
     }
     UITool::WaitHTTP();
-    // A reply the client could not read ends the request without an answer; the rider gets the
-    // button back instead of a busy panel that never goes.
-    std::shared_ptr<ReplyWatch> watch = ReplyWatch::Make(Guarded(this, &RegisterUI::onSignInUnanswered));
-    auto answered = Guarded(this, &RegisterUI::onGameSignIn);
-    auto failed = Guarded(this, &RegisterUI::onGameSignInFailed, credential, phone);
-    accounts->Login(
-        credential, phone,
-        [watch, answered](const AuthData& data, const std::string& uuid, const std::string& token,
-                          const std::string& number, std::int64_t code, const std::string& message) {
-            watch->MarkAnswered();
-            answered(data, uuid, token, number, code, message);
-        },
-        [watch, failed](const std::string& error) {
-            watch->MarkAnswered();
-            failed(error);
-        });
+    std::shared_ptr<ReplyWatch> watch = ReplyWatch::Make(Guarded(this, &RegisterUI::onUnanswered));
+    accounts->Login(credential, phone, MarkingReply(watch, Guarded(this, &RegisterUI::onGameSignIn)),
+                    MarkingReply(watch, Guarded(this, &RegisterUI::onGameSignInFailed, credential, phone)));
 }
 
-void RegisterUI::onSignInUnanswered() {
+void RegisterUI::onUnanswered() {
     UITool::OnReceiveHTTP();
     enableLogin();
 }

@@ -68,7 +68,7 @@ private:
     void onGameSignIn(const AuthData& credential, const std::string& uuid, const std::string& token,
                       const std::string& phone, std::int64_t code, const std::string& message);
     void onGameSignInFailed(const AuthData& credential, const std::string& phone, const std::string& error);
-    void onSignInUnanswered();
+    void onUnanswered();
     void loadData();
     void onDataLoaded();
     void onDataFailed(const std::string& error);

@@ -10,6 +10,7 @@
 #include "platform/store/DataFolder.h"
 #include "server/AccountManager.h"
 #include "server/MakerSettings.h"
+#include "server/MarkingReply.h"
 #include "server/PhoneSignIn.h"
 #include "server/RoleInfo.h"
 
@@ -96,8 +97,9 @@ void ZumiroLogin::Run() {
         return;
     }
     Log::Info("ZumiroLogin: checking the test code");
-    if (!PhoneSignIn::CheckCode(phone, code, Guarded(this, &ZumiroLogin::onCodeChecked),
-                                Guarded(this, &ZumiroLogin::OnFail)))
+    std::shared_ptr<ReplyWatch> watch = watchReply();
+    if (!PhoneSignIn::CheckCode(phone, code, MarkingReply(watch, Guarded(this, &ZumiroLogin::onCodeChecked)),
+                                MarkingReply(watch, Guarded(this, &ZumiroLogin::OnFail))))
         OnFail("HttpUtility is not running");
 }
 
@@ -117,7 +119,9 @@ void ZumiroLogin::onCodeChecked(const ZumiroData<AuthData>& reply, bool isSucces
         return;
     }
     Log::Info("ZumiroLogin: signing in on the game server");
-    accounts->Login(data, phone, Guarded(this, &ZumiroLogin::onGameLogin), Guarded(this, &ZumiroLogin::OnFail));
+    std::shared_ptr<ReplyWatch> watch = watchReply();
+    accounts->Login(data, phone, MarkingReply(watch, Guarded(this, &ZumiroLogin::onGameLogin)),
+                    MarkingReply(watch, Guarded(this, &ZumiroLogin::OnFail)));
 }
 
 void ZumiroLogin::onGameLogin(const AuthData&, const std::string& gameUuid, const std::string& gameToken,
@@ -138,8 +142,10 @@ void ZumiroLogin::onGameLogin(const AuthData&, const std::string& gameUuid, cons
         return;
     }
     Log::Info("ZumiroLogin: creating the role");
+    std::shared_ptr<ReplyWatch> watch = watchReply();
     accounts->AddRole(data, uuid, token, phone, city, weight, height, isMale ? "男" : "女",
-                      Guarded(this, &ZumiroLogin::onRoleAdded), Guarded(this, &ZumiroLogin::OnFail));
+                      MarkingReply(watch, Guarded(this, &ZumiroLogin::onRoleAdded)),
+                      MarkingReply(watch, Guarded(this, &ZumiroLogin::OnFail)));
 }
 
 void ZumiroLogin::onRoleAdded(const RoleInfo* role) {
@@ -152,6 +158,10 @@ void ZumiroLogin::onRoleAdded(const RoleInfo* role) {
         return;
     }
     LoadAccountData();
+}
+
+std::shared_ptr<ReplyWatch> ZumiroLogin::watchReply() {
+    return ReplyWatch::Make(Guarded(this, &ZumiroLogin::OnFail, std::string(UNREADABLE_REPLY)));
 }
 
 void ZumiroLogin::OnFail(const std::string& message) {

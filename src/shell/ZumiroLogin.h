@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/core/Result.h"
 #include "server/AccountRecords.h"
 #include "shell/Login.h"
+#include "transport/ReplyWatch.h"
 #include "transport/ZumiroData.h"
 
 class RoleInfo;
@@ -21,6 +23,8 @@ public:
     static constexpr const char* NO_PHONE = "the test file names no phone";
     static constexpr const char* NO_TEST_CODE = "no test verification code is configured";
     static constexpr const char* WRONG_CODE = "the test verification code was refused";
+    // A reply the HTTP client could not read; it has shown its own notice already.
+    static constexpr const char* UNREADABLE_REPLY = "登录数据异常，请稍后重试。";
     static constexpr std::int64_t NO_ROLE_CODE = -2;
 
     // What the test file holds; the defaults stand for keys it leaves out.
@@ -53,6 +57,8 @@ private:
     void onGameLogin(const AuthData& credential, const std::string& uuid, const std::string& token,
                      const std::string& phone, std::int64_t code, const std::string& message);
     void onRoleAdded(const RoleInfo* role);
+    // The watch of one request: a reply that ends it unanswered fails the sign-in.
+    std::shared_ptr<ReplyWatch> watchReply();
 
     bool hasFailed = false;
 };

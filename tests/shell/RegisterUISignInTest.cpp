@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
 
 #include "platform/android/SendMessage.h"
 #include "platform/core/GameObject.h"
@@ -255,6 +256,34 @@ TEST_F(RegisterUISignInTest, ClosingTheAgreementGivesTheButtonBackWithoutAReques
     EXPECT_TRUE(AccountRequests("/games/" + std::string(PHONE)).empty());
 }
 
+TEST_F(RegisterUISignInTest, TheAgreementLinksOpenTheirPagesAndOthersNothing) {
+    LogCapture log;
+    const spdlog::level::level_enum level = spdlog::get_level();
+    spdlog::set_level(spdlog::level::debug); // the web view of this build only logs the page
+    AgreeUI* agree = OpenAs<AgreeUI>("LobbyUI", "AgreeUI");
+    ASSERT_NE(agree, nullptr);
+    Step();
+    EXPECT_EQ(UiHarness::TextOf(*Screen("AgreeUI"), "panel/privacy"), "我已阅读并同意《用户协议》和《隐私政策》");
+    struct Case {
+        const char* link;
+        const char* page;
+    };
+    const Case CASES[] = {
+        {"panel/privacy/privacyLink", "WebView 隐私协议 https://agree.example.cn/bicycle_agreement/privacy.html"},
+        {"panel/privacy/policyLink", "WebView 用户协议 https://agree.example.cn/bicycle_agreement/user.html"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.link);
+        ASSERT_TRUE(Tap("AgreeUI", c.link));
+        EXPECT_EQ(log.CountContaining(c.page), 1);
+    }
+    agree->onHrefClick("<a href=elsewhere>别处</a>");
+    agree->onHrefClick("no link at all");
+    spdlog::set_level(level);
+    EXPECT_EQ(log.CountContaining("WebView"), 2);
+    EXPECT_NE(Screen("AgreeUI"), nullptr);
+}
+
 // Whether the SMS request fails at once or stalls until the client gives up, the rider waits the
 // minute for another code and nothing else changes.
 TEST_F(RegisterUISignInTest, AFailedOrStalledCodeRequestKeepsTheMinuteAndGivesTheButtonBack) {
@@ -287,6 +316,37 @@ TEST_F(RegisterUISignInTest, AFailedOrStalledCodeRequestKeepsTheMinuteAndGivesTh
         EXPECT_FALSE(IsShown("RegisterUI", "panel/countDown"));
         EXPECT_TRUE(CanTap("RegisterUI", "panel/sendCode"));
         server->Faults().Clear(standin::StandinServer::AccountPath("/games/" + std::string(PHONE)));
+        Object::Destroy(*Screen("RegisterUI"));
+        Step();
+    }
+}
+
+TEST_F(RegisterUISignInTest, AnUnreadableReplyTakesTheBusyPanelAwayAndGivesTheButtonBack) {
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case CASES[] = {
+        {"code check", standin::StandinServer::AccountPath("/games/" + std::string(TEST_PHONE))},
+        {"game sign-in", standin::StandinServer::GamePath("/role/login")},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        server->Faults().Set(c.path, standin::Fault::Garbage(), standin::FaultRepeat::Always());
+        ASSERT_NE(OpenRegister(), nullptr);
+        ASSERT_TRUE(Type("RegisterUI", "panel/phoneInput", TEST_PHONE));
+        ASSERT_TRUE(Type("RegisterUI", "panel/codeInput", TEST_CODE));
+        SignInAndAgree();
+        ASSERT_TRUE(StepUntil([&] { return !server->Requests().ForPath(c.path).empty(); }, 10s));
+        StepFor(5s);
+        // The client's own notice of the unreadable reply, which the rider dismisses.
+        while (Screen("ConfirmUI")) {
+            ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+            Step(2);
+        }
+        EXPECT_TRUE(CanTap("RegisterUI", "panel/login"));
+        EXPECT_EQ(Screen("RoleUI"), nullptr);
+        server->Faults().Clear(c.path);
         Object::Destroy(*Screen("RegisterUI"));
         Step();
     }

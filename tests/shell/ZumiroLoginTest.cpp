@@ -12,6 +12,8 @@
 #include "server/AccountManager.h"
 #include "shell/LoginTest.h"
 #include "standin/Envelopes.h"
+#include "standin/Fault.h"
+#include "standin/FaultInjector.h"
 #include "standin/MakerAccountRoutes.h"
 #include "support/LogCapture.h"
 
@@ -165,6 +167,32 @@ TEST_F(ZumiroLoginTest, AFailureIsReportedWithItsTextAndTheStrategyGoes) {
         EXPECT_FALSE(IsStillThere()) << "it destroys itself after a failure";
         EXPECT_EQ(AccountManager::Instance()->Current(), nullptr);
         EXPECT_TRUE(GameRequests("/role/add").empty());
+        if (GameObject* main = GameObject::Find("Main"))
+            Object::Destroy(*main);
+        Step();
+    }
+}
+
+TEST_F(ZumiroLoginTest, AReplyTheClientCannotReadEndsTheSignInWithAFailure) {
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case CASES[] = {
+        {"code check", standin::StandinServer::AccountPath("/games/4321")},
+        {"game sign-in", standin::StandinServer::GamePath("/role/login")},
+        {"role creation", standin::StandinServer::GamePath("/role/add")},
+    };
+    WriteTestFile("phone=4321\n");
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        server->Faults().Set(c.path, standin::Fault::Garbage(), standin::FaultRepeat::Always());
+        failures.clear();
+        AddLogin<ZumiroLogin>();
+        ASSERT_TRUE(PumpUntilEnded()) << "every wait ends";
+        EXPECT_EQ(failures, std::vector<std::string>{ZumiroLogin::UNREADABLE_REPLY});
+        EXPECT_EQ(finished, 0);
+        server->Faults().Clear(c.path);
         if (GameObject* main = GameObject::Find("Main"))
             Object::Destroy(*main);
         Step();
