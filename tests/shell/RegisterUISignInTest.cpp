@@ -13,6 +13,7 @@
 #include "server/MakerSettings.h"
 #include "shell/AgreeUI.h"
 #include "shell/MakerScreenTest.h"
+#include "shell/ReLogin.h"
 #include "shell/RegisterUI.h"
 #include "standin/Envelopes.h"
 #include "standin/Fault.h"
@@ -31,7 +32,7 @@ using namespace std::chrono_literals;
 class RegisterUISignInTest : public MakerScreenTest {
 protected:
     RegisterUI* OpenRegister() {
-        RegisterUI* screen = OpenAs<RegisterUI>("LobbyUI", "RegisterUI", 0);
+        RegisterUI* screen = OpenAs<RegisterUI>("LobbyUI", "RegisterUI");
         Step(); // its Start wires the buttons
         return screen;
     }
@@ -125,6 +126,25 @@ TEST_F(RegisterUISignInTest, AnAccountWithARoleLoadsItsDataAndReportsTheScreen) 
     EXPECT_EQ(AccountManager::Instance()->Current()->phone, PHONE);
     EXPECT_EQ(RoleScreen(), nullptr);
     EXPECT_EQ(GameRequests("/config/getDate").size(), 1u) << "the data hub's initial load";
+}
+
+TEST_F(RegisterUISignInTest, SigningInAgainThroughThePhoneScreenOpensTheFirstScreen) {
+    ASSERT_GT(GiveRole(PHONE), 0);
+    root().gameObject().AddComponent<ReLogin>();
+    ASSERT_TRUE(StepUntil([&] { return Screen("CreateUI") != nullptr; }, 5s));
+    Step();
+    ASSERT_NE(root().gameObject().GetComponent<ReLogin>(), nullptr);
+    ASSERT_TRUE(root().gameObject().GetComponent<ReLogin>()->IsLoggedOut());
+    // The account selection offers the phone sign-in; its stand-in here cannot, so the test opens it.
+    ASSERT_NE(OpenRegister(), nullptr);
+    AskAndTypeCode(PHONE);
+    SignInAndAgree();
+    ASSERT_TRUE(StepUntil([&] { return Screen("HomeUI") != nullptr; }, 30s));
+    Step(2);
+    EXPECT_EQ(Screen("RegisterUI"), nullptr);
+    EXPECT_EQ(root().gameObject().GetComponent<ReLogin>(), nullptr) << "done, it removes itself";
+    ASSERT_NE(AccountManager::Instance()->Current(), nullptr);
+    EXPECT_EQ(AccountManager::Instance()->Current()->phone, PHONE);
 }
 
 TEST_F(RegisterUISignInTest, TheTestNumberSignsInWithItsCodeWithoutAnSms) {

@@ -11,6 +11,7 @@
 #include "platform/store/DataFolder.h"
 #include "server/AccountManager.h"
 #include "shell/LoginTest.h"
+#include "shell/ManualLogin.h"
 #include "standin/Envelopes.h"
 #include "standin/Fault.h"
 #include "standin/FaultInjector.h"
@@ -171,6 +172,13 @@ TEST_F(ZumiroLoginTest, AFailureIsReportedWithItsTextAndTheStrategyGoes) {
             Object::Destroy(*main);
         Step();
     }
+}
+
+TEST_F(ZumiroLoginTest, TheManualSignInWithoutItsScreenFailsWithItsText) {
+    AddLogin<ManualLogin>(); // no screen root here, so no sign-in screen
+    ASSERT_TRUE(PumpUntilEnded());
+    EXPECT_EQ(failures, std::vector<std::string>{ManualLogin::INIT_FAILED});
+    EXPECT_EQ(finished, 0);
 }
 
 TEST_F(ZumiroLoginTest, AReplyTheClientCannotReadEndsTheSignInWithAFailure) {
