@@ -100,6 +100,8 @@ private:
     // The manual sign-in stands on its own screens: its share fills once they are up, so the
     // loading view goes, and its end opens the first screen at once.
     bool isManual = false;
+    // The unattended test sign-in always goes on to the home screen.
+    bool isHomeOnly = false;
     float progress = STARTUP_SHARES.homeAssets + STARTUP_SHARES.runAssets;
     AsyncOperation<Ok> barFull; // the loading view's onFinish, once signed in
     SubscriptionSet events;     // the sign-in's end, then the loading view's finish
@@ -111,6 +113,7 @@ void Main::Finish::Begin(Ref<LoadUI> view, Ref<UIViewRoot> screens, Login& signI
     login = Ref<Login>(&signIn);
     events.Add(signIn.onFinish.Subscribe([this] { onSignedIn(); }));
     events.Add(signIn.onFail.Subscribe([this](const std::string& message) { onSignInFailed(message); }));
+    isHomeOnly = dynamic_cast<ZumiroLogin*>(&signIn) != nullptr;
     if (auto* manual = dynamic_cast<ManualLogin*>(&signIn)) {
         isManual = true;
         events.Add(manual->onReady.Subscribe([this] { addShare(STARTUP_SHARES.signIn); }));
@@ -146,7 +149,7 @@ Task Main::Finish::openFirstScreen() {
     UIViewRoot* screens = root.Get();
     if (!screens)
         co_return;
-    UIViewPath first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
+    UIViewPath first = !isHomeOnly && WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
     AsyncOperation<GameObject*> opening = screens->OpenView(first.branch, first.name, 0);
     GameObject* opened = co_await opening;
     if (!opened && first != UIPath::HomeUI) {

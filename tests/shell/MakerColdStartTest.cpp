@@ -76,4 +76,18 @@ TEST_F(MakerColdStartTest, AnAccountWithARoleSignsInAndStartUpOpensTheHomeScreen
     EXPECT_EQ(GameObject::Find("Main") ? GameObject::Find("Main")->GetComponent<ManualLogin>() : nullptr, nullptr);
 }
 
+// The build that asks for the unattended test sign-in reads its file and, signed in, always opens
+// the home screen, even when the host asks for an FTP test.
+TEST_F(MakerColdStartTest, TheTestSignInReadsItsFileAndOpensTheHomeScreen) {
+    SetManifest(std::string(R"({"zumiro_test_login": true, "zumiro_test_captcha": ")") + TEST_CODE + "\"}");
+    data.Write("assets/test", std::string("phone=") + TEST_PHONE + "\nweight=62\nheight=171\ncity=2\n");
+    android->World().host.isFtp = true;
+    ASSERT_TRUE(StepUntil([&] { return TracedContaining("start-up finished:"); }, 120s));
+    EXPECT_TRUE(TracedContaining("start-up finished: HomeUI"));
+    EXPECT_EQ(Screen("LoginUI"), nullptr) << "no screen of the manual sign-in";
+    ASSERT_NE(AccountManager::Instance()->Current(), nullptr);
+    EXPECT_EQ(AccountManager::Instance()->Current()->phone, TEST_PHONE);
+    EXPECT_EQ(AccountManager::Instance()->Current()->weight, "62");
+}
+
 } // namespace
