@@ -1,6 +1,7 @@
 #include "shell/MakerScreenTest.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -59,6 +60,17 @@ MakerScreenTest::~MakerScreenTest() {
     android.reset();
     android::Manifest::Clear();
     Branch::Select(Branch::Built());
+}
+
+bool MakerScreenTest::PumpUntil(const std::function<bool()>& predicate, std::chrono::duration<double> timeout) {
+    const int frames = static_cast<int>(std::ceil(timeout.count() / FRAME_SECONDS));
+    for (int i = 0; i < frames; ++i) {
+        if (predicate())
+            return true;
+        WebTransfers::Instance().WaitForActivity(std::chrono::milliseconds(10));
+        Step();
+    }
+    return predicate();
 }
 
 void MakerScreenTest::TearDown() { WebTransfers::Instance().CloseIdleConnections(); }

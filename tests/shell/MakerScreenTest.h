@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,9 @@ protected:
     std::vector<standin::RecordedRequest> AccountRequests(const std::string& apiPath) const;
     std::vector<standin::RecordedRequest> GameRequests(const std::string& apiPath) const;
     bool TracedContaining(const std::string& text) const;
+    // Steps frames that also wait (briefly) for socket activity, so that a loaded machine's slow
+    // replies cost few frames of virtual time.
+    bool PumpUntil(const std::function<bool()>& predicate, std::chrono::duration<double> timeout);
     // Types the number, asks for the code and types the code the phone received.
     void AskAndTypeCode(const std::string& phone);
     // Taps the sign-in, ticks the agreement and confirms.

@@ -316,7 +316,7 @@ TEST_F(RegisterUISignInTest, AFailedOrStalledCodeRequestKeepsTheMinuteAndGivesTh
         {"stalls", standin::Fault::Stall(std::chrono::seconds(30))},
     };
     HttpUtility::Limits limits = HttpUtility::Instance()->GetLimits();
-    limits.requestTimeout = std::chrono::seconds(5);
+    limits.requestTimeout = std::chrono::seconds(2);
     HttpUtility::Instance()->SetLimits(limits);
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
@@ -326,7 +326,7 @@ TEST_F(RegisterUISignInTest, AFailedOrStalledCodeRequestKeepsTheMinuteAndGivesTh
         ASSERT_TRUE(Type("RegisterUI", "panel/phoneInput", PHONE));
         const double tapped = engine().UnscaledTicks() / static_cast<double>(Engine::TICKS_PER_SECOND);
         ASSERT_TRUE(Tap("RegisterUI", "panel/sendCode"));
-        ASSERT_TRUE(StepUntil([&] { return IsUsable("panel/sendCode"); }, 40s)) << "the request ended";
+        ASSERT_TRUE(PumpUntil([&] { return IsUsable("panel/sendCode"); }, 40s)) << "the request ended";
         const double ended = engine().UnscaledTicks() / static_cast<double>(Engine::TICKS_PER_SECOND);
         ASSERT_LT(ended - tapped, 58);
         EXPECT_FALSE(IsShown("RegisterUI", "panel/sendCode"));
