@@ -18,8 +18,10 @@ Result<void> Thrown(const char* what) { return Error::Failed(std::string("java.l
 MakerLoginLibrary::MakerLoginLibrary() : binding(std::make_shared<SimClass>(CLASS_NAME)) {
     MethodTable& methods = binding->statics;
     methods.Add("init", [this](std::string objectName, std::string key, std::string url, std::string) -> Result<void> {
-        if (switches.throwsAlways || switches.initFails)
+        if (switches.throwsAlways || switches.initFails) {
+            isReady = false;
             return Thrown("login library init failed");
+        }
         listener = std::move(objectName);
         appKey = std::move(key);
         loginUrl = std::move(url);

@@ -11,6 +11,7 @@
 #include "platform/ui/InputField.h"
 #include "server/AccountManager.h"
 #include "server/MakerSettings.h"
+#include "server/ZumiroSDK.h"
 #include "shell/AgreeUI.h"
 #include "shell/MakerScreenTest.h"
 #include "shell/ReLogin.h"
@@ -387,13 +388,26 @@ TEST_F(RegisterUISignInTest, TheOneClickAnswerSignsInOnlyWithSuccessAndTellsAFai
         StepUntil([&] { return TracedContaining(std::string("toast: ") + RegisterUI::QUICK_LOGIN_FAILED); }, 5s));
     EXPECT_EQ(android->MakerLogin().QuickLoginPages(), 1);
 
-    // A library that throws on every call is logged and leaves the screen as it was.
-    android->MakerLogin().Faults().throwsAlways = true;
-    ClearTrace();
-    ASSERT_TRUE(Tap("RegisterUI", "panel/quickLogin"));
-    StepFor(1s);
-    EXPECT_FALSE(TracedContaining("toast:"));
-    EXPECT_TRUE(CanTap("RegisterUI", "panel/login"));
+    // A library whose start failed, or that throws on every call, is logged and leaves the screen
+    // as it was.
+    struct Case {
+        const char* what;
+        bool isInitFailed;
+        bool isThrowing;
+    };
+    const Case CASES[] = {{"start failed", true, false}, {"throws on every call", false, true}};
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        android->MakerLogin().Faults() = {.initFails = c.isInitFailed, .throwsAlways = c.isThrowing};
+        ZumiroSDK::Instance()->InitLogin(server->AccountApiUrl() + "/");
+        EXPECT_FALSE(android->MakerLogin().IsReady());
+        ClearTrace();
+        ASSERT_TRUE(Tap("RegisterUI", "panel/quickLogin"));
+        StepFor(1s);
+        EXPECT_FALSE(TracedContaining("toast:"));
+        EXPECT_TRUE(CanTap("RegisterUI", "panel/login"));
+    }
+    EXPECT_EQ(android->MakerLogin().QuickLoginPages(), 1);
 }
 
 TEST_F(RegisterUISignInTest, TheOneClickSuccessSignsInWithItsCredential) {
