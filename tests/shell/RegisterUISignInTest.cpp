@@ -378,7 +378,7 @@ TEST_F(RegisterUISignInTest, TheOneClickAnswerSignsInOnlyWithSuccessAndTellsAFai
     // An answer of another status changes nothing.
     android::SendMessage("ZumiroSDK", "OnceLoginSuccess", R"({"status": 2, "data": {"authorization": "x"}})");
     StepFor(1s);
-    EXPECT_TRUE(TraceLines().empty() || !TracedContaining("toast:"));
+    EXPECT_FALSE(TracedContaining("toast:"));
     EXPECT_TRUE(GameRequests("/role/login").empty());
 
     // The library reports an expired token: the rider reads that the sign-in failed.
