@@ -245,7 +245,7 @@ ZumiroData SignInByCode(Database& database, const ApiRequest& request) {
     if (TextMember(*body, "captcha") != std::optional<std::string>(LoginRoutes::VERIFICATION_CODE) ||
         TextMember(*body, "from") != std::optional<std::string>(LoginRoutes::CLIENT_NAME))
         return ZumiroData::Fail();
-    Outcome<std::string> credential = LoginRoutes::IssueCredential(database, request.pathId);
+    Outcome<std::string> credential = LoginRoutes::GrantCredential(database, request.pathId);
     if (!credential)
         throw std::runtime_error(credential.Error());
     return ZumiroData::Ok({{"authorization", *credential}});
@@ -481,7 +481,7 @@ std::optional<std::int64_t> LoginRoutes::RoleOfToken(Database& database, const s
     return Database::Integer(rows->front()[0]);
 }
 
-Outcome<std::string> LoginRoutes::IssueCredential(Database& database, const std::string& phone) {
+Outcome<std::string> LoginRoutes::GrantCredential(Database& database, const std::string& phone) {
     const std::string credential = std::string("Bearer ") + RandomHex();
     if (Outcome<Done> put =
             database.Execute("INSERT INTO credentials (authorization, phone) VALUES (?, ?)", {credential, phone});

@@ -53,7 +53,7 @@ public:
     // The role id of the game account that holds this token, if any.
     static std::optional<std::int64_t> RoleOfToken(Database& database, const std::string& token);
     // A fresh account credential of the phone, which "/role/login" then accepts.
-    static Outcome<std::string> IssueCredential(Database& database, const std::string& phone);
+    static Outcome<std::string> GrantCredential(Database& database, const std::string& phone);
     // The token last issued to the partner account, empty when none.
     static std::string TokenOf(Database& database, const std::string& partnerId);
 };

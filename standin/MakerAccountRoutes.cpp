@@ -118,7 +118,7 @@ ZumiroData SignInByCode(Database& database, const PhoneFixture& fixture, const A
             return ZumiroData::Fail();
         Check(database.Execute("DELETE FROM maker_codes WHERE phone = ?", {request.pathId}));
     }
-    Outcome<std::string> credential = LoginRoutes::IssueCredential(database, request.pathId);
+    Outcome<std::string> credential = LoginRoutes::GrantCredential(database, request.pathId);
     if (!credential)
         throw std::runtime_error(credential.Error());
     return ZumiroData::Ok({{"authorization", *credential}});

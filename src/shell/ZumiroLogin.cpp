@@ -19,11 +19,11 @@ namespace {
 // The parts of a line split at "=", empty parts left out.
 std::vector<std::string> Parts(const std::string& line) {
     std::vector<std::string> parts;
-    std::string part;
+    std::string piece;
     std::istringstream in(line);
-    while (std::getline(in, part, '='))
-        if (!part.empty())
-            parts.push_back(part);
+    while (std::getline(in, piece, '='))
+        if (!piece.empty())
+            parts.push_back(piece);
     return parts;
 }
 

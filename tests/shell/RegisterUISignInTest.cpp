@@ -411,7 +411,7 @@ TEST_F(RegisterUISignInTest, TheOneClickAnswerSignsInOnlyWithSuccessAndTellsAFai
 }
 
 TEST_F(RegisterUISignInTest, TheOneClickSuccessSignsInWithItsCredential) {
-    android->MakerLogin().SetCredential(*standin::LoginRoutes::IssueCredential(server->Data(), PHONE));
+    android->MakerLogin().SetCredential(*standin::LoginRoutes::GrantCredential(server->Data(), PHONE));
     ASSERT_NE(OpenRegister(), nullptr);
     ASSERT_TRUE(Tap("RegisterUI", "panel/quickLogin"));
     ASSERT_TRUE(StepUntil([&] { return RoleScreen() != nullptr && !RoleScreen()->given.empty(); }, 20s));
