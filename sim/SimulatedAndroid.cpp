@@ -93,6 +93,12 @@ Result<void> SimulatedAndroid::ApplyFault(const std::string& kind, const std::st
         speech.SetTokenExpired(kind == "speechTokenExpired");
     else if (kind == "voiceTokenExpired" || kind == "voiceTokenRenewed")
         voiceChat.SetTokenExpired(kind == "voiceTokenExpired");
+    else if (kind == "loginInitFails")
+        makerLogin.Faults().initFails = true;
+    else if (kind == "loginTokenExpired")
+        makerLogin.Faults().tokenExpired = true;
+    else if (kind == "loginThrows")
+        makerLogin.Faults().throwsAlways = true;
     else
         return Error::BadData(fmt::format("unknown fault kind \"{}\"", kind));
     return Ok{};

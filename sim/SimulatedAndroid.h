@@ -7,6 +7,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Result.h"
 #include "sim/BlePlugin.h"
+#include "sim/MakerLoginLibrary.h"
 #include "sim/NotificationCentre.h"
 #include "sim/PartnerHost.h"
 #include "sim/PartnerSmartBike.h"
@@ -51,6 +52,7 @@ public:
     PartnerSmartBike& SmartBike() { return smartBike; }
     SpeechEngine& Speech() { return speech; }
     VoiceChatEngine& VoiceChat() { return voiceChat; }
+    MakerLoginLibrary& MakerLogin() { return makerLogin; }
     double Seconds() const { return clock.Seconds(); }
 
     // Fault switches by name, as the rider file's timed faults use them (sim/README.md).
@@ -73,6 +75,7 @@ private:
     PartnerSmartBike smartBike;
     SpeechEngine speech;
     VoiceChatEngine voiceChat;
+    MakerLoginLibrary makerLogin;
     std::size_t nextFault = 0;
     Subscription frameHook;
 };

@@ -210,7 +210,7 @@ MotionData Role(Database& database, const ApiRequest& request) {
         return MotionData::Fail(MotionCode::REQUEST_ERROR, LoginRoutes::BAD_TOKEN_MESSAGE);
     std::optional<std::string> record = Database::Text(rows->front()[1]);
     if (!record)
-        return MotionData::Fail(MotionCode::REQUEST_ERROR, LoginRoutes::NO_ROLE_MESSAGE);
+        return MotionData::Fail(LoginRoutes::NO_ROLE_CODE, LoginRoutes::NO_ROLE_MESSAGE);
     Outcome<nlohmann::ordered_json> stored = JsonInput::ParseOrdered(*record, "the stored role");
     if (!stored)
         throw std::runtime_error(stored.Error());
@@ -245,10 +245,10 @@ ZumiroData SignInByCode(Database& database, const ApiRequest& request) {
     if (TextMember(*body, "captcha") != std::optional<std::string>(LoginRoutes::VERIFICATION_CODE) ||
         TextMember(*body, "from") != std::optional<std::string>(LoginRoutes::CLIENT_NAME))
         return ZumiroData::Fail();
-    const std::string credential = std::string("Bearer ") + RandomHex();
-    Check(
-        database.Execute("INSERT INTO credentials (authorization, phone) VALUES (?, ?)", {credential, request.pathId}));
-    return ZumiroData::Ok({{"authorization", credential}});
+    Outcome<std::string> credential = LoginRoutes::GrantCredential(database, request.pathId);
+    if (!credential)
+        throw std::runtime_error(credential.Error());
+    return ZumiroData::Ok({{"authorization", *credential}});
 }
 
 // GET "/games/refresh": a known credential is replaced by a fresh one.
@@ -479,6 +479,15 @@ std::optional<std::int64_t> LoginRoutes::RoleOfToken(Database& database, const s
     if (!rows || rows->empty())
         return std::nullopt;
     return Database::Integer(rows->front()[0]);
+}
+
+Outcome<std::string> LoginRoutes::GrantCredential(Database& database, const std::string& phone) {
+    const std::string credential = std::string("Bearer ") + RandomHex();
+    if (Outcome<Done> put =
+            database.Execute("INSERT INTO credentials (authorization, phone) VALUES (?, ?)", {credential, phone});
+        !put)
+        return Outcome<std::string>::Failure(put.Error());
+    return credential;
 }
 
 std::string LoginRoutes::TokenOf(Database& database, const std::string& partnerId) {

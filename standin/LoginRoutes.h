@@ -38,6 +38,7 @@ public:
     static constexpr const char* FIXTURE_FILE = "accounts.json";
     static constexpr const char* OTHER_KEY = "zumiro"; // what the client must put in `otherKey`
     static constexpr const char* NO_ROLE_MESSAGE = "该账号尚未创建角色";
+    static constexpr std::int64_t NO_ROLE_CODE = -2; // GET "/role" of an account without a role
     static constexpr const char* BAD_TOKEN_MESSAGE = "登录已失效，请重新登录";
     static constexpr const char* UNKNOWN_ACCOUNT_MESSAGE = "账号不存在";
     static constexpr const char* HAS_ROLE_MESSAGE = "该账号已有角色";
@@ -51,6 +52,8 @@ public:
 
     // The role id of the game account that holds this token, if any.
     static std::optional<std::int64_t> RoleOfToken(Database& database, const std::string& token);
+    // A fresh account credential of the phone, which "/role/login" then accepts.
+    static Outcome<std::string> GrantCredential(Database& database, const std::string& phone);
     // The token last issued to the partner account, empty when none.
     static std::string TokenOf(Database& database, const std::string& partnerId);
 };

@@ -3,4 +3,20 @@
 const Branch Branch::ZUMIRO{"zumiro", 1};
 const Branch Branch::WEXO{"wexo", 2};
 
-const Branch& Branch::Current() { return WEXO; }
+namespace {
+
+const Branch* selected = nullptr; // none: the build's edition
+
+} // namespace
+
+const Branch& Branch::Built() {
+#ifdef CYCLEGAME_MAKER_EDITION
+    return ZUMIRO;
+#else
+    return WEXO;
+#endif
+}
+
+const Branch& Branch::Current() { return selected ? *selected : Built(); }
+
+void Branch::Select(const Branch& edition) { selected = edition.ID() == ZUMIRO.ID() ? &ZUMIRO : &WEXO; }

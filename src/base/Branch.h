@@ -14,6 +14,12 @@ struct Branch {
 
     static const Branch ZUMIRO; // the maker's own edition
     static const Branch WEXO;   // the edition for the partner host app
-    // The edition of this build: always WEXO.
+    // The edition of this run: the build's (WEXO unless built with CYCLEGAME_MAKER_EDITION) until
+    // Select chooses another.
     static const Branch& Current();
+    // Chooses the edition of this run before start-up reads it; one test build runs both so.
+    static void Select(const Branch& edition);
+    static bool IsMaker() { return Current().ID() == ZUMIRO.ID(); }
+    // The edition the build was made for.
+    static const Branch& Built();
 };

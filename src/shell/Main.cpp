@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Branch.h"
 #include "base/HomeTask.h"
 #include "base/MessageManager.h"
 #include "base/VersionInfo.h"
@@ -33,8 +34,10 @@
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
+#include "server/MakerSettings.h"
 #include "server/ZumiroSDK.h"
 #include "shell/LaunchOptions.h"
+#include "shell/ManualLogin.h"
 #include "shell/MyApplication.h"
 #include "shell/SceneFlow.h"
 #include "shell/ServerSelection.h"
@@ -42,6 +45,7 @@
 #include "shell/StartupStop.h"
 #include "shell/SystemEventListener.h"
 #include "shell/WexoLogin.h"
+#include "shell/ZumiroLogin.h"
 #include "transport/HttpUtility.h"
 #include "ui/LoadUI.h"
 #include "ui/UIPath.h"
@@ -63,6 +67,16 @@ constexpr struct {
 } STARTUP_SHARES{};
 static_assert(STARTUP_SHARES.Total() > 0.9999f && STARTUP_SHARES.Total() < 1.0001f, "the shares fill the bar");
 
+// The edition's sign-in strategy: the partner sign-in, or in the maker's edition the manual one
+// (the unattended test sign-in when the build asks for it).
+Login& AddSignIn(GameObject& object) {
+    if (!Branch::IsMaker())
+        return object.AddComponent<WexoLogin>();
+    if (MakerSettings::IsTestLogin())
+        return object.AddComponent<ZumiroLogin>();
+    return object.AddComponent<ManualLogin>();
+}
+
 } // namespace
 
 // The end of start-up, on the driver's object once the driver has gone: it follows the sign-in
@@ -83,6 +97,11 @@ private:
     Ref<LoadUI> loading;
     Ref<UIViewRoot> root;
     Ref<Login> login;
+    // The manual sign-in stands on its own screens: its share fills once they are up, so the
+    // loading view goes, and its end opens the first screen at once.
+    bool isManual = false;
+    // The unattended test sign-in always goes on to the home screen.
+    bool isHomeOnly = false;
     float progress = STARTUP_SHARES.homeAssets + STARTUP_SHARES.runAssets;
     AsyncOperation<Ok> barFull; // the loading view's onFinish, once signed in
     SubscriptionSet events;     // the sign-in's end, then the loading view's finish
@@ -94,6 +113,11 @@ void Main::Finish::Begin(Ref<LoadUI> view, Ref<UIViewRoot> screens, Login& signI
     login = Ref<Login>(&signIn);
     events.Add(signIn.onFinish.Subscribe([this] { onSignedIn(); }));
     events.Add(signIn.onFail.Subscribe([this](const std::string& message) { onSignInFailed(message); }));
+    isHomeOnly = dynamic_cast<ZumiroLogin*>(&signIn) != nullptr;
+    if (auto* manual = dynamic_cast<ManualLogin*>(&signIn)) {
+        isManual = true;
+        events.Add(manual->onReady.Subscribe([this] { addShare(STARTUP_SHARES.signIn); }));
+    }
     AsyncOperation<Result<void>> homeLoad =
         Engine::Current().Scenes().LoadScene(RideScene::HOME_SCENE, LoadSceneMode::Additive);
     homeLoad.OnCompleted(Guarded(this, &Finish::onHomeLoaded));
@@ -102,17 +126,21 @@ void Main::Finish::Begin(Ref<LoadUI> view, Ref<UIViewRoot> screens, Login& signI
 void Main::Finish::onSignedIn() {
     UITool::OnReceiveHTTP();
     LoadUI* view = loading.Get();
-    if (view) {
-        view->Keep(true);
-        events.Add(view->onFinish.Subscribe([this] { barFull.Complete(Ok{}); }));
+    if (isManual) {
+        barFull.Complete(Ok{});
+    } else {
+        if (view) {
+            view->Keep(true);
+            events.Add(view->onFinish.Subscribe([this] { barFull.Complete(Ok{}); }));
+        }
+        addShare(STARTUP_SHARES.signIn);
     }
-    addShare(STARTUP_SHARES.signIn);
     Trace::Line("signed in");
     if (Login* done = login.Get())
         Object::Destroy(*done);
     if (UIViewRoot* screens = root.Get())
         screens->ShowVersion(false);
-    if (view)
+    if (view || isManual)
         StartCoroutine(openFirstScreen());
 }
 
@@ -121,7 +149,7 @@ Task Main::Finish::openFirstScreen() {
     UIViewRoot* screens = root.Get();
     if (!screens)
         co_return;
-    UIViewPath first = WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
+    UIViewPath first = !isHomeOnly && WexoSDK::isFTPExam() ? UIPath::ChangeSexUI : UIPath::HomeUI;
     AsyncOperation<GameObject*> opening = screens->OpenView(first.branch, first.name, 0);
     GameObject* opened = co_await opening;
     if (!opened && first != UIPath::HomeUI) {
@@ -483,7 +511,7 @@ void Main::onGameReady() {
         http->AccelerateDownload();
 
     // This driver goes at the end of the step; the sign-in and what follows it outlive it.
-    WexoLogin& login = gameObject().AddComponent<WexoLogin>();
+    Login& login = AddSignIn(gameObject());
     gameObject().AddComponent<Finish>().Begin(ui, root, login);
 
     GameObject::Create("Application").AddComponent<MyApplication>();

@@ -8,6 +8,7 @@
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
+#include "shell/RegisterUI.h"
 #include "ui/IInvitePopup.h"
 #include "ui/UIPath.h"
 #include "ui/UITool.h"
@@ -15,6 +16,7 @@
 #include "ui/UIViewRoot.h"
 
 void ReLogin::Start() {
+    phoneScreen = RegisterUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); });
     UIViewRoot* root = UIViewRoot::Instance();
     if (!root) {
         Log::Error("ReLogin: no screen root; the account stays signed in");

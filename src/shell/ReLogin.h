@@ -32,4 +32,5 @@ private:
 
     bool isLoggedOut = false;
     bool isLoggingIn = false;
+    Subscription phoneScreen; // the phone sign-in screen's role-ready notice
 };

@@ -8,8 +8,11 @@
 #include "ride/RideScripts.h"
 #include "screens/home/HomeScripts.h"
 #include "screens/ride/RideScreenScripts.h"
+#include "shell/AgreeUI.h"
+#include "shell/LoginUI.h"
 #include "shell/Main.h"
 #include "shell/ReLogin.h"
+#include "shell/RegisterUI.h"
 #include "shell/SceneFlow.h"
 
 namespace Startup {
@@ -30,6 +33,9 @@ void RegisterScripts() {
     HomeScripts::Register();
     RegisterPlain<SceneFlow>(ISceneFlow::SCRIPT_NAME);
     RegisterPlain<ReLogin>("ReLogin");
+    ScriptRegistry::Register<LoginUI>("LoginUI");
+    ScriptRegistry::Register<RegisterUI>("RegisterUI");
+    ScriptRegistry::Register<AgreeUI>("AgreeUI");
 }
 
 void RegisterScenes() {

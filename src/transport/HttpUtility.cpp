@@ -22,6 +22,7 @@
 #include "transport/MD5Encrypt.h"
 #include "transport/RequestHeaders.h"
 #include "transport/UrlObjectStore.h"
+#include "transport/ZumiroRequest.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +88,15 @@ std::string ForLog(const std::string& url) {
         masked += c;
     }
     flush();
+    // A phone path's number may be a short test number: its whole segment goes.
+    const std::string phonePath = ZumiroRequest::urlGames;
+    if (const std::size_t at = masked.find(phonePath); at != std::string::npos) {
+        const std::size_t from = at + phonePath.size();
+        const std::size_t end = std::min(masked.find('/', from), masked.size());
+        if (end > from && masked.compare(from, end - from, "refresh") != 0 &&
+            masked.compare(from, end - from, "***") != 0)
+            masked.replace(from, end - from, "***");
+    }
     return masked;
 }
 

@@ -84,7 +84,7 @@ TEST_F(AccountStoreRoutesTest, APhoneSignInMakesARoleUpdatesItAndChecksTheSavedA
                      token = givenToken;
                  });
     ASSERT_TRUE(PumpUntil([&] { return loginCode.has_value(); }, WAIT_BOUND));
-    EXPECT_EQ(*loginCode, -1);
+    EXPECT_EQ(*loginCode, standin::LoginRoutes::NO_ROLE_CODE); // the no-role code, which alone leads to role creation
     ASSERT_FALSE(token.empty());
     EXPECT_FALSE(uuid.empty());
 

@@ -30,11 +30,12 @@ public:
         std::filesystem::path configRoutes{};
         std::filesystem::path dataRoutes{};
         std::filesystem::path loginRoutes{};   // its sessions are handed to the data routes when both are served
+        std::filesystem::path makerRoutes{};   // the phone sign-in with sent codes; needs loginRoutes
         const standin::Clock* clock = nullptr; // null: Clock(); another must outlive the servers
         std::uint16_t roomPort = 0;            // advertised by version records without their own
     };
 
-    // A folder of the shipped fixtures ("config", "data", "login"); the whole of them when empty.
+    // A folder of the shipped fixtures ("config", "data", "login", "maker"); the whole of them when empty.
     static std::filesystem::path ShippedFixtures(std::string_view folder = {});
 
     Standin();

@@ -1,0 +1,93 @@
+#include <chrono>
+#include <filesystem>
+
+#include "base/Branch.h"
+#include "loading/ResourceManager.h"
+#include "server/AccountManager.h"
+#include "shell/LaunchOptions.h"
+#include "shell/Main.h"
+#include "shell/MakerScreenTest.h"
+#include "shell/ManualLogin.h"
+#include "shell/Startup.h"
+#include "standin/MakerAccountRoutes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A cold start of the maker's edition, chosen at run time: start-up selects its server, checks
+// the bundles of "<version>zumiro", loads its tables and hands over to the manual sign-in, whose
+// screens the rider goes through with the finger.
+class MakerColdStartTest : public MakerScreenTest {
+protected:
+    MakerColdStartTest() : MakerScreenTest(Start::ColdStart) {
+        // The bundles these screens are made from, as the resource server keeps them for this edition.
+        const std::filesystem::path served = resources.Path() / ("3.2.2" + Branch::ZUMIRO.Name()) / "AssetBundles";
+        std::filesystem::create_directories(served);
+        std::filesystem::copy(data / "AssetBundles", served / "Android", std::filesystem::copy_options::recursive);
+        Startup::RegisterScenes();
+        LaunchOptions::Current().versionServer = server->BaseUrl();
+        GameObject::Create("Main").AddComponent<Main>();
+    }
+    ~MakerColdStartTest() override { LaunchOptions::Current() = LaunchOptions{}; }
+
+    // Up to the sign-in screen, then its button: the account selection opens below.
+    void SignInScreenToAccounts() {
+        ASSERT_TRUE(StepUntil([&] { return CanTap("LoginUI", "btn_login"); }, 120s)) << "the sign-in screen is up";
+        EXPECT_EQ(Screen("LoadUI"), nullptr) << "the loading view has gone";
+        ASSERT_TRUE(Tap("LoginUI", "btn_login"));
+        ASSERT_TRUE(StepUntil([&] { return Screen("CreateUI") != nullptr && Screen("LoginUI") == nullptr; }, 10s));
+        // The account selection's own screen offers the phone sign-in; its stand-in here cannot, so
+        // the test opens the phone screen as that screen does.
+        ASSERT_NE(Open("LobbyUI", "RegisterUI", -1), nullptr);
+        Step();
+    }
+};
+
+TEST_F(MakerColdStartTest, ANewPhoneAccountSignsInThroughThePhoneScreensAndGoesOnToRoleCreation) {
+    SignInScreenToAccounts();
+    AskAndTypeCode(PHONE);
+    SignInAndAgree();
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            GameObject* role = Screen("RoleUI");
+            return role && !role->GetComponent<RoleSetupProbe>()->given.empty();
+        },
+        30s));
+    EXPECT_EQ(Screen("RoleUI")->GetComponent<RoleSetupProbe>()->given[3], PHONE);
+    Step();
+    EXPECT_EQ(Screen("RegisterUI"), nullptr);
+    EXPECT_FALSE(TracedContaining("signed in")) << "the sign-in waits for the role";
+    const std::vector<standin::RecordedRequest> checks = AccountRequests("/games/" + std::string(PHONE));
+    ASSERT_FALSE(checks.empty());
+    EXPECT_EQ(checks[0].headers.find("qudao")->second, "1");
+}
+
+TEST_F(MakerColdStartTest, AnAccountWithARoleSignsInAndStartUpOpensTheHomeScreen) {
+    ASSERT_GT(GiveRole(PHONE), 0);
+    SignInScreenToAccounts();
+    AskAndTypeCode(PHONE);
+    SignInAndAgree();
+    ASSERT_TRUE(StepUntil([&] { return TracedContaining("start-up finished: HomeUI"); }, 60s));
+    EXPECT_TRUE(TracedContaining("signed in"));
+    EXPECT_EQ(Screen("RegisterUI"), nullptr) << "the reporting screen closes with the sign-in";
+    ASSERT_NE(AccountManager::Instance()->Current(), nullptr);
+    EXPECT_EQ(AccountManager::Instance()->Current()->phone, PHONE);
+    EXPECT_EQ(GameObject::Find("Main") ? GameObject::Find("Main")->GetComponent<ManualLogin>() : nullptr, nullptr);
+}
+
+// The build that asks for the unattended test sign-in reads its file and, signed in, always opens
+// the home screen, even when the host asks for an FTP test.
+TEST_F(MakerColdStartTest, TheTestSignInReadsItsFileAndOpensTheHomeScreen) {
+    SetManifest(std::string(R"({"zumiro_test_login": true, "zumiro_test_captcha": ")") + TEST_CODE + "\"}");
+    data.Write("assets/test", std::string("phone=") + TEST_PHONE + "\nweight=62\nheight=171\ncity=2\n");
+    android->World().host.isFtp = true;
+    ASSERT_TRUE(StepUntil([&] { return TracedContaining("start-up finished:"); }, 120s));
+    EXPECT_TRUE(TracedContaining("start-up finished: HomeUI"));
+    EXPECT_EQ(Screen("LoginUI"), nullptr) << "no screen of the manual sign-in";
+    ASSERT_NE(AccountManager::Instance()->Current(), nullptr);
+    EXPECT_EQ(AccountManager::Instance()->Current()->phone, TEST_PHONE);
+    EXPECT_EQ(AccountManager::Instance()->Current()->weight, "62");
+}
+
+} // namespace
