@@ -28,6 +28,12 @@ FigureTest::~FigureTest() {
     Step();
 }
 
+void FigureTest::CopyAssets(const std::string& folder) const {
+    std::filesystem::create_directories((assets / folder).parent_path());
+    std::filesystem::copy(std::filesystem::path(CYCLEGAME_ASSETS_DIR) / folder, assets / folder,
+                          std::filesystem::copy_options::recursive);
+}
+
 void FigureTest::AddAsset(const std::string& path, const std::string& text) const {
     std::filesystem::create_directories((assets / path).parent_path());
     std::ofstream(assets / path) << text;

@@ -17,6 +17,8 @@ protected:
     FigureTest();
     ~FigureTest() override;
 
+    // Copies a folder of the game's assets ("Scenes/Streamed/Bicycle") into the temporary one.
+    void CopyAssets(const std::string& folder) const;
     // Writes a file below the temporary assets folder ("Avatar/prefab/9990.prefab").
     void AddAsset(const std::string& path, const std::string& text) const;
     // Packs the assets folder and starts the loader on it.
