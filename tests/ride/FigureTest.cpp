@@ -55,23 +55,28 @@ void FigureTest::AddEquipment(const std::string& recordsJson) const {
     ConfigManager::Instance()->StoreTable(3, Envelope(WithRoot(table.dump(), "http://127.0.0.1:9")));
 }
 
+std::shared_ptr<const ViewTemplateAsset> FigureTest::Skeleton(const char* key) {
+    ResourcesLoader* loader = ResourcesLoader::Instance();
+    if (!loader || !loader->HasManifest())
+        return nullptr;
+    std::shared_ptr<const ViewTemplateAsset> skeleton;
+    bool isAnswered = false;
+    loader->LoadAsset<ViewTemplateAsset>(
+        key, RoleSkin::SkeletonPath(key),
+        [&](std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle) {
+            skeleton = std::move(asset);
+            isAnswered = true;
+        },
+        true);
+    EXPECT_TRUE(StepUntil([&] { return isAnswered; }, 2s));
+    return skeleton;
+}
+
 RoleSkin& FigureTest::MakeFigure(const std::string& name, RoleSkin::AnimationType type) {
     RoleSkin& skin = AddObjectWith<RoleSkin>(name);
     skin.SetType(type);
-    if (ResourcesLoader* loader = ResourcesLoader::Instance(); loader && loader->HasManifest()) {
-        for (auto [key, field] : {std::pair{RoleSkin::SKELETON_MALE, &RoleSkin::bone_male},
-                                  std::pair{RoleSkin::SKELETON_FEMALE, &RoleSkin::bone_female}}) {
-            bool isAnswered = false;
-            LoadTaskHandle held = loader->LoadAsset<ViewTemplateAsset>(
-                key, RoleSkin::SkeletonPath(key),
-                [&, field](std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle) {
-                    skin.*field = std::move(asset);
-                    isAnswered = true;
-                },
-                true);
-            EXPECT_TRUE(StepUntil([&] { return isAnswered; }, 2s));
-        }
-    }
+    skin.bone_male = Skeleton(RoleSkin::SKELETON_MALE);
+    skin.bone_female = Skeleton(RoleSkin::SKELETON_FEMALE);
     return skin;
 }
 

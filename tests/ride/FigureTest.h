@@ -26,6 +26,8 @@ protected:
     // Adds equipment records (JSON objects of the table) to the shipped ones.
     void AddEquipment(const std::string& recordsJson) const;
 
+    // A skeleton template from the packed bundles, or null.
+    std::shared_ptr<const ViewTemplateAsset> Skeleton(const char* key);
     // A figure with both skeleton templates, loaded through the loader; null when they are missing.
     RoleSkin& MakeFigure(const std::string& name, RoleSkin::AnimationType type = RoleSkin::AnimationType::Ride);
     // Use count of a bundle in service, 0 when it is not in service.
