@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/render/JsonVector.h"
 #include "ride/DynamicSchedule.h"
 #include "ride/LightmapSettings.h"
 #include "ui/ComponentExtension.h"
@@ -16,10 +17,10 @@ Result<Vector3> ReadVector(const nlohmann::json& record, const char* key, Vector
     auto found = record.find(key);
     if (found == record.end())
         return fallback;
-    if (!found->is_array() || found->size() != 3 || !(*found)[0].is_number() || !(*found)[1].is_number() ||
-        !(*found)[2].is_number())
+    std::optional<Vector3> read = JsonVector3(*found);
+    if (!read)
         return Error::BadData(fmt::format("{} is [x, y, z]", key));
-    return Vector3{(*found)[0].get<float>(), (*found)[1].get<float>(), (*found)[2].get<float>()};
+    return *read;
 }
 
 std::string Text(const nlohmann::json& record, const char* key) {

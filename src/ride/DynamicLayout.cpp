@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
+#include "platform/render/JsonVector.h"
 #include "platform/store/Json.h"
 #include "ride/DynamicObject.h"
 #include "ride/DynamicTerrain.h"
@@ -38,11 +39,8 @@ Result<int> DynamicLayout::Build(std::string_view text, GameObject* parent) {
         }
         const std::string name = entry.value("name", std::string("streamed"));
         GameObject& object = parent ? GameObject::Create(name, *parent) : GameObject::Create(name);
-        if (auto position = entry.find("position"); position != entry.end() && position->is_array() &&
-                                                    position->size() == 3 && (*position)[0].is_number() &&
-                                                    (*position)[1].is_number() && (*position)[2].is_number())
-            object.transform.localPosition = {(*position)[0].get<float>(), (*position)[1].get<float>(),
-                                              (*position)[2].get<float>()};
+        if (auto position = entry.find("position"); position != entry.end())
+            object.transform.localPosition = JsonVector3(*position).value_or(Vector3::Zero());
         // Records are filled before the object's first frame, so its start sees them.
         if (Result<void> read = Make(kind, object)->Read(entry); !read) {
             Log::Warn("layout entry {}: {}", i, read.error().message);

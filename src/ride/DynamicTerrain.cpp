@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
+#include "platform/render/JsonVector.h"
 #include "platform/store/Json.h"
 
 Result<TerrainData> DynamicTerrain::ReadTerrain(std::string_view text) {
@@ -18,10 +19,10 @@ Result<TerrainData> DynamicTerrain::ReadTerrain(std::string_view text) {
         data.heightmapResolution = resolution->get<int>();
     }
     if (auto size = parsed->find("size"); size != parsed->end()) {
-        if (!size->is_array() || size->size() != 3 || !(*size)[0].is_number() || !(*size)[1].is_number() ||
-            !(*size)[2].is_number())
+        std::optional<Vector3> read = JsonVector3(*size);
+        if (!read)
             return Error::BadData("size is [x, y, z]");
-        data.size = {(*size)[0].get<float>(), (*size)[1].get<float>(), (*size)[2].get<float>()};
+        data.size = *read;
     }
     return data;
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/render/JsonVector.h"
 std::size_t Mesh::IndexCount() const {
     std::size_t count = 0;
     for (const std::vector<int>& indices : subMeshes)
@@ -61,10 +62,10 @@ Result<Mesh> Mesh::Read(const nlohmann::json& record) {
         if (!vertices->is_array() || vertices->size() > MAX_VERTICES)
             return Error::BadData(fmt::format("mesh {}: vertices is no list of at most {}", mesh.name, MAX_VERTICES));
         for (const nlohmann::json& vertex : *vertices) {
-            if (!vertex.is_array() || vertex.size() != 3 || !vertex[0].is_number() || !vertex[1].is_number() ||
-                !vertex[2].is_number())
+            std::optional<Vector3> position = JsonVector3(vertex);
+            if (!position)
                 return Error::BadData(fmt::format("mesh {}: a vertex is a position [x, y, z]", mesh.name));
-            mesh.vertices.push_back({vertex[0].get<float>(), vertex[1].get<float>(), vertex[2].get<float>()});
+            mesh.vertices.push_back(*position);
         }
     }
     if (auto bones = record.find("boneIndices"); bones != record.end()) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/JsonVector.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace {
@@ -66,10 +67,10 @@ Result<void> ReadNode(const nlohmann::json& record, RenderNode& node, std::size_
     if (auto active = record.find("active"); active != record.end() && active->is_boolean())
         node.active = active->get<bool>();
     if (auto position = record.find("position"); position != record.end()) {
-        if (!position->is_array() || position->size() != 3 || !(*position)[0].is_number() ||
-            !(*position)[1].is_number() || !(*position)[2].is_number())
+        std::optional<Vector3> read = JsonVector3(*position);
+        if (!read)
             return Error::BadData(fmt::format("node {}: position is [x, y, z]", node.name));
-        node.localPosition = {(*position)[0].get<float>(), (*position)[1].get<float>(), (*position)[2].get<float>()};
+        node.localPosition = *read;
     }
     if (auto skinned = record.find("skinnedMeshRenderer"); skinned != record.end()) {
         Result<SkinnedPart> part = ReadSkinned(*skinned, node.name);
