@@ -222,7 +222,7 @@ std::vector<RoleResource::Entry> RoleResource::materialEntries(const RoleDressin
             continue;
         Configs::EquipConfig* config =
             store && !dressing.parts[i].empty() ? store->getEquipConfig(dressing.parts[i]) : nullptr;
-        for (const SkinnedPart* part : dressing.templates[i]->SkinnedParts())
+        for (const SkinnedRecord* part : dressing.templates[i]->SkinnedRenderers())
             for (const std::string& slot : part->materials) {
                 std::string name = slot;
                 std::string_view trimmed = slot;

@@ -21,13 +21,13 @@ void DepthFirst(GameObject& object, std::vector<GameObject*>& into) {
         DepthFirst(*child, into);
 }
 
-std::shared_ptr<const RenderTemplate> DefaultPartOf(const nlohmann::json& root) {
+std::shared_ptr<const RenderTemplate> StandInOf(const nlohmann::json& root) {
     auto children = root.find("children");
     if (children == root.end() || !children->is_array())
         return nullptr;
     for (const nlohmann::json& child : *children) {
         auto name = child.is_object() ? child.find("name") : child.end();
-        if (name == child.end() || *name != RoleSkin::DEFAULT_PART)
+        if (name == child.end() || *name != RoleSkin::STAND_IN)
             continue;
         Result<RenderTemplate> read = RenderTemplate::Read(child);
         if (!read)
@@ -53,7 +53,7 @@ void RoleSkin::SetBone(bool isMale) {
         old->SetName(std::string());
         Object::Destroy(*old);
     }
-    defaultPart.reset();
+    standIn.reset();
 
     GameObject* bone = nullptr;
     if (chosen) {
@@ -61,7 +61,7 @@ void RoleSkin::SetBone(bool isMale) {
         if (read) {
             bone = &read->Instantiate(&gameObject());
             bone->SetName(chosen->name);
-            defaultPart = DefaultPartOf(chosen->root);
+            standIn = StandInOf(chosen->root);
             addRoleBone(*bone, *chosen);
         } else {
             Log::Warn("{}: skeleton {} is unusable: {}", Path(), chosen->path, read.error().message);
@@ -117,7 +117,7 @@ void RoleSkin::SetSuit(bool shareResource, std::function<void()> callback, std::
         [self = Ref<RoleSkin>(this), callback = std::move(callback)](RoleDressing dressing) {
             onLoaded(self, callback, std::move(dressing));
         },
-        suitId, defaultPart);
+        suitId, standIn);
 }
 
 void RoleSkin::onLoaded(Ref<RoleSkin> self, std::function<void()> callback, RoleDressing dressing) {
@@ -154,7 +154,7 @@ void RoleSkin::combine(const RoleDressing& dressing) {
     for (const std::shared_ptr<const RenderTemplate>& part : dressing.templates) {
         if (!part)
             continue;
-        for (const SkinnedPart* renderer : part->SkinnedParts()) {
+        for (const SkinnedRecord* renderer : part->SkinnedRenderers()) {
             for (std::size_t at = 0; at < renderer->materials.size(); ++at, ++nextMaterial)
                 materials.push_back(nextMaterial < dressing.materials.size() ? dressing.materials[nextMaterial]
                                                                              : nullptr);

@@ -25,7 +25,7 @@ public:
     static constexpr const char* SKELETON_MALE = "Avatar/prefab/bone_male";
     static constexpr const char* SKELETON_FEMALE = "Avatar/prefab/bone_female";
     // The node of a skeleton template whose renderer stands in for a part that cannot be shown.
-    static constexpr const char* DEFAULT_PART = "DefaultPart";
+    static constexpr const char* STAND_IN = "StandIn";
     static constexpr const char* EMPTY_SKELETON = "bone";
 
     std::shared_ptr<const ViewTemplateAsset> bone_male;
@@ -59,5 +59,5 @@ private:
     Ref<RoleAnimation> anim;
     AnimationType type = AnimationType::Ride;
     std::vector<LoadTaskHandle> tasks; // own loads of the current suit
-    std::shared_ptr<const RenderTemplate> defaultPart;
+    std::shared_ptr<const RenderTemplate> standIn;
 };

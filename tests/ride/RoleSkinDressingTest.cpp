@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(RoleSkinDressingTest, ATwoPartSuitWithABikeMergesOneSubMeshPerPartRendererOnEitherSkeleton) {
+TEST_F(RoleSkinDressingTest, ATwoPieceSuitWithABikeMergesOneSubMeshPerRendererOnEitherSkeleton) {
     // The female suit of two parts is made here; the male one ships.
     ConfigManager::Instance()->getEquipConfig("11103")->combine = "11101,11102";
     Pack();
@@ -145,7 +145,7 @@ TEST_F(RoleSkinDressingTest, AFigureDestroyedBeforeItsLoadsAnswerGivesThemBackAt
     EXPECT_FALSE(isCalled);
 }
 
-TEST_F(RoleSkinDressingTest, APartThatCannotBeShownGetsTheDefaultPartWithOneLogLine) {
+TEST_F(RoleSkinDressingTest, WhatCannotBeShownGetsTheStandInWithOneLogLine) {
     // 4101 has a record but no template; 9991's template names vertices it does not have.
     AddEquipment(R"([{"mark": "4101", "category": 4, "mat": 1, "combine": ""},
                      {"mark": "9991", "category": 4, "mat": 1, "combine": ""},

@@ -12,7 +12,7 @@ public:
     float nearClipPlane = 0.1f;
     float farClipPlane = 100;
     float fieldOfView = 60; // degrees
-    float aspectRatio = 1;
+    float widthOverHeight = 1;
     bool orthographic = false;
     float orthographicSize = 10;
     int ignoreLayers = 0; // layer mask

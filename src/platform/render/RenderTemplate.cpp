@@ -30,10 +30,10 @@ Result<std::vector<std::string>> Names(const nlohmann::json& record, const char*
     return names;
 }
 
-Result<SkinnedPart> ReadSkinned(const nlohmann::json& record, const std::string& node) {
+Result<SkinnedRecord> ReadSkinned(const nlohmann::json& record, const std::string& node) {
     if (!record.is_object())
         return Error::BadData(fmt::format("node {}: skinnedMeshRenderer is no object", node));
-    SkinnedPart part;
+    SkinnedRecord part;
     if (auto enabled = record.find("enabled"); enabled != record.end() && enabled->is_boolean())
         part.enabled = enabled->get<bool>();
     Result<std::vector<std::string>> materials = Names(record, "materials");
@@ -73,7 +73,7 @@ Result<void> ReadNode(const nlohmann::json& record, RenderNode& node, std::size_
         node.localPosition = *read;
     }
     if (auto skinned = record.find("skinnedMeshRenderer"); skinned != record.end()) {
-        Result<SkinnedPart> part = ReadSkinned(*skinned, node.name);
+        Result<SkinnedRecord> part = ReadSkinned(*skinned, node.name);
         if (!part)
             return part.error();
         node.skinned = std::move(*part);
@@ -102,11 +102,11 @@ Result<void> ReadNode(const nlohmann::json& record, RenderNode& node, std::size_
     return {};
 }
 
-void CollectParts(const RenderNode& node, std::vector<const SkinnedPart*>& parts) {
+void CollectRenderers(const RenderNode& node, std::vector<const SkinnedRecord*>& parts) {
     if (node.skinned && node.skinned->enabled)
         parts.push_back(&*node.skinned);
     for (const RenderNode& child : node.children)
-        CollectParts(child, parts);
+        CollectRenderers(child, parts);
 }
 
 GameObject& Build(const RenderNode& node, GameObject* parent) {
@@ -160,9 +160,9 @@ Result<RenderTemplate> RenderTemplate::Read(const nlohmann::json& root) {
     return read;
 }
 
-std::vector<const SkinnedPart*> RenderTemplate::SkinnedParts() const {
-    std::vector<const SkinnedPart*> parts;
-    CollectParts(root, parts);
+std::vector<const SkinnedRecord*> RenderTemplate::SkinnedRenderers() const {
+    std::vector<const SkinnedRecord*> parts;
+    CollectRenderers(root, parts);
     return parts;
 }
 

@@ -16,7 +16,7 @@ class GameObject;
 
 // A skinned renderer as a template holds it: its mesh, the names of its material slots and of
 // the bones its vertices name.
-struct SkinnedPart {
+struct SkinnedRecord {
     bool enabled = true;
     std::shared_ptr<const Mesh> mesh;
     std::vector<std::string> materials;
@@ -27,7 +27,7 @@ struct RenderNode {
     std::string name;
     bool active = true;
     Vector3 localPosition;
-    std::optional<SkinnedPart> skinned;
+    std::optional<SkinnedRecord> skinned;
     std::optional<std::vector<AnimationClip>> clips; // an animation component with these clips
     std::vector<RenderNode> children;
 };
@@ -46,7 +46,7 @@ public:
 
     const RenderNode& Root() const { return root; }
     // The switched-on skinned renderers, depth-first.
-    std::vector<const SkinnedPart*> SkinnedParts() const;
+    std::vector<const SkinnedRecord*> SkinnedRenderers() const;
     // Builds the tree as the last child of parent (a new root when parent is null), with its
     // skinned renderers (materials left empty, bones found by name inside the copy) and
     // animation components.

@@ -67,7 +67,7 @@ TEST_F(RenderTemplateTest, ACopyFindsItsBonesByNameAndListsSwitchedOnRenderersDe
         {"name": "b", "skinnedMeshRenderer": {"mesh": {}, "materials": ["4", null]}}]})");
     Result<RenderTemplate> read = RenderTemplate::Read(json);
     ASSERT_TRUE(read);
-    std::vector<const SkinnedPart*> parts = read->SkinnedParts();
+    std::vector<const SkinnedRecord*> parts = read->SkinnedRenderers();
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0]->materials, (std::vector<std::string>{"3"}));
     EXPECT_EQ(parts[1]->materials, (std::vector<std::string>{"4", ""}));
