@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTemplate.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "ride/RoleAnimation.h"
 #include "ride/RoleBone.h"
 #include "ride/RoleResource.h"
 #include "server/ConfigManager.h"
@@ -222,6 +223,24 @@ TEST_F(RoleSkinDressingTest, WheelEffectsShowOnlyWithTheirMaterialsWhileHDRIsWan
     EXPECT_FALSE(bone->avaliable);
     UIViewRoot::onHDRChanged.Raise(true);
     EXPECT_FALSE(bone->qianlun->gameObject().activeSelf()) << "no effect materials: never shown";
+}
+
+TEST_F(RoleSkinDressingTest, ASecondSkeletonReplacesTheFirstWithItsOwnAnimation) {
+    Pack();
+    RoleSkin& skin = MakeFigure("switch");
+    skin.SetBone(true);
+    Ref<GameObject> first(skin.Skeleton());
+    Ref<RoleAnimation> firstAnim(skin.Anim());
+    ASSERT_TRUE(first && firstAnim);
+    skin.SetBone(false);
+    ASSERT_NE(skin.Skeleton(), nullptr);
+    EXPECT_EQ(skin.Skeleton()->name(), "bone_female");
+    ASSERT_NE(skin.Anim(), nullptr);
+    EXPECT_EQ(&skin.Anim()->gameObject(), skin.Skeleton());
+    Step();
+    EXPECT_FALSE(first) << "the old skeleton is gone by the end of the frame";
+    EXPECT_FALSE(firstAnim);
+    EXPECT_EQ(skin.gameObject().ChildCount(), 1u);
 }
 
 TEST_F(RoleSkinDressingTest, EveryShippedFigureTemplateReadsWithItsMeshesWhole) {
