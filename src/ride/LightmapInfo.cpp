@@ -1,5 +1,7 @@
 #include "ride/LightmapInfo.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/ViewBinder.h"
 #include "ride/LightmapSettings.h"
 
@@ -11,6 +13,8 @@ void LightmapInfo::BindFields(ViewBinder& binder) {
     binder.Value("lightmapOffset", lightmapOffset);
 }
 
+void LightmapInfo::Awake() { render = Ref<MeshRenderer>(gameObject().GetComponent<MeshRenderer>()); }
+
 void LightmapInfo::OnEnable() {
     readyHook = onLightmapsReady.Subscribe([this] { onReady(); });
 }
@@ -21,4 +25,8 @@ void LightmapInfo::onReady() {
     const auto count = static_cast<int>(LightmapSettings::Lightmaps().size());
     appliedIndex = lightmapIndex >= 0 && lightmapIndex < count ? lightmapIndex : -1;
     isApplied = true;
+    if (MeshRenderer* renderer = render.Get()) {
+        renderer->settings.lightmapIndex = appliedIndex;
+        renderer->settings.lightmapScaleOffset = LightmapScaleOffset();
+    }
 }

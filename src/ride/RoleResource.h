@@ -3,13 +3,31 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Singleton.h"
 #include "loading/ILoadTask.h"
 #include "loading/LoadedAssets.h"
+#include "platform/render/Material.h"
+
+class ResourcesLoader;
+#include "platform/render/RenderTemplate.h"
+
+// What one dressing is made of: per part (in part order) its template, or none when it is
+// missing; the materials of every slot of those templates in running order (none where
+// missing); the wheel-effect materials; and the two load tasks of own loads.
+struct RoleDressing {
+    std::vector<std::string> parts; // part ids; empty where an outfit id named nothing
+    std::vector<std::shared_ptr<const RenderTemplate>> templates;
+    std::vector<std::shared_ptr<const Material>> materials;
+    std::vector<std::shared_ptr<const Material>> effects;
+    std::vector<LoadTaskHandle> tasks;
+    int standIns = 0; // parts the fallback template stands in for
+};
 
 // The store of rider-figure resources: part templates and materials, cached by their key (the
 // asset's bundle name) while a ride is prepared and run, emptied when the ride closes. Made by
@@ -30,10 +48,32 @@ public:
     // Empties both caches and gives every held load task back.
     void ClearCache();
 
+    using DressingCallback = std::function<void(RoleDressing)>;
+
+    // Expands the suits and delivers their templates and materials: from the cache at once in
+    // shared mode, else by two loads that answer in later frames and whose tasks the receiver
+    // keeps. A part whose template is missing or unusable, and an outfit id that names no part,
+    // get the fallback template (may be none) in their place, with one log line per dressing.
+    // The callback always runs, also without a bundle loader.
+    void LoadResources(bool shareResource, DressingCallback callback, const std::vector<std::string>& suitId,
+                       std::shared_ptr<const RenderTemplate> fallback = nullptr) const;
+
     // Suits expanded into configured part ids, in order; a suit nested in itself stops there.
+    // Ids that are no equipment id (IsEquipId) are skipped: they would become asset names.
     static std::vector<std::string> ExpandSuit(const std::vector<std::string>& suits);
+    // Up to MAX_ID_LENGTH decimal digits.
+    static bool IsEquipId(std::string_view id);
+    static constexpr std::size_t MAX_ID_LENGTH = 20;
     // The template key of a part: the id without its last character, then "0".
     static std::string PrefabKey(const std::string& partId);
+    // The material key of a name; none when the key would be no bundle name.
+    static std::optional<std::string> MaterialKey(const std::string& name);
+    static std::string EffectKey(const std::string& partId);
+    // The template's unusable shape is logged once with the key; none then.
+    static std::shared_ptr<const RenderTemplate> ReadTemplate(const std::string& key,
+                                                              const std::shared_ptr<const ViewTemplateAsset>& asset);
+    static std::shared_ptr<const Material> ReadMaterial(const std::string& key,
+                                                        const std::shared_ptr<const MaterialAsset>& asset);
 
     std::shared_ptr<const ViewTemplateAsset> FindPrefab(const std::string& key) const;
     std::shared_ptr<const MaterialAsset> FindMaterial(const std::string& key) const;
@@ -45,6 +85,16 @@ protected:
     void OnRestart() override;
 
 private:
+    struct Entry {
+        std::string key;
+        std::string path;
+    };
+    static void deliverMaterials(RoleDressing dressing, std::shared_ptr<const RenderTemplate> fallback,
+                                 DressingCallback callback, const RoleResource* shared);
+    static std::vector<Entry> materialEntries(const RoleDressing& dressing, std::size_t& materialCount);
+    static bool isPacked(const ResourcesLoader& loader, const std::string& key);
+    static void finish(RoleDressing& dressing, const std::shared_ptr<const RenderTemplate>& fallback);
+
     static void expand(const std::string& id, std::vector<std::string>& parts, std::vector<std::string>& chain);
 
     std::map<std::string, std::shared_ptr<const ViewTemplateAsset>> prefabCache;

@@ -33,7 +33,8 @@ protected:
             if (!bundle)
                 continue;
             for (const BundleEntry& asset : (*bundle)->Entries()) {
-                if (asset.type != AssetType::ViewTemplate)
+                // Figure parts and skeletons are render templates, checked with the ride's figures.
+                if (asset.type != AssetType::ViewTemplate || asset.path.starts_with("Assets/Avatar/"))
                     continue;
                 Result<std::vector<std::byte>> bytes = (*bundle)->Read(asset.path, asset.type);
                 EXPECT_TRUE(bytes) << asset.path;

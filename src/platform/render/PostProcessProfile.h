@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+
+// The screen effects of a scene as settings. Inert: nothing is drawn.
+struct PostProcessProfile {
+    std::string name;
+    bool bloom = false;
+    float bloomIntensity = 0;
+    float bloomThreshold = 1;
+    bool colorGrading = false;
+    float postExposure = 0;
+    float saturation = 0;
+    bool vignette = false;
+    float vignetteIntensity = 0;
+    bool motionBlur = false;
+};
+
+// Applies a profile to the camera it sits on while it is enabled.
+class PostProcessVolume final : public Component {
+public:
+    PostProcessProfile profile;
+    bool isGlobal = true;
+    float weight = 1;
+};
