@@ -2,8 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Material.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/Material.h"
 #include "platform/ui/UIMesh.h"
 
 class Camera;
