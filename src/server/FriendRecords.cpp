@@ -43,3 +43,24 @@ void FriendData::UpdateInfo(const FriendData& row) {
     expire = Saturating::Add(Clocks::UtcNowTicks(), Saturating::Mul(row.expire, Clocks::TICKS_PER_SECOND));
     CharacterInfo::UpdateInfo(row);
 }
+
+void FriendMomentData::Update(const FriendMomentData& other) {
+    if (other.id != id)
+        return;
+    likeNum = other.likeNum;
+    liked = other.liked;
+    read = other.read;
+    dynamicType = other.dynamicType;
+    titleId = other.titleId;
+    nickName = other.nickName;
+    content = other.content;
+    createdAt = other.createdAt;
+    updatedAt = other.updatedAt;
+}
+
+std::int64_t FriendDetailsData::ListedLikes() const {
+    std::int64_t sum = 0;
+    for (const FriendMomentData& moment : dynamicList)
+        sum += moment.likeNum;
+    return sum;
+}

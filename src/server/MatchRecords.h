@@ -25,7 +25,7 @@ struct GradeMatch {
     Configs::GradeConfig* Grade() const;
     Configs::PathConfig* Path() const;
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(GradeMatch, levelId, riseTerm)
+    JSON_ORDERED_RECORD(GradeMatch, levelId, riseTerm)
 };
 
 // The match currently offered for a room race type. The reply's expire counts seconds until
@@ -88,8 +88,7 @@ struct CareerData {
     bool Isdraw() const { return Isopen() && isdraw; }
     void Draw() { isdraw = true; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CareerData, category, isdraw, isopen, mark, name, rewardlevel, star,
-                                                type)
+    JSON_ORDERED_RECORD(CareerData, category, isdraw, isopen, mark, name, rewardlevel, star, type)
 };
 
 // The reply of a career reward claim.
@@ -103,7 +102,7 @@ struct CareerReward {
 
     const std::string& EquipmentID() const { return equipmentId; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CareerReward, createdAt, equipmentId, id, roleGrade, roleId, updatedAt)
+    JSON_ORDERED_RECORD(CareerReward, createdAt, equipmentId, id, roleGrade, roleId, updatedAt)
 };
 
 // The period of a champion ranking.
@@ -133,8 +132,8 @@ struct Champion {
     std::int32_t Level() const { return roleLevel; }
     const std::string& Icon() const { return icon; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(Champion, costTime, mapId, mapRank, roleCity, roleId, roleName, roleSex,
-                                                rankChange, roleLevel, icon)
+    JSON_ORDERED_RECORD(Champion, costTime, mapId, mapRank, roleCity, roleId, roleName, roleSex, rankChange, roleLevel,
+                        icon)
 };
 
 // The rider's place in a champion ranking and the rows around it.
@@ -144,7 +143,7 @@ struct ChampionRank {
     std::int32_t costTime = 0; // Seconds.
     std::vector<Champion> rankList;
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ChampionRank, rank, rankChange, costTime, rankList)
+    JSON_ORDERED_RECORD(ChampionRank, rank, rankChange, costTime, rankList)
 };
 
 // One leaderboard row.
@@ -161,6 +160,6 @@ struct RankData {
     std::string rankContent;
     std::int32_t title = 0;
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RankData, roleId, cityId, userName, exp, headIcon, level, rankChange,
-                                                rankData, ranking, rankContent, title)
+    JSON_ORDERED_RECORD(RankData, roleId, cityId, userName, exp, headIcon, level, rankChange, rankData, ranking,
+                        rankContent, title)
 };
