@@ -218,9 +218,9 @@ private:
     struct LoadState;
 
     template<typename T> void send(HubRequest::Target target, HubRequest::Handler<T> onReply, ErrorCallback onError);
-    // Which replies a fetch stores in its cache: successful ones (with or without a record), any
-    // the client could read, or only those that carry a record.
-    enum class Keep { Success, Decoded, Record };
+    // Which replies a fetch stores in its cache: successful ones (with or without a record), or
+    // any the client could read.
+    enum class Keep { Success, Decoded };
     // Fetches a T, stores the reply's record in the cache as keep says, then runs then with the reply.
     template<typename T>
     void fetchInto(std::optional<T> DataHandler::*cache, HubRequest::Target target, Keep keep,
@@ -258,7 +258,6 @@ private:
     using FriendCache = std::vector<FriendData> DataHandler::*;
     void fetchFriends(const char* path, FriendCache cache, Event<>& updated, SuccessCallback callback,
                       ErrorCallback onError);
-    static void mergeFriends(std::vector<FriendData>& cache, const std::vector<FriendData>& rows);
     using DotFlag = bool DataHandler::*;
     void fetchDot(const char* path, DotFlag flag, Event<>& updated, FlagCallback callback, ErrorCallback onError);
 
@@ -309,9 +308,7 @@ void DataHandler::fetchInto(std::optional<T> DataHandler::*cache, HubRequest::Ta
     send<T>(
         std::move(target),
         [this, cache, keep, then = std::move(then)](const HubReply<T>& reply) {
-            const bool isKept = keep == Keep::Success   ? reply.success
-                                : keep == Keep::Decoded ? reply.isDecoded
-                                                        : reply.data.has_value();
+            const bool isKept = keep == Keep::Success ? reply.success : reply.isDecoded;
             if (isKept)
                 this->*cache = reply.data;
             if (then)

@@ -29,29 +29,13 @@ void DataHandler::fetchFriends(const char* path, FriendCache cache, Event<>& upd
         get(path),
         [this, cache, event, callback](const HubReply<std::vector<FriendData>>& reply) {
             if (reply.success) {
-                mergeFriends(this->*cache, reply.data.value_or(std::vector<FriendData>()));
+                MergeFriendList(this->*cache, reply.data.value_or(std::vector<FriendData>()));
                 event->Raise();
             }
             if (callback)
                 callback(reply.success);
         },
         std::move(onError));
-}
-
-void DataHandler::mergeFriends(std::vector<FriendData>& cache, const std::vector<FriendData>& rows) {
-    // The cached list keeps its identity and its survivors their order; new rows follow.
-    std::erase_if(cache, [&rows](const FriendData& entry) {
-        return std::none_of(rows.begin(), rows.end(),
-                            [&entry](const FriendData& row) { return row.RoleID() == entry.RoleID(); });
-    });
-    for (const FriendData& row : rows) {
-        auto found = std::find_if(cache.begin(), cache.end(),
-                                  [&row](const FriendData& entry) { return entry.RoleID() == row.RoleID(); });
-        if (found != cache.end())
-            found->UpdateInfo(row);
-        else
-            cache.push_back(row);
-    }
 }
 
 bool DataHandler::NewFriend() const {

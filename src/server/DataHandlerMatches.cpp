@@ -7,12 +7,15 @@
 #include "transport/Request.h"
 
 void DataHandler::RefresGradeMap(std::function<void(const ::GradeMatch*)> action, ErrorCallback onError) {
-    // A record counts whatever the envelope says; without one the cached entry stays.
-    fetchInto(
-        &DataHandler::gradeMatch, get(Request::urlQualifying), Keep::Record,
+    // Only a successful reply's record replaces the entry: a failure's data is no promotion map.
+    // Every reply calls the action once, so the load and the after-upload refresh never wait in vain.
+    send<::GradeMatch>(
+        get(Request::urlQualifying),
         [this, action](const HubReply<::GradeMatch>& reply) {
-            if (reply.data)
+            if (reply.success && reply.data) {
+                gradeMatch = reply.data;
                 onGradeMatch.Raise(*gradeMatch);
+            }
             if (action)
                 action(GradeMatch());
         },

@@ -1,5 +1,9 @@
 #include "server/FriendRecords.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "platform/core/Clocks.h"
 #include "platform/core/Saturating.h"
 
@@ -63,4 +67,24 @@ std::int64_t FriendDetailsData::ListedLikes() const {
     for (const FriendMomentData& moment : dynamicList)
         sum += moment.likeNum;
     return sum;
+}
+
+void MergeFriendList(std::vector<FriendData>& cache, const std::vector<FriendData>& rows) {
+    std::unordered_set<std::int64_t> named;
+    for (const FriendData& row : rows)
+        named.insert(row.RoleID());
+    std::erase_if(cache, [&named](const FriendData& entry) { return !named.contains(entry.RoleID()); });
+    // Indexed once, so that a list of hundreds merges in one pass; a role id repeated in the
+    // cache updates its first entry, as a search from the front would.
+    std::unordered_map<std::int64_t, std::size_t> cached;
+    for (std::size_t i = 0; i < cache.size(); ++i)
+        cached.emplace(cache[i].RoleID(), i);
+    for (const FriendData& row : rows) {
+        if (auto found = cached.find(row.RoleID()); found != cached.end()) {
+            cache[found->second].UpdateInfo(row);
+        } else {
+            cached.emplace(row.RoleID(), cache.size());
+            cache.push_back(row);
+        }
+    }
 }

@@ -56,6 +56,11 @@ protected:
     }
 };
 
+// Merges a fetched list into the cached one, which keeps its identity (screens hold it): entries
+// whose role id no row names leave, the others take their row's values in place and keep their
+// order, and rows of new role ids follow in reply order.
+void MergeFriendList(std::vector<FriendData>& cache, const std::vector<FriendData>& rows);
+
 // One rider found by a name search. SendFlag never comes from the reply.
 class UserDataByName : public FriendData {
 public:
