@@ -6,6 +6,7 @@
 
 #include "platform/core/Clocks.h"
 #include "platform/core/Saturating.h"
+#include "server/ConfigManager.h"
 
 std::int64_t FriendData::ExpireS() const {
     return Saturating::Sub(expire, Clocks::UtcNowTicks()) / Clocks::TICKS_PER_SECOND;
@@ -87,4 +88,10 @@ void MergeFriendList(std::vector<FriendData>& cache, const std::vector<FriendDat
             cache.push_back(row);
         }
     }
+}
+
+std::shared_ptr<const Sprite> FriendMomentData::TitleSprite() const {
+    ConfigManager* configs = ConfigManager::Instance();
+    Configs::TitleConfig* found = configs ? configs->GetTitle(titleId) : nullptr;
+    return found ? found->Sprite() : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ struct FriendMomentData {
     bool Read() const { return read == 1; }
     std::int32_t DynamicType() const { return dynamicType; }
     const std::string& NickName() const { return nickName; }
+    // The badge of the author's title, none when there is no such title.
+    std::shared_ptr<const Sprite> TitleSprite() const;
     const std::string& Content() const { return content; }
     const std::string& CreatedAt() const { return createdAt; }
     const std::string& UpdatedAt() const { return updatedAt; }

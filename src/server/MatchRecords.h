@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/store/Json.h"
+#include "server/CharacterInfo.h"
 
 namespace Configs {
 class ChampionConfig;
@@ -120,6 +123,7 @@ struct Champion {
     std::int32_t rankChange = 0;
     std::int32_t roleLevel = 0;
     std::string icon;
+    std::int32_t title = 0;
 
     std::int32_t CostTime() const { return costTime; }
     std::int64_t PathID() const { return mapId; }
@@ -131,9 +135,23 @@ struct Champion {
     std::int32_t Change() const { return rankChange; }
     std::int32_t Level() const { return roleLevel; }
     const std::string& Icon() const { return icon; }
+    std::int32_t Title() const { return title; }
+    // The badge of the title configuration, none when there is no such title.
+    std::shared_ptr<const ::Sprite> TitleSprite() const;
+    // The head picture once loaded (downloaded, or the built-in head when the download failed).
+    std::shared_ptr<const ::Sprite> Sprite() const { return portrait.HeadSprite(); }
+    bool FileReady() const { return portrait.IsFileReady(); }
+    // Makes sure the head picture is there, then calls back; a failed download is tried again next time.
+    void LoadResource(std::function<void()> callback);
+    // Returns the use of the downloaded picture; also done when the last copy of the row goes.
+    void ReleaseResource() { portrait.ReleaseIcon(); }
 
     JSON_ORDERED_RECORD(Champion, costTime, mapId, mapRank, roleCity, roleId, roleName, roleSex, rankChange, roleLevel,
-                        icon)
+                        icon, title)
+
+private:
+    // The head picture is loaded and held the way a profile's is; never from the reply.
+    CharacterInfo portrait;
 };
 
 // The rider's place in a champion ranking and the rows around it.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "server/ConfigManager.h"
+#include "server/ConfigTestSupport.h"
 #include "server/DataHubTest.h"
 #include "standin/Envelopes.h"
 
@@ -133,6 +135,56 @@ TEST_F(DataHandlerCareerRankTest, ARankingThatFailsInTransportReachesOnlyTheErro
     ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }, WAIT_BOUND));
     EXPECT_FALSE(isCalledBack);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(DataHandlerCareerRankTest, ARankingRowsHeadPictureIsDownloadedOnceAndTriedAgainAfterAFailure) {
+    Standin pictures{{.configRoutes = Standin::ShippedFixtures("config")}};
+    struct Case {
+        const char* what;
+        const char* picture;
+        bool isReady;
+    };
+    for (const Case c : {Case{"a picture the server has", "ad_01.png", true},
+                         Case{"a picture the server lacks", "missing.png", false}}) {
+        SCOPED_TRACE(c.what);
+        Champion row;
+        row.roleSex = "1";
+        row.icon = pictures->ResourceRoot() + "/config-images/" + c.picture;
+        for (int call = 1; call <= 2; ++call) {
+            bool isCalledBack = false;
+            row.LoadResource([&] { isCalledBack = true; });
+            ASSERT_TRUE(PumpUntil([&] { return isCalledBack; }, WAIT_BOUND));
+            EXPECT_EQ(row.FileReady(), c.isReady);
+            EXPECT_EQ(row.Sprite() != nullptr, c.isReady) << "no built-in head without the bundles";
+        }
+        const std::size_t asked = pictures->Requests().CountForPath(std::string("/config-images/") + c.picture);
+        EXPECT_EQ(asked > 1, !c.isReady) << "a downloaded picture is not fetched again, a failed one is";
+        row.ReleaseResource();
+        EXPECT_FALSE(row.FileReady());
+    }
+}
+
+TEST_F(DataHandlerCareerRankTest, RowsAndMomentsShowTheBadgeOfTheirTitleOrNone) {
+    ConfigManager& store = ConfigManager::Initialize();
+    store.SetAssets(std::make_unique<TestAssets>(std::make_shared<TestAssets::Shared>()));
+    store.StoreTable(10, Envelope(ReadConfigFixture("titles.json")));
+    ASSERT_TRUE(PumpUntil([&] { return store.GetTitle(2) && store.GetTitle(2)->Sprite(); }, WAIT_BOUND));
+    struct Case {
+        const char* what;
+        std::int32_t title;
+        bool hasBadge;
+    };
+    for (const Case c : {Case{"a known title", 2, true}, Case{"no such title", 999, false}}) {
+        SCOPED_TRACE(c.what);
+        Champion row;
+        row.title = c.title;
+        FriendMomentData moment;
+        moment.titleId = c.title;
+        const std::shared_ptr<const Sprite> expected = c.hasBadge ? store.GetTitle(c.title)->Sprite() : nullptr;
+        EXPECT_EQ(row.TitleSprite(), expected);
+        EXPECT_EQ(moment.TitleSprite(), expected);
+        EXPECT_EQ(row.TitleSprite() != nullptr, c.hasBadge);
+    }
 }
 
 } // namespace
