@@ -199,6 +199,19 @@ TEST_F(DataHandlerCourseResultsTest, APlanIsCreatedFetchedAgainAndDeletedWithIts
     EXPECT_NE(hub->CourseReportData(), nullptr);
 }
 
+TEST_F(DataHandlerCourseResultsTest, ARefusedPlanCancellationAnswersAtOnceAndKeepsThePlan) {
+    Answered([this](auto done) { hub->GetMyCourseGroup([done](bool) { done(); }, {}); });
+    ServeFailure("DELETE", "/courses/deleteMyCourse");
+    const std::size_t first = server->Requests().All().size();
+    std::optional<std::pair<bool, std::string>> answer;
+    hub->DeleteCourseGroup([&](bool success, const std::string& message) { answer.emplace(success, message); }, {});
+    ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }, WAIT_BOUND));
+    EXPECT_FALSE(answer->first);
+    EXPECT_EQ(answer->second, "refused by the test") << "the reason shown to the rider";
+    EXPECT_EQ(PathsSince(first), std::vector<std::string>{GamePath("/courses/deleteMyCourse")}) << "nothing fetched";
+    ASSERT_NE(hub->CourseGroupData(), nullptr);
+}
+
 TEST_F(DataHandlerCourseResultsTest, ARefusedPlanCreationCallsBackWithThePlanHeldBefore) {
     Answered([this](auto done) { hub->GetMyCourseGroup([done](bool) { done(); }, {}); });
     ServeFailure("POST", "/courses/generateMyCourse");
