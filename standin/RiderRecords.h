@@ -23,7 +23,7 @@ public:
 
     explicit RiderRecords(Database& store) : database(store) {}
 
-    // A token of the data fixtures or added to them, else one the sign-in routes issued.
+    // A token of the data fixtures or added to them, else one the sign-in routes handed out.
     std::optional<std::int64_t> RoleOf(const std::string& token);
     // The role of the request's token; a role id that the request names (as a JSON number or
     // text alike) must be that role.

@@ -15,17 +15,13 @@
 
 namespace {
 
-const CourseRating* FindRating(const std::optional<std::vector<CourseRating>>& ratings, std::int64_t pathID) {
+// The rating of the route, null without one; const or not as the list is.
+template<typename Ratings> auto FindRating(Ratings& ratings, std::int64_t pathID) -> decltype(&ratings->front()) {
     if (!ratings)
         return nullptr;
     auto found = std::find_if(ratings->begin(), ratings->end(),
                               [pathID](const CourseRating& rating) { return rating.path == pathID; });
     return found == ratings->end() ? nullptr : &*found;
-}
-
-CourseRating* FindRating(std::optional<std::vector<CourseRating>>& ratings, std::int64_t pathID) {
-    const auto& constRatings = ratings;
-    return const_cast<CourseRating*>(FindRating(constRatings, pathID));
 }
 
 } // namespace
