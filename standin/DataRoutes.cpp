@@ -19,6 +19,7 @@
 #include "standin/Database.h"
 #include "standin/JsonInput.h"
 #include "standin/LoginRoutes.h"
+#include "standin/RiderRecords.h"
 #include "standin/StandinServer.h"
 
 namespace standin {
@@ -71,7 +72,7 @@ Outcome<json> ReadFixture(const std::filesystem::path& file, json fallback) {
 // and role. Shared by the route handlers, which run on the server's threads; the database locks.
 class DataStore {
 public:
-    explicit DataStore(Database& store) : database(store) {}
+    explicit DataStore(Database& store) : database(store), records(store) {}
 
     Outcome<Done> CreateSchema() {
         return database.Script("CREATE TABLE IF NOT EXISTS data_sessions (token TEXT PRIMARY KEY, roleId INTEGER);"
@@ -83,32 +84,13 @@ public:
         return database.Execute("INSERT OR REPLACE INTO data_sessions (token, roleId) VALUES (?, ?);", {token, roleId});
     }
 
-    // A token of the fixtures or added here, else one the sign-in routes issued.
-    std::optional<std::int64_t> RoleOf(const std::string& token) {
-        if (token.empty())
-            return std::nullopt;
-        Outcome<std::vector<Database::Row>> rows =
-            database.Query("SELECT roleId FROM data_sessions WHERE token = ?;", {token});
-        if (rows && !rows->empty())
-            return Database::Integer(rows->front().at(0));
-        return LoginRoutes::RoleOfToken(database, token);
-    }
+    std::optional<std::int64_t> RoleOf(const std::string& token) { return records.RoleOf(token); }
 
     Outcome<Done> Put(const std::string& kind, std::int64_t roleId, const json& body) {
-        return database.Execute("INSERT OR REPLACE INTO data_records (kind, roleId, body) VALUES (?, ?, ?);",
-                                {kind, roleId, body.dump()});
+        return records.Put(kind, roleId, body);
     }
 
-    Outcome<json> Get(const std::string& kind, std::int64_t roleId) {
-        Outcome<std::vector<Database::Row>> rows =
-            database.Query("SELECT body FROM data_records WHERE kind = ? AND roleId = ?;", {kind, roleId});
-        if (!rows)
-            return Outcome<json>::Failure(rows.Error());
-        if (rows->empty())
-            return json(nullptr);
-        const std::optional<std::string> text = Database::Text(rows->front().at(0));
-        return JsonInput::ParseOrdered(text.value_or("null"), "stored " + kind);
-    }
+    Outcome<json> Get(const std::string& kind, std::int64_t roleId) { return records.Get(kind, roleId); }
 
     Outcome<Done> SeedRole(const json& entry) {
         if (!entry.is_object() || !entry.contains("roleId") || !entry["roleId"].is_number_integer())
@@ -154,6 +136,7 @@ public:
 
 private:
     Database& database;
+    RiderRecords records;
 };
 
 MotionData Refused(const std::string& why) { return MotionData::Fail(MotionCode::REQUEST_ERROR, why); }

@@ -8,8 +8,11 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "standin/CareerRoutes.h"
 #include "standin/ConfigRoutes.h"
+#include "standin/CourseRoutes.h"
 #include "standin/DataRoutes.h"
+#include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
 #include "standin/StandinServer.h"
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
     for (auto registered :
          {standin::ConfigRoutes::Register(*served, fixtures / "config"),
           standin::DataRoutes::Register(*served, fixtures / "data"),
+          standin::CourseRoutes::Register(*served, fixtures / "data"),
+          standin::CareerRoutes::Register(*served, fixtures / "career"),
+          standin::FriendRoutes::Register(*served, fixtures / "data"),
           standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served)),
           standin::MakerAccountRoutes::Register(*served, fixtures / "maker")}) {
         if (!registered) {

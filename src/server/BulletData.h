@@ -4,11 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store/Json.h"
+
 // One scrolling comment over a course video.
 struct BulletData {
     std::string coursesId;
     std::string content;
     float second = 0; // Seconds into the video.
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(BulletData, coursesId, content, second)
+    JSON_ORDERED_RECORD(BulletData, coursesId, content, second)
 };

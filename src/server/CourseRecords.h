@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store/Json.h"
+
 // Records of the rider's course results and course plan, as the game server sends them; JSON
 // keys are the field names.
 
@@ -19,7 +21,7 @@ struct CourseRating {
     const std::string& Comment() const { return comment; }
     const std::string& LatestComment() const { return latest; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CourseRating, path, comment, latest)
+    JSON_ORDERED_RECORD(CourseRating, path, comment, latest)
 };
 
 // The reply of a ride-result upload.
@@ -36,7 +38,7 @@ struct NotifiedData {
     const std::string& NewTitleNotice() const { return newTitleNotice; }
     std::int32_t RoleId() const { return roleId; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(NotifiedData, comment, eventLevel, level, newTitleNotice, roleId)
+    JSON_ORDERED_RECORD(NotifiedData, comment, eventLevel, level, newTitleNotice, roleId)
 };
 
 // One ride of a plan day.
@@ -50,7 +52,7 @@ struct CourseRouteData {
     std::int32_t CourseNo() const { return courseNo; }
     std::int32_t Course() const { return path; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CourseRouteData, haveNotPlay, courseNo, path)
+    JSON_ORDERED_RECORD(CourseRouteData, haveNotPlay, courseNo, path)
 };
 
 // One plan day.
@@ -63,7 +65,7 @@ struct CourseData {
     std::int32_t Day() const { return day; }
     const std::vector<CourseRouteData>& Route() const { return route; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CourseData, courseNum, day, route)
+    JSON_ORDERED_RECORD(CourseData, courseNum, day, route)
 };
 
 // The rider's current course plan.
@@ -82,8 +84,7 @@ struct CourseGroupData {
     std::int64_t RoleId() const { return roleId; }
     const std::vector<CourseData>& CourseModel() const { return courseModel; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CourseGroupData, courseName, createdAt, degree, remainTime, roleId,
-                                                courseModel)
+    JSON_ORDERED_RECORD(CourseGroupData, courseName, createdAt, degree, remainTime, roleId, courseModel)
 };
 
 // The energy of one date of a plan.
@@ -94,7 +95,7 @@ struct CourseCalorieData {
     std::int64_t Calorie() const { return burning; }
     const std::string& Date() const { return createTime; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CourseCalorieData, burning, createTime)
+    JSON_ORDERED_RECORD(CourseCalorieData, burning, createTime)
 };
 
 // One plan of the plan history.
@@ -115,6 +116,5 @@ struct CourseReportData {
     double During() const { return during; }
     const std::vector<CourseCalorieData>& CompletenessData() const { return list; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CourseReportData, id, courseName, createTime, planDegree, distance,
-                                                during, list)
+    JSON_ORDERED_RECORD(CourseReportData, id, courseName, createTime, planDegree, distance, during, list)
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/TextHelpers.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
@@ -164,6 +165,10 @@ HubRequest::Target DataHandler::get(std::string path) {
 
 HubRequest::Target DataHandler::postJson(std::string path, const nlohmann::ordered_json& body) {
     return {HubMethod::Post, std::move(path), body.dump(), ContentType::JSON};
+}
+
+HubRequest::Target DataHandler::postForm(std::string path, const std::string& key, const std::string& value) {
+    return {HubMethod::Post, std::move(path), key + "=" + TextHelpers::PercentEncode(value), ContentType::FORM_DATA};
 }
 
 std::int64_t DataHandler::roleId() {

@@ -17,7 +17,9 @@
 #include "platform/core/Timers.h"
 #include "rooms/ChampionData.h"
 #include "rooms/Messages.h"
+#include "server/BulletData.h"
 #include "server/CourseRecords.h"
+#include "server/CourseSettle.h"
 #include "server/EquipData.h"
 #include "server/FriendRecords.h"
 #include "server/HubRequest.h"
@@ -37,10 +39,15 @@ public:
     using SuccessCallback = std::function<void(bool success)>;
     using MessageCallback = std::function<void(bool success, const std::string& message)>;
     using FlagCallback = std::function<void(bool success, bool flag)>;
+    // The upload's reply record, null when the reply carried none.
+    using NotifiedCallback = std::function<void(const ::NotifiedData*)>;
+    using CourseGroupCallback = std::function<void(bool success, const std::string& message, const ::CourseGroupData*)>;
 
     static constexpr float REFRESH_INTERVAL_SECONDS = 60;
     // The initial load's fetches, in request order.
     static constexpr int LOAD_REQUESTS = 14;
+    // Rows asked of a ranking: the first page only.
+    static constexpr int RANK_PAGE_SIZE = 100;
 
     static inline Event<const ::GradeMatch&> onGradeMatch;
     static inline Event<> onFriendListUpdated;
@@ -96,6 +103,38 @@ public:
     void GetALiNuiSDKToken(std::function<void(bool, const AliNuiAuthData*)> callback);
 
     // Course results and the course plan.
+    // Uploads a solo ride's result, then refreshes the statistics, the role and the grade map one
+    // after the other before the callback. A transport failure reaches only onError.
+    void SetCourseRating(std::int64_t pathID, std::int32_t direction, const std::string& comment, float calorie,
+                         float duration, float distance, float cadence, float ridingPoint, float degree,
+                         double startPoint, std::vector<PointData> datas, GameType gameType, std::int32_t rank,
+                         const std::string& roomid, std::int64_t ticks, NotifiedCallback callback,
+                         ErrorCallback onError);
+    // The same for a ride of the own course plan; the follow-up fetches the plan and its history
+    // in place of the grade map.
+    void SetCourseDIYRating(std::int64_t pathID, std::int32_t direction, std::int64_t totalTime,
+                            std::int64_t courseNumber, std::int32_t day, const std::string& comment, float calorie,
+                            float duration, float distance, float cadence, float ridingPoint, float degree,
+                            double startPoint, std::vector<PointData> datas, GameType gameType, std::int32_t rank,
+                            std::int64_t ticks, NotifiedCallback callback, ErrorCallback onError);
+    // Stores the FTP on the account server; the callback hears the reply's data text only when
+    // the reply's status is success, anything else reaches onError.
+    void SetFTPResult(float ftp, std::function<void(const std::string&)> callback, ErrorCallback onError);
+    // The result record as SetCourseRating sends it (the device texts and the role filled in).
+    static CourseSettle MakeSettle(std::int64_t pathID, std::int32_t direction, const std::string& comment,
+                                   float calorie, float duration, float distance, float cadence, float ridingPoint,
+                                   float degree, double startPoint, std::vector<PointData> datas, GameType gameType,
+                                   std::int32_t rank, const std::string& roomid, std::int64_t ticks);
+    // Records a new grade: the best only when it ranks strictly higher, the latest always.
+    void UpdateCourseRating(std::int64_t pathID, const std::string& comment);
+    // Fetches the recorded riders of the game's route; false at once when the route is unknown.
+    void GetNPC(GameType gameType, std::int64_t gameID, SuccessCallback callback);
+    void CreatCourseGroup(const std::string& courseName, CourseGroupCallback callback, ErrorCallback onError);
+    // On success the plan and then its history are fetched again before the callback.
+    void DeleteCourseGroup(MessageCallback callback, ErrorCallback onError);
+    // Whether the plan ride may start now: true only when the server says so in the reply's data.
+    void GetCourseAvailable(std::int32_t day, std::int32_t courseNumber, MessageCallback callback,
+                            ErrorCallback onError);
     void GetCourseRating(SuccessCallback callback, ErrorCallback onError);
     // The best and the latest grade stored for the route; empty text when none.
     std::string GetCourseRating(std::int64_t pathID, GameType type) const;
@@ -115,6 +154,13 @@ public:
     void RefreshChampionMatch(std::function<void(const ::ChampionMatch*)> action, ErrorCallback onError);
     void RefreshFriendMatch(std::function<void(const ::ChampionMatch*)> action, ErrorCallback onError);
     void RefreshCareerData(std::function<void()> callback, ErrorCallback onError);
+    // Claims the reward of the ladder step of that level; the cache changes once the server agreed.
+    void UpdateCareerData(std::int32_t level, const std::string& equipmentId, MessageCallback callback,
+                          ErrorCallback onError);
+    void GetChampionRank(RankType rankType, std::int64_t mapId, std::function<void(const ChampionRank*)> action,
+                         ErrorCallback onError);
+    void GetRankData(std::int32_t monthOrTotal, std::int32_t rankType,
+                     std::function<void(const std::vector<RankData>*)> callback, ErrorCallback onError);
     const ::GradeMatch* GradeMatch() const { return gradeMatch ? &*gradeMatch : nullptr; }
     const ::ChampionMatch* ChampionMatch() const { return championMatch ? &*championMatch : nullptr; }
     const ::ChampionMatch* FriendMatch() const { return friendMatch ? &*friendMatch : nullptr; }
@@ -125,6 +171,29 @@ public:
     void GetFriendApplyList(SuccessCallback callback, ErrorCallback onError);
     void GetFriendMonent(FlagCallback callback, ErrorCallback onError);
     void GetMyMoment(FlagCallback callback, ErrorCallback onError);
+    void UpdateFriendState(std::int32_t model, std::int32_t state, SuccessCallback callback);
+    // Success shows through the list events; the callback hears only of a failure.
+    void OpFriendApply(std::int64_t friendId, std::int32_t operate, SuccessCallback callback);
+    void OpAllFriendApply(std::int32_t operate, SuccessCallback callback);
+    // The callback gets the removed friend, null on failure or when it was not cached.
+    void DeleteFriend(std::int64_t userId, std::function<void(bool, const FriendData*)> callback);
+    void GetUserListByName(const std::string& userName,
+                           std::function<void(bool, const std::vector<::UserDataByName>&)> callback);
+    // The found rider counts as asked only when the server took the application.
+    void SendFriendApply(const ::UserDataByName& user,
+                         std::function<void(bool, const std::string&, std::int64_t)> callback);
+    void SendFriendApplyToAll(SuccessCallback callback);
+    void GetFriendMomentList(std::function<void(bool, const std::vector<FriendMomentData>*)> callback,
+                             ErrorCallback onError);
+    void LikeMoment(const FriendMomentData& moment,
+                    std::function<void(bool, const std::string&, const FriendMomentData*)> callback);
+    void AddMoment(const std::string& content, SuccessCallback callback);
+    void GetFriendDetails(std::int64_t friendId, std::function<void(const FriendDetailsData*)> callback,
+                          ErrorCallback onError);
+    void GetBullets(std::int64_t courseID, std::int32_t startTime, std::int32_t endTime,
+                    std::function<void(bool, const std::vector<BulletData>*)> callback);
+    void AddBullet(const std::string& comment, std::int64_t courseID, std::int32_t timing,
+                   std::function<void(bool, std::int64_t, const std::string&)> callback);
     void ReadFriendMoment() { friendMonent = false; }
     void ReadMyMoment() { myMoment = false; }
     std::vector<FriendData>& FriendList() { return friendList; }
@@ -149,9 +218,9 @@ private:
     struct LoadState;
 
     template<typename T> void send(HubRequest::Target target, HubRequest::Handler<T> onReply, ErrorCallback onError);
-    // Which replies a fetch stores in its cache: successful ones (with or without a record), any
-    // the client could read, or only those that carry a record.
-    enum class Keep { Success, Decoded, Record };
+    // Which replies a fetch stores in its cache: successful ones (with or without a record), or
+    // any the client could read.
+    enum class Keep { Success, Decoded };
     // Fetches a T, stores the reply's record in the cache as keep says, then runs then with the reply.
     template<typename T>
     void fetchInto(std::optional<T> DataHandler::*cache, HubRequest::Target target, Keep keep,
@@ -165,11 +234,21 @@ private:
     }
     static HubRequest::Target get(std::string path);
     static HubRequest::Target postJson(std::string path, const nlohmann::ordered_json& body);
+    // A form body of one key and its percent-encoded value.
+    static HubRequest::Target postForm(std::string path, const std::string& key, const std::string& value);
     static std::string rolePath(const char* path);
     static std::int64_t roleId();
 
     Task loadTask(std::function<void()> callback, ErrorCallback onError);
     void refreshData();
+
+    enum class FollowUp { GradeMap, CoursePlan };
+    void uploadSettle(HubRequest::Target target, FollowUp followUp, NotifiedCallback callback, ErrorCallback onError);
+    void refreshAfterUpload(FollowUp followUp, std::function<void()> done);
+    void onCareerClaimed(std::int32_t level, const HubReply<CareerReward>& reply, const MessageCallback& callback);
+    void onApplyAnswered(std::int64_t friendId, std::int32_t operate, const HubReply<bool>& reply,
+                         const SuccessCallback& callback);
+    void onAllAppliesAnswered(std::int32_t operate, const HubReply<bool>& reply, const SuccessCallback& callback);
 
     void saveEquipments(const std::string& equipments, const std::string& gender, bool isAnnounced,
                         MessageCallback callback, ErrorCallback onError);
@@ -179,7 +258,6 @@ private:
     using FriendCache = std::vector<FriendData> DataHandler::*;
     void fetchFriends(const char* path, FriendCache cache, Event<>& updated, SuccessCallback callback,
                       ErrorCallback onError);
-    static void mergeFriends(std::vector<FriendData>& cache, const std::vector<FriendData>& rows);
     using DotFlag = bool DataHandler::*;
     void fetchDot(const char* path, DotFlag flag, Event<>& updated, FlagCallback callback, ErrorCallback onError);
 
@@ -230,9 +308,7 @@ void DataHandler::fetchInto(std::optional<T> DataHandler::*cache, HubRequest::Ta
     send<T>(
         std::move(target),
         [this, cache, keep, then = std::move(then)](const HubReply<T>& reply) {
-            const bool isKept = keep == Keep::Success   ? reply.success
-                                : keep == Keep::Decoded ? reply.isDecoded
-                                                        : reply.data.has_value();
+            const bool isKept = keep == Keep::Success ? reply.success : reply.isDecoded;
             if (isKept)
                 this->*cache = reply.data;
             if (then)

@@ -1,11 +1,22 @@
 #include <algorithm>
 
+#include "devices/FitnessDevice.h"
+#include "devices/WexoSDK.h"
+#include "platform/core/Guarded.h"
+#include "platform/log/Log.h"
+#include "server/AccountManager.h"
+#include "server/ConfigManager.h"
 #include "server/DataHandler.h"
+#include "server/SmallConfigs.h"
+#include "transport/ReplyWatch.h"
 #include "transport/Request.h"
+#include "transport/ZumiroData.h"
+#include "transport/ZumiroRequest.h"
 
 namespace {
 
-const CourseRating* FindRating(const std::optional<std::vector<CourseRating>>& ratings, std::int64_t pathID) {
+// The rating of the route, null without one; const or not as the list is.
+template<typename Ratings> auto FindRating(Ratings& ratings, std::int64_t pathID) -> decltype(&ratings->front()) {
     if (!ratings)
         return nullptr;
     auto found = std::find_if(ratings->begin(), ratings->end(),
@@ -40,4 +51,220 @@ void DataHandler::GetMyCourseGroup(SuccessCallback callback, ErrorCallback onErr
 void DataHandler::GetCourseReport(SuccessCallback callback, ErrorCallback onError) {
     fetchInto(&DataHandler::courseReportData, get(rolePath(Request::urlCourseReport)), Keep::Success,
               reportTo(std::move(callback)), std::move(onError));
+}
+
+CourseSettle DataHandler::MakeSettle(std::int64_t pathID, std::int32_t direction, const std::string& comment,
+                                     float calorie, float duration, float distance, float cadence, float ridingPoint,
+                                     float degree, double startPoint, std::vector<PointData> datas, GameType gameType,
+                                     std::int32_t rank, const std::string& roomid, std::int64_t ticks) {
+    CourseSettle settle;
+    settle.burning = calorie;
+    settle.cadence = cadence;
+    settle.comment = comment;
+    settle.degree = degree;
+    settle.direction = direction;
+    settle.distance = distance;
+    settle.during = duration;
+    settle.exp = ridingPoint;
+    settle.path = pathID;
+    settle.roleId = roleId();
+    settle.model = static_cast<std::int32_t>(gameType);
+    settle.startpoint = startPoint;
+    settle.datas = std::move(datas);
+    settle.rank = rank;
+    settle.roomId = roomid;
+    settle.ticks = ticks;
+    if (const FitnessDevice* device = FitnessDevice::Instance()) {
+        settle.modelName = device->ModelName();
+        settle.machineCode = device->MachineCode();
+        settle.deviceUnionId = device->DeviceUnionId();
+    }
+    settle.wexoUid = WexoSDK::GetAccountInfo();
+    settle.Calc();
+    return settle;
+}
+
+void DataHandler::SetCourseRating(std::int64_t pathID, std::int32_t direction, const std::string& comment,
+                                  float calorie, float duration, float distance, float cadence, float ridingPoint,
+                                  float degree, double startPoint, std::vector<PointData> datas, GameType gameType,
+                                  std::int32_t rank, const std::string& roomid, std::int64_t ticks,
+                                  NotifiedCallback callback, ErrorCallback onError) {
+    const CourseSettle settle =
+        MakeSettle(pathID, direction, comment, calorie, duration, distance, cadence, ridingPoint, degree, startPoint,
+                   std::move(datas), gameType, rank, roomid, ticks);
+    uploadSettle(postJson(Request::urlSellet, settle), FollowUp::GradeMap, std::move(callback), std::move(onError));
+}
+
+void DataHandler::SetCourseDIYRating(std::int64_t pathID, std::int32_t direction, std::int64_t totalTime,
+                                     std::int64_t courseNumber, std::int32_t day, const std::string& comment,
+                                     float calorie, float duration, float distance, float cadence, float ridingPoint,
+                                     float degree, double startPoint, std::vector<PointData> datas, GameType gameType,
+                                     std::int32_t rank, std::int64_t ticks, NotifiedCallback callback,
+                                     ErrorCallback onError) {
+    CourseDIYSettle settle;
+    static_cast<CourseSettle&>(settle) =
+        MakeSettle(pathID, direction, comment, calorie, duration, distance, cadence, ridingPoint, degree, startPoint,
+                   std::move(datas), gameType, rank, "", ticks);
+    settle.courseNo = courseNumber;
+    settle.day = day;
+    settle.mapDuring = totalTime;
+    uploadSettle(postJson(Request::urlSelletDIY, settle), FollowUp::CoursePlan, std::move(callback),
+                 std::move(onError));
+}
+
+void DataHandler::uploadSettle(HubRequest::Target target, FollowUp followUp, NotifiedCallback callback,
+                               ErrorCallback onError) {
+    send<::NotifiedData>(
+        std::move(target),
+        [this, followUp, callback](const HubReply<::NotifiedData>& reply) {
+            if (reply.success && reply.data)
+                notifiedData = *reply.data;
+            // The caller hears of the upload once the data it changed has been fetched again.
+            refreshAfterUpload(followUp, [callback, record = reply.data] {
+                if (callback)
+                    callback(record ? &*record : nullptr);
+            });
+        },
+        std::move(onError));
+}
+
+void DataHandler::refreshAfterUpload(FollowUp followUp, std::function<void()> done) {
+    GetStatistic(
+        [this, followUp, done](bool) {
+            AccountManager* accounts = AccountManager::Instance();
+            auto last = [this, followUp, done](bool) {
+                if (followUp == FollowUp::GradeMap) {
+                    RefresGradeMap([done](const ::GradeMatch*) { done(); }, {});
+                    return;
+                }
+                GetMyCourseGroup([this, done](bool) { GetCourseReport([done](bool) { done(); }, {}); }, {});
+            };
+            if (accounts)
+                accounts->RefreshRole(Guarded(this, [last](DataHandler&, bool success) { last(success); }), {});
+            else
+                last(false);
+        },
+        {});
+}
+
+void DataHandler::SetFTPResult(float ftp, std::function<void(const std::string&)> callback, ErrorCallback onError) {
+    HttpUtility* http = HttpUtility::Instance();
+    if (!http) {
+        Log::Error("DataHandler.SetFTPResult: no HTTP client");
+        return;
+    }
+    using Reply = ZumiroData<std::optional<std::string>>;
+    // A reply the client could not read is let go unanswered; the caller still hears of it.
+    std::shared_ptr<ReplyWatch> answer = ReplyWatch::Make(Guarded(this, [onError](DataHandler&) {
+        if (onError)
+            onError("the reply could not be read");
+    }));
+    auto onReply = [answer, callback, onError](std::int64_t, const std::string& message, const Reply& reply, bool) {
+        answer->MarkAnswered();
+        // An HTTP 200 whose status says failure did not store the value.
+        if (reply.Success()) {
+            if (callback)
+                callback(reply.data.value_or(""));
+        } else if (onError) {
+            onError(message.empty() || message == "success" ? "the account server refused the FTP value" : message);
+        }
+    };
+    HttpUtility::ErrorCallback error;
+    if (onError) {
+        error = [answer, onError](const std::string& text) {
+            answer->MarkAnswered();
+            onError(text);
+        };
+    }
+    const AccountManager* accounts = AccountManager::Instance();
+    const nlohmann::ordered_json body = {{"ftp", ftp}};
+    http->ZumiroPatch<Reply>(ZumiroRequest::urlWexo, body.dump(), accounts ? accounts->Authorization() : std::string(),
+                             ContentType::JSON, {{"uuid", WexoSDK::GetAccountInfo()}}, std::move(onReply),
+                             std::move(error));
+}
+
+void DataHandler::UpdateCourseRating(std::int64_t pathID, const std::string& comment) {
+    if (!courseData)
+        courseData.emplace();
+    CourseRating* rating = FindRating(courseData, pathID);
+    if (!rating) {
+        courseData->push_back({pathID, comment, comment});
+        return;
+    }
+    if (Configs::Level::GetLevel(comment) > Configs::Level::GetLevel(rating->comment))
+        rating->comment = comment;
+    rating->latest = comment;
+}
+
+void DataHandler::GetNPC(GameType gameType, std::int64_t gameID, SuccessCallback callback) {
+    ConfigManager* configs = ConfigManager::Instance();
+    const Configs::PathConfig* path = configs ? configs->getPath(gameType, gameID) : nullptr;
+    if (!path) {
+        if (callback)
+            callback(false);
+        return;
+    }
+    npcList.reset();
+    const RandData body{static_cast<std::int32_t>(gameType), path->ID()};
+    fetchInto(&DataHandler::npcList, postJson(Request::urlNpc, body), Keep::Decoded,
+              [this, callback](const HubReply<std::vector<NPCData>>& reply) {
+                  if (reply.success && npcList) {
+                      for (NPCData& rider : *npcList)
+                          rider.Calc();
+                  }
+                  if (callback)
+                      callback(reply.success);
+              },
+              {});
+}
+
+void DataHandler::CreatCourseGroup(const std::string& courseName, CourseGroupCallback callback, ErrorCallback onError) {
+    const nlohmann::ordered_json body = {{"courseName", courseName}, {"roleId", roleId()}};
+    fetchInto(
+        &DataHandler::courseGroupData, postJson(Request::urlCreatCourseGroup, body), Keep::Success,
+        [this, callback](const HubReply<::CourseGroupData>& reply) {
+            if (callback)
+                callback(reply.success, reply.message, CourseGroupData());
+        },
+        std::move(onError));
+}
+
+void DataHandler::DeleteCourseGroup(MessageCallback callback, ErrorCallback onError) {
+    const nlohmann::ordered_json body = {{"roleId", roleId()}};
+    HubRequest::Target target = postJson(Request::urlDeleteCourseGroup, body);
+    target.method = HubMethod::Delete;
+    send<bool>(
+        std::move(target),
+        [this, callback](const HubReply<bool>& reply) {
+            if (!reply.success) {
+                if (callback)
+                    callback(false, reply.message);
+                return;
+            }
+            const std::string message = reply.message;
+            GetMyCourseGroup(
+                [this, callback, message](bool) {
+                    GetCourseReport(
+                        [callback, message](bool) {
+                            if (callback)
+                                callback(true, message);
+                        },
+                        {});
+                },
+                {});
+        },
+        std::move(onError));
+}
+
+void DataHandler::GetCourseAvailable(std::int32_t day, std::int32_t courseNumber, MessageCallback callback,
+                                     ErrorCallback onError) {
+    const nlohmann::ordered_json body = {{"roleId", roleId()}, {"day", day}, {"courseNo", courseNumber}};
+    send<bool>(
+        postJson(Request::urlCourseAvailable, body),
+        [callback](const HubReply<bool>& reply) {
+            // The envelope only says the check ran; its data is the answer.
+            if (callback)
+                callback(reply.success && reply.data.value_or(false), reply.message);
+        },
+        std::move(onError));
 }

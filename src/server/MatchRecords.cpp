@@ -47,3 +47,18 @@ bool CareerData::Isopen() const {
     const RoleInfo* role = accounts ? accounts->Current() : nullptr;
     return role && role->Level() >= rewardlevel;
 }
+
+std::shared_ptr<const Sprite> Champion::TitleSprite() const {
+    ConfigManager* configs = ConfigManager::Instance();
+    Configs::TitleConfig* found = configs ? configs->GetTitle(title) : nullptr;
+    return found ? found->Sprite() : nullptr;
+}
+
+void Champion::LoadResource(std::function<void()> callback) {
+    portrait.headIcon = icon;
+    portrait.sex = roleSex;
+    portrait.LoadResource([callback](const std::shared_ptr<const ::Sprite>&) {
+        if (callback)
+            callback();
+    });
+}

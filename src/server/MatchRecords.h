@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/store/Json.h"
+#include "server/CharacterInfo.h"
 
 namespace Configs {
 class ChampionConfig;
@@ -25,7 +28,7 @@ struct GradeMatch {
     Configs::GradeConfig* Grade() const;
     Configs::PathConfig* Path() const;
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(GradeMatch, levelId, riseTerm)
+    JSON_ORDERED_RECORD(GradeMatch, levelId, riseTerm)
 };
 
 // The match currently offered for a room race type. The reply's expire counts seconds until
@@ -88,8 +91,7 @@ struct CareerData {
     bool Isdraw() const { return Isopen() && isdraw; }
     void Draw() { isdraw = true; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CareerData, category, isdraw, isopen, mark, name, rewardlevel, star,
-                                                type)
+    JSON_ORDERED_RECORD(CareerData, category, isdraw, isopen, mark, name, rewardlevel, star, type)
 };
 
 // The reply of a career reward claim.
@@ -103,7 +105,7 @@ struct CareerReward {
 
     const std::string& EquipmentID() const { return equipmentId; }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(CareerReward, createdAt, equipmentId, id, roleGrade, roleId, updatedAt)
+    JSON_ORDERED_RECORD(CareerReward, createdAt, equipmentId, id, roleGrade, roleId, updatedAt)
 };
 
 // The period of a champion ranking.
@@ -121,6 +123,7 @@ struct Champion {
     std::int32_t rankChange = 0;
     std::int32_t roleLevel = 0;
     std::string icon;
+    std::int32_t title = 0;
 
     std::int32_t CostTime() const { return costTime; }
     std::int64_t PathID() const { return mapId; }
@@ -132,9 +135,23 @@ struct Champion {
     std::int32_t Change() const { return rankChange; }
     std::int32_t Level() const { return roleLevel; }
     const std::string& Icon() const { return icon; }
+    std::int32_t Title() const { return title; }
+    // The badge of the title configuration, none when there is no such title.
+    std::shared_ptr<const ::Sprite> TitleSprite() const;
+    // The head picture once loaded (downloaded, or the built-in head when the download failed).
+    std::shared_ptr<const ::Sprite> Sprite() const { return portrait.HeadSprite(); }
+    bool FileReady() const { return portrait.IsFileReady(); }
+    // Makes sure the head picture is there, then calls back; a failed download is tried again next time.
+    void LoadResource(std::function<void()> callback);
+    // Returns the use of the downloaded picture; also done when the last copy of the row goes.
+    void ReleaseResource() { portrait.ReleaseIcon(); }
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(Champion, costTime, mapId, mapRank, roleCity, roleId, roleName, roleSex,
-                                                rankChange, roleLevel, icon)
+    JSON_ORDERED_RECORD(Champion, costTime, mapId, mapRank, roleCity, roleId, roleName, roleSex, rankChange, roleLevel,
+                        icon, title)
+
+private:
+    // The head picture is loaded and held the way a profile's is; never from the reply.
+    CharacterInfo portrait;
 };
 
 // The rider's place in a champion ranking and the rows around it.
@@ -144,7 +161,7 @@ struct ChampionRank {
     std::int32_t costTime = 0; // Seconds.
     std::vector<Champion> rankList;
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ChampionRank, rank, rankChange, costTime, rankList)
+    JSON_ORDERED_RECORD(ChampionRank, rank, rankChange, costTime, rankList)
 };
 
 // One leaderboard row.
@@ -161,6 +178,6 @@ struct RankData {
     std::string rankContent;
     std::int32_t title = 0;
 
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RankData, roleId, cityId, userName, exp, headIcon, level, rankChange,
-                                                rankData, ranking, rankContent, title)
+    JSON_ORDERED_RECORD(RankData, roleId, cityId, userName, exp, headIcon, level, rankChange, rankData, ranking,
+                        rankContent, title)
 };

@@ -1,5 +1,7 @@
 #include "server/DataHubTest.h"
 
+#include <gtest/gtest.h>
+
 #include "base/HomeTask.h"
 #include "base/MessageManager.h"
 #include "base/RestartNotice.h"
@@ -72,4 +74,16 @@ void DataHubTest::ServeFailure(const std::string& method, const std::string& pat
 
 std::size_t DataHubTest::SentTo(const std::string& apiPath) const {
     return server->Requests().CountForPath(GamePath(apiPath));
+}
+
+nlohmann::ordered_json DataHubTest::LastBody(const std::string& apiPath) const {
+    const std::vector<standin::RecordedRequest> sent = server->Requests().ForPath(GamePath(apiPath));
+    if (sent.empty()) {
+        ADD_FAILURE() << "nothing was sent to " << apiPath;
+        return nullptr;
+    }
+    nlohmann::ordered_json body = nlohmann::ordered_json::parse(sent.back().body, nullptr, false);
+    if (body.is_object())
+        body.erase("r");
+    return body;
 }

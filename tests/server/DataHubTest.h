@@ -47,10 +47,21 @@ protected:
     void Serve(const std::string& method, const std::string& path, nlohmann::ordered_json data);
     void ServeFailure(const std::string& method, const std::string& path);
     std::size_t SentTo(const std::string& apiPath) const;
+    // Runs one operation to its answer: start gets a done() to call from its callback.
+    template<typename Start> void Answered(Start start) {
+        bool isDone = false;
+        start([&isDone] { isDone = true; });
+        ASSERT_TRUE(PumpUntil([&] { return isDone; }, WAIT_BOUND));
+    }
+    // The last JSON body sent to a game API path, without the random "r" the client adds.
+    nlohmann::ordered_json LastBody(const std::string& apiPath) const;
     static std::string GamePath(const std::string& apiPath) { return standin::StandinServer::GamePath(apiPath); }
 
     TempDir data;
-    Standin server{{.dataRoutes = Standin::ShippedFixtures("data")}};
+    Standin server{{.dataRoutes = Standin::ShippedFixtures("data"),
+                    .courseRoutes = Standin::ShippedFixtures("data"),
+                    .careerRoutes = Standin::ShippedFixtures("career"),
+                    .friendRoutes = Standin::ShippedFixtures("data")}};
     HttpUtility* http = nullptr;
     DataHandler* hub = nullptr;
     int loaded = 0;

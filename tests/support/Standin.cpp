@@ -8,8 +8,11 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "standin/CareerRoutes.h"
 #include "standin/ConfigRoutes.h"
+#include "standin/CourseRoutes.h"
 #include "standin/DataRoutes.h"
+#include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
 #include "standin/VersionService.h"
@@ -47,6 +50,12 @@ Standin::Standin(Options options) {
         Require(standin::ConfigRoutes::Register(*server, options.configRoutes), "config");
     if (!options.dataRoutes.empty())
         Require(standin::DataRoutes::Register(*server, options.dataRoutes), "data");
+    if (!options.courseRoutes.empty())
+        Require(standin::CourseRoutes::Register(*server, options.courseRoutes), "course");
+    if (!options.careerRoutes.empty())
+        Require(standin::CareerRoutes::Register(*server, options.careerRoutes), "career");
+    if (!options.friendRoutes.empty())
+        Require(standin::FriendRoutes::Register(*server, options.friendRoutes), "friend");
     if (!options.loginRoutes.empty()) {
         standin::LoginRoutes::SessionListener onSession;
         if (!options.dataRoutes.empty())

@@ -29,6 +29,10 @@ public:
         // Route families of the game and account APIs, each from its fixtures folder; empty: not served.
         std::filesystem::path configRoutes{};
         std::filesystem::path dataRoutes{};
+        // Families over the data routes' records; each needs dataRoutes.
+        std::filesystem::path courseRoutes{};
+        std::filesystem::path careerRoutes{};
+        std::filesystem::path friendRoutes{};
         std::filesystem::path loginRoutes{};   // its sessions are handed to the data routes when both are served
         std::filesystem::path makerRoutes{};   // the phone sign-in with sent codes; needs loginRoutes
         const standin::Clock* clock = nullptr; // null: Clock(); another must outlive the servers
