@@ -11,6 +11,7 @@
 #include "standin/ConfigRoutes.h"
 #include "standin/DataRoutes.h"
 #include "standin/LoginRoutes.h"
+#include "standin/RideResultRoutes.h"
 #include "standin/StandinServer.h"
 
 // Runs the stand-in servers until SIGINT or SIGTERM. The first line on stdout names the HTTP
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     for (auto registered :
          {standin::ConfigRoutes::Register(*served, fixtures / "config"),
           standin::DataRoutes::Register(*served, fixtures / "data"),
-          standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served))}) {
+          standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served)),
+          standin::RideResultRoutes::Register(*served, fixtures / "rides")}) {
         if (!registered) {
             spdlog::error("standin: {}", registered.Error());
             return 1;

@@ -11,6 +11,7 @@
 #include "standin/ConfigRoutes.h"
 #include "standin/DataRoutes.h"
 #include "standin/LoginRoutes.h"
+#include "standin/RideResultRoutes.h"
 #include "standin/VersionService.h"
 
 namespace {
@@ -52,6 +53,8 @@ Standin::Standin(Options options) {
             onSession = standin::DataRoutes::SessionHandOver(*server);
         Require(standin::LoginRoutes::Register(*server, options.loginRoutes, std::move(onSession)), "login");
     }
+    if (!options.rideResultRoutes.empty())
+        Require(standin::RideResultRoutes::Register(*server, options.rideResultRoutes), "ride results");
 }
 
 Standin::~Standin() = default;

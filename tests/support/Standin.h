@@ -29,12 +29,13 @@ public:
         // Route families of the game and account APIs, each from its fixtures folder; empty: not served.
         std::filesystem::path configRoutes{};
         std::filesystem::path dataRoutes{};
-        std::filesystem::path loginRoutes{};   // its sessions are handed to the data routes when both are served
-        const standin::Clock* clock = nullptr; // null: Clock(); another must outlive the servers
-        std::uint16_t roomPort = 0;            // advertised by version records without their own
+        std::filesystem::path loginRoutes{};      // its sessions are handed to the data routes when both are served
+        std::filesystem::path rideResultRoutes{}; // needs dataRoutes for its sessions
+        const standin::Clock* clock = nullptr;    // null: Clock(); another must outlive the servers
+        std::uint16_t roomPort = 0;               // advertised by version records without their own
     };
 
-    // A folder of the shipped fixtures ("config", "data", "login"); the whole of them when empty.
+    // A folder of the shipped fixtures ("config", "data", "login", "rides"); the whole of them when empty.
     static std::filesystem::path ShippedFixtures(std::string_view folder = {});
 
     Standin();
