@@ -157,9 +157,7 @@ void GameRole::SetData(const Messages::SimpleRoomRoleInfo& info, int laneNumber)
             device->SetWeight(static_cast<int>(weight));
     }
     if (info.isover() == 1) {
-        onRoleFinish.Raise(*this, true);
-        Log::Error("GameRole SetData timer  costTime:{},(int)costTime:{}", costTime, static_cast<int>(costTime));
-        Finish();
+        finishReported();
     }
 }
 
@@ -179,10 +177,14 @@ void GameRole::SetData(const Messages::SimpleRoleRunInfo& info) {
     distanceOffset += realDistance - info.distance();
     realDistance = info.distance();
     if (info.isover() == 1) {
-        onRoleFinish.Raise(*this, true);
-        Log::Error("GameRole SetData timer  costTime:{},(int)costTime:{}", costTime, static_cast<int>(costTime));
-        Finish();
+        finishReported();
     }
+}
+
+void GameRole::finishReported() {
+    onRoleFinish.Raise(*this, true);
+    Log::Error("GameRole SetData timer  costTime:{},(int)costTime:{}", costTime, static_cast<int>(costTime));
+    Finish();
 }
 
 void GameRole::SetData(double distance, float newSpeed, int dir) {

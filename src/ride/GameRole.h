@@ -129,6 +129,8 @@ protected:
 private:
     double pointOf(double distance) const;
     void placeLane(int laneNumber);
+    // A room record or run update reported the rider finished for the first time.
+    void finishReported();
     void createRole(bool shareResource);
     void onHeartbeat(const Messages::M0414_HeartbeatResp& resp);
     void onCalorie();

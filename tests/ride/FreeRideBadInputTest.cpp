@@ -8,13 +8,6 @@ using namespace std::chrono_literals;
 
 class FreeRideBadInputTest : public FreeRideTest {
 protected:
-    void RideToTheStart() {
-        ASSERT_TRUE(BikeRolls());
-        EnterHome();
-        Screen("HomeUI")->GetComponent<UIView>()->Close();
-        ASSERT_TRUE(Ride(GameType::Training, FREE_RIDE, 0));
-        ASSERT_TRUE(StepUntil([&] { return Controller().isPlaying(); }, 10s));
-    }
     bool Finishes() {
         bool isFinished = false;
         Subscription finished = GameController::onFinish.Subscribe([&] { isFinished = true; });

@@ -49,8 +49,9 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
     EXPECT_NEAR(phases.back().second - phases[phases.size() - 2].second, GameController::PREPARE_COUNT_DOWN, 0.05);
 
     // Riding: the user moves at the bike's speed, along the clip, and the bike follows the terrain.
-    std::set<int> levels;
+    // The first push came with the start; every later change is the terrain's level of its frame.
     int lastLevel = FitnessDevice::Instance()->LoadLevel();
+    std::set<int> levels{lastLevel};
     Vector3 lastPlace = user->gameObject().transform.localPosition;
     double placeMoved = 0;
     bool isFinished = false;
@@ -108,17 +109,8 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
     EXPECT_EQ(Uploads().size(), 1u);
 }
 
-// Starts the free ride and steps to the start of riding.
 class FreeRideUploadTest : public FreeRideTest {
 protected:
-    void RideToTheStart() {
-        ASSERT_TRUE(BikeRolls());
-        EnterHome();
-        Screen("HomeUI")->GetComponent<UIView>()->Close();
-        ASSERT_TRUE(Ride(GameType::Training, FREE_RIDE, 0));
-        ASSERT_TRUE(StepUntil([&] { return Controller().isPlaying(); }, 10s));
-        StepFor(3s);
-    }
     bool DialogShows() {
         return StepUntil([&] { return Screen("ConfirmUI") != nullptr && !Mode().IsUploading(); }, 30s);
     }
@@ -126,6 +118,7 @@ protected:
 
 TEST_F(FreeRideUploadTest, AFailureReplyOrAFailedTransferOffersTheRetryWhichSendsTheSameRideOnce) {
     RideToTheStart();
+    StepFor(3s);
     const std::string path = standin::StandinServer::GamePath("/datas/courseDataSettlement");
     struct Case {
         const char* what;
@@ -171,6 +164,29 @@ TEST_F(FreeRideUploadTest, AFailureReplyOrAFailedTransferOffersTheRetryWhichSend
     Mode().UploadResult(Uploads().front()["ticks"].get<std::int64_t>());
     ASSERT_TRUE(StepUntil([&] { return !Mode().IsUploading(); }, 30s));
     EXPECT_EQ(Uploads().size(), 1u);
+}
+
+TEST_F(FreeRideUploadTest, TheAutomaticLoadLevelSwitchesOffForTheRidersOwnLevelAndOnAgain) {
+    RideToTheStart();
+    TrainingGame& mode = Mode();
+    mode.SetWind(0, 0);
+    FitnessDevice& bike = *FitnessDevice::Instance();
+    constexpr int BY_HAND = 12; // above any level the terrain gives
+    StepFor(3.1s);
+    EXPECT_EQ(bike.LoadLevel(), std::max(1, Controller().Obstacle()));
+
+    mode.SetAutoLoadLevel(!mode.AutoLoadLevel()); // the HUD's switch
+    ASSERT_FALSE(mode.AutoLoadLevel());
+    bike.SetLoadLevel(BY_HAND, true);
+    for (int second = 0; second < 10; ++second) {
+        StepFor(1s);
+        EXPECT_EQ(bike.LoadLevel(), BY_HAND) << "neither pushed nor pulled while switched off";
+    }
+    mode.SetAutoLoadLevel(!mode.AutoLoadLevel());
+    ASSERT_TRUE(mode.AutoLoadLevel());
+    StepFor(3.1s);
+    EXPECT_NE(bike.LoadLevel(), BY_HAND);
+    EXPECT_LE(bike.LoadLevel(), TrainingGame::MAX_LEVEL);
 }
 
 } // namespace

@@ -71,6 +71,15 @@ protected:
         return asset;
     }
 
+    // From home into the free ride, stepped to the start of riding.
+    void RideToTheStart() {
+        ASSERT_TRUE(BikeRolls());
+        EnterHome();
+        Screen("HomeUI")->GetComponent<UIView>()->Close();
+        ASSERT_TRUE(Ride(GameType::Training, FREE_RIDE, 0));
+        ASSERT_TRUE(StepUntil([&] { return Controller().isPlaying(); }, std::chrono::seconds(10)));
+    }
+
     // Steps until the bike reports the rider's cadence.
     bool BikeRolls() {
         return StepUntil([] { return FitnessDevice::Instance() && FitnessDevice::Instance()->RPM() > 0; },
