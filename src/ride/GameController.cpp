@@ -119,6 +119,8 @@ void GameController::InitGame(GameType gameType, std::int64_t gameId, std::int64
     roles.clear();
     Trace::Linef("ride set up: type {}, game {}, pilot {}", static_cast<int>(gameType), gameId, pilotId);
     onInit.Raise();
+    if (!VideoGame())
+        StartCoroutine(ShowPoint());
     ready = false;
     if (IsRoomRace(gameType)) {
         StartCoroutine(waitForScenePrepared());
@@ -132,6 +134,52 @@ Task GameController::waitForScenePrepared() {
     co_await WaitWhile([] { return IsLoading(); });
     onPrepared.Raise();
     SetLoaderSpeed(ResourcesLoader::RIDE_SPEED);
+}
+
+GameObject* GameController::placeArch(const char* effect, double start, int direction, float point, float lift) {
+    ResourceManager* resources = ResourceManager::Instance();
+    std::shared_ptr<const ViewTemplateAsset> asset = resources ? resources->LoadEffect(effect) : nullptr;
+    if (!asset) {
+        Log::Warn("ShowPoint: the effect {} is not loaded", effect);
+        return nullptr;
+    }
+    Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplateCache::Get(asset, effect);
+    Result<GameObject*> made =
+        view ? ViewInstantiator::Instantiate(**view, &roleParent()) : Result<GameObject*>(view.error());
+    if (!made) {
+        Log::Error("ShowPoint: {}", made.error().message);
+        return nullptr;
+    }
+    GameObject& arch = **made;
+    arch.transform.localPosition = Vector3::Zero();
+    arch.transform.localRotation = Quaternion::Identity();
+    const float dir = static_cast<float>(direction);
+    const float at = static_cast<float>(start) + point * dir;
+    path->SampleAnimation(&arch, at - 0.1f * dir);
+    const Vector3 a = arch.transform.localPosition;
+    path->SampleAnimation(&arch, at);
+    const Vector3 b = arch.transform.localPosition;
+    Vector3 right = a - b;
+    right.y = 0;
+    right = right.Normalized();
+    arch.transform.localRotation = Quaternion::LookRotation(Vector3::Cross(right, Vector3::Up()), Vector3::Up());
+    arch.transform.localPosition = b + Vector3::Up() * lift;
+    arch.transform.localScale = Vector3::One();
+    return &arch;
+}
+
+Task GameController::ShowPoint() {
+    if (type == GameType::FTP || !user || !path)
+        co_return;
+    const double start = user->startPoint;
+    const int direction = user->direction;
+    Ref<GameObject> startArch(placeArch(START_ARCH, start, direction, path->StartPoint(), 1.5f));
+    co_await WaitUntil([this] { return user && user->realDistance > START_ARCH_GONE_AFTER; });
+    if (startArch)
+        Object::Destroy(*startArch);
+    co_await WaitUntil([this] { return user && mode && mode->Distance() - user->realDistance < FINISH_ARCH_BEFORE; });
+    placeArch(FINISH_ARCH, start, direction, path->EndPoint(), 0);
+    placeArch(FINISH_BANNER, start, direction, path->EndPoint(), 7);
 }
 
 void GameController::onGameReady() {

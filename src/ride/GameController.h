@@ -44,6 +44,12 @@ public:
     static constexpr int DRAFT_OBSTACLE = -2;
     // The ride camera's far clip until the camera itself is built.
     static constexpr float DEFAULT_FAR_CLIP = 1000; // metres
+    // The start and finish arches of a 3D ride.
+    static constexpr const char* START_ARCH = "scene_eff_001";
+    static constexpr const char* FINISH_ARCH = "scene_eff_002";
+    static constexpr const char* FINISH_BANNER = "scene_eff_003";
+    static constexpr double START_ARCH_GONE_AFTER = 50; // metres ridden
+    static constexpr double FINISH_ARCH_BEFORE = 200;   // metres left
 
     using ModeMaker = std::function<AbstractGame&(GameObject&)>;
 
@@ -123,6 +129,10 @@ private:
     void addRider(GameRole& rider, bool isAnnounced);
     Task waitForScenePrepared();
     Task waitForSceneReady();
+    Task ShowPoint();
+    // An arch effect under the rider root at point along the path, facing along the ride and
+    // raised by lift metres; none when its template is not loaded.
+    GameObject* placeArch(const char* effect, double start, int direction, float point, float lift);
     GameObject& roleParent();
     static std::map<GameType, ModeMaker>& Modes();
 

@@ -48,6 +48,13 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
     EXPECT_EQ(names.back(), "start");
     EXPECT_NEAR(phases.back().second - phases[phases.size() - 2].second, GameController::PREPARE_COUNT_DOWN, 0.05);
 
+    // The start arch stands at the start, raised 1.5 m over the road.
+    GameObject* startArch = GameObject::Find(GameController::START_ARCH);
+    ASSERT_NE(startArch, nullptr);
+    EXPECT_EQ(startArch->parent(), GameObject::Find("RoleRoot"));
+    bool isStartArchGone = false;
+    bool isFinishShown = false;
+
     // Riding: the user moves at the bike's speed, along the clip, and the bike follows the terrain.
     // The first push came with the start; every later change is the terrain's level of its frame.
     int lastLevel = FitnessDevice::Instance()->LoadLevel();
@@ -67,12 +74,25 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
         const Vector3 place = user->gameObject().transform.localPosition;
         placeMoved += Vector3::Distance(place, lastPlace);
         lastPlace = place;
+        if (user->realDistance > GameController::START_ARCH_GONE_AFTER + 5 && !isStartArchGone) {
+            EXPECT_EQ(GameObject::Find(GameController::START_ARCH), nullptr);
+            isStartArchGone = true;
+        }
+        if (ROUTE_METRES - user->realDistance < GameController::FINISH_ARCH_BEFORE - 5 && !isFinishShown) {
+            GameObject* arch = GameObject::Find(GameController::FINISH_ARCH);
+            GameObject* banner = GameObject::Find(GameController::FINISH_BANNER);
+            ASSERT_NE(arch, nullptr);
+            ASSERT_NE(banner, nullptr);
+            EXPECT_NEAR(banner->transform.localPosition.y - arch->transform.localPosition.y, 7, 1e-3);
+            isFinishShown = true;
+        }
         if (frame == 30 * 10) {
             EXPECT_NEAR(user->speed, FitnessDevice::Instance()->Speed(), 1e-4);
             EXPECT_NEAR(user->speed, CADENCE * 0.1, 0.5);
         }
     }
     ASSERT_TRUE(isFinished) << "no finish at the route's distance";
+    EXPECT_TRUE(isStartArchGone && isFinishShown);
     EXPECT_GE(user->realDistance, ROUTE_METRES);
     EXPECT_LT(user->realDistance, ROUTE_METRES + CADENCE * 0.1 / 30 + 0.01) << "finished at the first frame";
     EXPECT_GE(levels.size(), 2u) << "the climb and the flat give different levels";
