@@ -89,7 +89,7 @@ public:
     void OnWattChanged() { onWattChanged.Raise(); }
     void CheckLoadLevel();
     // The reward pop-up after an upload: each title id of the comma-separated text, then the level.
-    void ShowReward(const std::string& titles, int level);
+    static void ShowReward(const std::string& titles, int level);
     static std::vector<std::pair<int, std::int64_t>> RewardList(const std::string& titles, int level);
 
     // The user's record of a solo ride, from the account's current role.

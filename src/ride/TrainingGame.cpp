@@ -167,46 +167,38 @@ void TrainingGame::UploadResult(std::int64_t ticks) {
     ride.datas = points;
     ride.gameType = GameType::Training;
     ride.ticks = ticks;
-    isUploading = true;
+    SendRide(std::move(ride), Ref<TrainingGame>(this));
+}
+
+void TrainingGame::SendRide(RideResultUpload::Ride ride, Ref<TrainingGame> mode) {
+    if (mode)
+        mode->isUploading = true;
     Trace::Line("ride result upload");
-    Ref<TrainingGame> self(this);
-    UIViewRoot* root = UIViewRoot::Instance();
-    auto send = [self, ride](GameObject* panel) {
+    auto send = [mode, ride](GameObject* panel) {
         Ref<GameObject> busy(panel);
         RideResultUpload::Send(
             ride,
-            [self, busy, ticks = ride.ticks](const NotifiedData* reply) {
+            [mode, busy](const NotifiedData* reply) {
                 if (busy)
                     Object::Destroy(*busy);
-                if (self)
-                    self->onUploaded(ticks, true, reply ? reply->newTitleNotice : std::string(),
-                                     reply ? reply->level : 0);
+                if (mode)
+                    mode->isUploading = false;
+                Trace::Line("ride result uploaded");
+                ShowReward(reply ? reply->newTitleNotice : std::string(), reply ? reply->level : 0);
             },
-            [self, busy, ticks = ride.ticks](const std::string&) {
+            [mode, busy, ride](const std::string&) {
                 if (busy)
                     Object::Destroy(*busy);
-                if (self)
-                    self->onUploaded(ticks, false, std::string(), 0);
+                if (mode)
+                    mode->isUploading = false;
+                Trace::Line("ride result upload failed");
+                ConfirmUI::Show(UPLOAD_FAILED, CANCEL, nullptr, RETRY, [ride, mode] { SendRide(ride, mode); });
             });
     };
+    UIViewRoot* root = UIViewRoot::Instance();
     if (!root) {
         send(nullptr);
         return;
     }
     root->LoadView("LobbyUI", "LoadPanel", send, 0, false);
-}
-
-void TrainingGame::onUploaded(std::int64_t ticks, bool isSuccess, const std::string& titles, int level) {
-    isUploading = false;
-    if (isSuccess) {
-        Trace::Line("ride result uploaded");
-        ShowReward(titles, level);
-        return;
-    }
-    Trace::Line("ride result upload failed");
-    Ref<TrainingGame> self(this);
-    ConfirmUI::Show(UPLOAD_FAILED, CANCEL, nullptr, RETRY, [self, ticks] {
-        if (self)
-            self->UploadResult(ticks);
-    });
 }

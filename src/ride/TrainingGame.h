@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/core/Ref.h"
 #include "ride/AbstractGame.h"
+#include "server/RideResultUpload.h"
 
 namespace Configs {
 class CourseStepConfig;
@@ -37,6 +39,9 @@ public:
     int TrainStep() const { return trainStep; }
     void UserPlay();
     void UploadResult(std::int64_t ticks);
+    // Sends the ride record, with the retry dialog on failure. The record travels with the
+    // dialog, so it is offered again (with the same values) even after the ride scene is gone.
+    static void SendRide(RideResultUpload::Ride ride, Ref<TrainingGame> mode);
     // Uploads sent and answered, for the HUD's busy state.
     bool IsUploading() const { return isUploading; }
 
@@ -54,7 +59,6 @@ protected:
 private:
     bool hasPath() const;
     void endRide();
-    void onUploaded(std::int64_t ticks, bool isSuccess, const std::string& titles, int level);
 
     int trainStep = -1;
     bool isUploading = false;

@@ -209,4 +209,25 @@ TEST_F(FreeRideUploadTest, TheAutomaticLoadLevelSwitchesOffForTheRidersOwnLevelA
     EXPECT_LE(bike.LoadLevel(), TrainingGame::MAX_LEVEL);
 }
 
+TEST_F(FreeRideUploadTest, AFailedUploadIsOfferedAgainAfterTheRideSceneHasGone) {
+    RideToTheStart();
+    StepFor(5s);
+    server->GameApi().Add("POST", "/datas/courseDataSettlement", [](const standin::ApiRequest&) {
+        return standin::MotionData::Fail(standin::MotionCode::EXEC_ERROR, "refused by the test");
+    });
+    Controller().Quit();
+    const std::size_t ridden = Mode().Points().size();
+    ASSERT_GT(ridden, 3u);
+    ASSERT_TRUE(root().EndGame(HomeTask::Task::None)); // the rider leaves at once
+    ASSERT_TRUE(StepUntilSettled());
+    ASSERT_EQ(GameController::Instance(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") != nullptr; }, 30s));
+    EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), TrainingGame::UPLOAD_FAILED);
+
+    ASSERT_TRUE(standin::RideResultRoutes::Register(server.Server(), Standin::ShippedFixtures("rides")));
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+    ASSERT_TRUE(StepUntil([&] { return Uploads().size() == 1; }, 30s));
+    EXPECT_EQ(Uploads().front()["datas"].size(), ridden) << "the ride as it was ridden";
+}
+
 } // namespace
