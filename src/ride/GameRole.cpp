@@ -10,10 +10,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Utf8.h"
+#include "ride/AbstractGame.h"
 #include "ride/GameController.h"
 #include "ride/GamePath.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
+#include "server/CourseDataConfig.h"
 #include "server/RideRecords.h"
 
 namespace {
@@ -55,6 +57,9 @@ void GameRole::Awake() {
     CanStand = true;
     subscriptions.Add(
         UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { onHeartbeat(resp); }));
+    subscriptions.Add(AbstractGame::onStepChange.Subscribe([this](const Configs::CourseStepConfig* step,
+                                                                  const Configs::CourseStepConfig*,
+                                                                  bool real) { onStepChange(step, real); }));
     calorieTimer = Engine::Current().GetTimers().Every(*this, CALORIE_EVERY, [this] { onCalorie(); });
     GameController* controller = GameController::Instance();
     const float farClip = controller ? controller->CameraFarClip() : 0;
@@ -332,6 +337,31 @@ void GameRole::onHeartbeat(const Messages::M0414_HeartbeatResp& resp) {
     Timers& timers = Engine::Current().GetTimers();
     timers.Cancel(calorieTimer);
     timers.Cancel(finishTimer);
+}
+
+void GameRole::onStepChange(const Configs::CourseStepConfig* step, bool real) {
+    const bool isUserStep = real && IsSignedInUser(roleId);
+    const bool isCoachStep = !real && roleId == 0;
+    if (!isUserStep && !isCoachStep)
+        return;
+    defaultAnimation = step ? step->animation : std::string();
+    GamePath* path = Path();
+    if (isUserStep && !(path && path->Valid()))
+        slope = step ? static_cast<float>(step->pathProperty) : 0;
+    if (!step)
+        return;
+    // Re-base onto the step: the time already spent in it is ridden at the step's speed.
+    const double inStep = costTime - (step->liveTime - step->stepTime);
+    realDistance -= speed * inStep;
+    distanceOffset += speed * inStep;
+    if (isOver == 0 && step->stepTime > 0) {
+        speed = step->distance / step->stepTime;
+        realDistance += speed * inStep;
+        distanceOffset -= speed * inStep;
+    }
+    Log::Info("Distance Offset: {}", distanceOffset);
+    if (isOver == 0)
+        cadence = step->cadencePRM;
 }
 
 void GameRole::onCalorie() {

@@ -14,6 +14,10 @@
 #include "rooms/Messages.h"
 
 struct NPCData;
+
+namespace Configs {
+class CourseStepConfig;
+}
 class GamePath;
 
 // One rider on the route's path (the user, the coach, computer and recorded riders, room
@@ -83,6 +87,8 @@ public:
     float calorie = 0;
 
     bool CanStand = true;
+    // The figure's default clip from the current course step; the figure's animation reads it.
+    std::string defaultAnimation;
     RoleBounds inner;
     RoleBounds outer;
 
@@ -133,6 +139,7 @@ private:
     void finishReported();
     void createRole(bool shareResource);
     void onHeartbeat(const Messages::M0414_HeartbeatResp& resp);
+    void onStepChange(const Configs::CourseStepConfig* step, bool real);
     void onCalorie();
     void place(GamePath& path, float frameTime);
     static float rideDistance();

@@ -190,4 +190,51 @@ TEST_F(GameRoleMotionTest, TheFigureFollowsTheClipWithItsLaneBesideIt) {
     EXPECT_NEAR(rider.Offset().x, -1.5, 1e-4) << "to the right of the way it rides";
 }
 
+TEST_F(GameRoleMotionTest, ACourseStepReBasesTheUserAndTheCoachWithoutMovingTheirDrawnPlace) {
+    GameController& controller = Riding(GameType::Course, 1001);
+    GameRole& user = *controller.User();
+    GameRole& coach = Rider(controller, 0, 1, 0);
+    GameRole& other = Rider(controller, 77, 2, 0);
+    Configs::CourseStepConfig step;
+    step.stepTime = 100;
+    step.liveTime = 100;
+    step.distance = 500; // 5 m/s
+    step.cadencePRM = 80;
+    step.pathProperty = 2;
+    step.animation = "stand";
+    struct Case {
+        const char* what;
+        bool real;
+        GameRole* moved;
+    };
+    for (const Case& c : {Case{"the user's step", true, &user}, Case{"the coach's step", false, &coach}}) {
+        SCOPED_TRACE(c.what);
+        for (GameRole* rider : {&user, &coach, &other}) {
+            rider->costTime = 40;
+            rider->speed = 2;
+            rider->realDistance = 80;
+            rider->distanceOffset = 0;
+            rider->cadence = 0;
+        }
+        AbstractGame::onStepChange.Raise(&step, nullptr, c.real);
+        GameRole& moved = *c.moved;
+        EXPECT_DOUBLE_EQ(moved.speed, 5);
+        EXPECT_DOUBLE_EQ(moved.realDistance, 200);
+        EXPECT_DOUBLE_EQ(moved.RenderDistance(), 80) << "the drawn rider does not jump";
+        EXPECT_EQ(moved.cadence, 80);
+        EXPECT_EQ(moved.defaultAnimation, "stand");
+        EXPECT_DOUBLE_EQ(other.realDistance, 80) << "other riders keep their motion";
+        EXPECT_DOUBLE_EQ(other.speed, 2);
+    }
+    EXPECT_NEAR(user.slope, 0, 1e-5) << "with a path the slope is the road's";
+
+    // Without a path the step's figure is the user's slope; without a step it is 0.
+    controller.Path()->info.clip = nullptr;
+    AbstractGame::onStepChange.Raise(&step, nullptr, true);
+    EXPECT_EQ(user.slope, 2);
+    AbstractGame::onStepChange.Raise(nullptr, nullptr, true);
+    EXPECT_EQ(user.slope, 0);
+    EXPECT_EQ(user.defaultAnimation, "");
+}
+
 } // namespace
