@@ -1,10 +1,13 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "RideTest.h"
+#include "platform/anim/PathClip.h"
 #include "server/RideRecords.h"
 
 namespace {
@@ -235,6 +238,49 @@ TEST_F(GameRoleMotionTest, ACourseStepReBasesTheUserAndTheCoachWithoutMovingThei
     AbstractGame::onStepChange.Raise(nullptr, nullptr, true);
     EXPECT_EQ(user.slope, 0);
     EXPECT_EQ(user.defaultAnimation, "");
+}
+
+// A circle of radius 20 m that turns right from the origin, heading along +z; one clip second a metre.
+std::shared_ptr<const PathClip> RightTurnCircle(float& circumference) {
+    constexpr float RADIUS = 20;
+    constexpr int KEYS = 1000;
+    circumference = 2 * std::numbers::pi_v<float> * RADIUS;
+    std::vector<PathClip::Key> keys;
+    for (int i = 0; i <= KEYS; ++i) {
+        const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / KEYS;
+        keys.push_back({circumference * static_cast<float>(i) / KEYS,
+                        {RADIUS - RADIUS * std::cos(angle), 0, RADIUS * std::sin(angle)},
+                        Quaternion::Identity()});
+    }
+    return *PathClip::FromKeys(std::move(keys), "circle");
+}
+
+TEST_F(GameRoleMotionTest, ARiderBanksIntoTheBendByItsSpeedUpToTwentyDegrees) {
+    GameController& controller = Riding(GameType::Training, FREE_RIDE);
+    float circumference = 0;
+    PathInfo& path = controller.Path()->info;
+    path.clip = RightTurnCircle(circumference);
+    path.pathDistance = path.distance = circumference;
+    GameRole& rider = Rider(controller, 88, 0, 0);
+    rider.startPoint = 0;
+    struct Case {
+        double speed;
+        int direction;
+        float roll; // degrees, negative leaning right
+    };
+    // Wheel points 1 m either side on a 20 m radius: the bend vector is sin(1/40) long.
+    const float lean = std::asin(std::sin(1.0f / 40) * 10) * 180 / std::numbers::pi_v<float>;
+    for (const Case& c : {Case{10, 1, -lean}, Case{10, -1, lean}, Case{40, 1, -20.0f}, Case{0, 1, 0}}) {
+        SCOPED_TRACE(c.speed * c.direction);
+        rider.direction = c.direction;
+        rider.speed = c.speed;
+        StepFor(3s);
+        float roll = rider.EulerAngles().z;
+        if (roll > 180)
+            roll -= 360;
+        EXPECT_NEAR(roll, c.roll, 0.3);
+        EXPECT_NEAR(rider.Offset().Magnitude(), 0.5, 1e-3) << "lane 0 beside the road";
+    }
 }
 
 } // namespace
