@@ -9,6 +9,7 @@
 
 #include "standin/Database.h"
 #include "standin/Envelopes.h"
+#include "standin/JsonInput.h"
 #include "standin/RiderRecords.h"
 #include "standin/StandinServer.h"
 
@@ -76,6 +77,9 @@ MotionData Settle(RiderRecords& records, const ApiRequest& request, Upload uploa
     const std::optional<std::int64_t> path = RiderRecords::IdOf(request.Field("path"));
     if (!ticks || !path)
         return MotionData::Fail(MotionCode::REQUEST_ERROR, "ticks and path must be whole numbers");
+    Outcome<nlohmann::json> body = request.Json();
+    if (!body || !body->is_object())
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, "the ride result is no JSON object");
     const std::string grade = request.Field("comment").value_or("");
     Outcome<Done> taken = records.Data().Transaction([&]() -> Outcome<Done> {
         Outcome<std::vector<Database::Row>> seen =
@@ -84,9 +88,9 @@ MotionData Settle(RiderRecords& records, const ApiRequest& request, Upload uploa
             return Outcome<Done>::Failure(seen.Error());
         if (!seen->empty())
             return Done{}; // the same ride again: the client retried its upload
-        if (Outcome<Done> stored =
-                records.Data().Execute("INSERT INTO course_settles (roleId, ticks, path, comment) VALUES (?, ?, ?, ?);",
-                                       {*role, *ticks, *path, grade});
+        if (Outcome<Done> stored = records.Data().Execute(
+                "INSERT INTO course_settles (roleId, ticks, path, comment, body) VALUES (?, ?, ?, ?, ?);",
+                {*role, *ticks, *path, grade, request.body});
             !stored)
             return stored;
         if (!grade.empty())
@@ -140,7 +144,7 @@ MotionData CheckPlanRide(RiderRecords& records, const ApiRequest& request) {
 Outcome<Done> CourseRoutes::Register(StandinServer& server, const std::filesystem::path&) {
     if (Outcome<Done> schema = server.Data().Script(
             "CREATE TABLE IF NOT EXISTS course_settles (roleId INTEGER, ticks INTEGER, path INTEGER, comment TEXT,"
-            " PRIMARY KEY (roleId, ticks));");
+            " body TEXT, PRIMARY KEY (roleId, ticks));");
         !schema)
         return schema;
     auto records = std::make_shared<RiderRecords>(server.Data());
@@ -152,6 +156,21 @@ Outcome<Done> CourseRoutes::Register(StandinServer& server, const std::filesyste
     api.Add("POST", "/courses/checkMyCourse",
             [records](const ApiRequest& request) { return CheckPlanRide(*records, request); });
     return Done{};
+}
+
+Outcome<std::vector<nlohmann::ordered_json>> CourseRoutes::Uploads(StandinServer& server, std::int64_t roleId) {
+    Outcome<std::vector<Database::Row>> rows =
+        server.Data().Query("SELECT body FROM course_settles WHERE roleId = ? ORDER BY rowid;", {roleId});
+    if (!rows)
+        return Outcome<std::vector<json>>::Failure(rows.Error());
+    std::vector<json> uploads;
+    for (const Database::Row& row : *rows) {
+        Outcome<json> body = JsonInput::ParseOrdered(Database::Text(row.at(0)).value_or("null"), "stored upload");
+        if (!body)
+            return Outcome<std::vector<json>>::Failure(body.Error());
+        uploads.push_back(std::move(*body));
+    }
+    return uploads;
 }
 
 } // namespace standin

@@ -551,6 +551,10 @@ Outcome<Done> DataRoutes::AddSession(StandinServer& server, const std::string& t
     return DataStore(server.Data()).PutSession(token, roleId);
 }
 
+std::optional<std::int64_t> DataRoutes::RoleOf(StandinServer& server, const std::string& token) {
+    return DataStore(server.Data()).RoleOf(token);
+}
+
 std::function<void(const std::string&, std::int64_t)> DataRoutes::SessionHandOver(StandinServer& server) {
     StandinServer* served = &server;
     return [served](const std::string& token, std::int64_t roleId) { (void)AddSession(*served, token, roleId); };

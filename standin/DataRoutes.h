@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "standin/Outcome.h"
@@ -25,6 +26,8 @@ public:
     static Outcome<Done> Register(StandinServer& server, const std::filesystem::path& dataFolder);
     // A token issued elsewhere (a sign-in) for a role; replaces an earlier one of the same text.
     static Outcome<Done> AddSession(StandinServer& server, const std::string& token, std::int64_t roleId);
+    // The role of a token the data routes know (a fixture's, one added here, or a sign-in's).
+    static std::optional<std::int64_t> RoleOf(StandinServer& server, const std::string& token);
     // A sign-in session listener that makes each new session known to the server's data routes.
     static std::function<void(const std::string& token, std::int64_t roleId)> SessionHandOver(StandinServer& server);
 };

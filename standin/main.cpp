@@ -15,6 +15,7 @@
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
+#include "standin/RecordedRiderRoutes.h"
 #include "standin/StandinServer.h"
 
 // Runs the stand-in servers until SIGINT or SIGTERM. The first line on stdout names the HTTP
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
           standin::CareerRoutes::Register(*served, fixtures / "career"),
           standin::FriendRoutes::Register(*served, fixtures / "data"),
           standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served)),
-          standin::MakerAccountRoutes::Register(*served, fixtures / "maker")}) {
+          standin::MakerAccountRoutes::Register(*served, fixtures / "maker"),
+          standin::RecordedRiderRoutes::Register(*served, fixtures / "rides")}) {
         if (!registered) {
             spdlog::error("standin: {}", registered.Error());
             return 1;

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "ride/AbstractGame.h"
 #include "ride/GameController.h"
+#include "ride/GameRole.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -17,7 +18,13 @@ using namespace std::chrono_literals;
 // Records which notice came when, in engine seconds.
 class GameControllerTimelineTest : public EngineTest {
 protected:
-    GameControllerTimelineTest() {
+    GameControllerTimelineTest() { WatchNotices(); }
+    ~GameControllerTimelineTest() override { RestartNotice().Raise(); }
+
+    // A controller that is destroyed empties most of its events: a test that makes another
+    // one listens again.
+    void WatchNotices() {
+        hooks.Clear();
         watch(GameController::onInit, "init");
         watch(GameController::onPrepared, "prepared");
         watch(GameController::onWarm, "warm");
@@ -28,7 +35,6 @@ protected:
         watch(GameController::onLost, "lost");
         hooks.Add(GameController::onPause.Subscribe([this](bool paused) { pauses.push_back(paused); }));
     }
-    ~GameControllerTimelineTest() override { RestartNotice().Raise(); }
 
     GameController& Controller() { return AddObjectWith<GameController>("GameController"); }
     // The time of the first notice of that name, or -1.
@@ -61,7 +67,7 @@ TEST_F(GameControllerTimelineTest, ASoloRideWarmsUpAfterASecondAndStartsAfterThe
     controller.InitGame(GameType::Course, 1001, 3001);
     EXPECT_EQ(Names(), std::vector<std::string>{"init"});
     ASSERT_NE(controller.game(), nullptr);
-    EXPECT_EQ(controller.game()->gameID(), 1001);
+    EXPECT_EQ(controller.game()->GameID(), 1001);
     EXPECT_EQ(controller.WarmTime(), 0);
 
     ASSERT_TRUE(StepUntil([&] { return At("start") >= 0; }, 10s));
@@ -132,6 +138,72 @@ TEST_F(GameControllerTimelineTest, TheControllerGoesWithItsSceneObject) {
     EXPECT_EQ(GameController::Instance(), nullptr);
     StepFor(5s);
     EXPECT_EQ(Names(), std::vector<std::string>{"init"});
+}
+
+TEST_F(GameControllerTimelineTest, LeavingInEachPhaseEndsTheRideThereAndStopsItsChecks) {
+    struct Case {
+        const char* phase;
+        const char* after; // the notice the rider leaves after; none: right after InitGame
+        std::vector<std::string> names;
+    };
+    const Case CASES[] = {
+        {"set up", nullptr, {"init", "quit"}},
+        {"warm-up and count-down", "ready", {"init", "warm", "ready", "quit"}},
+        {"riding", "start", {"init", "warm", "ready", "start", "quit"}},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.phase);
+        notices.clear();
+        WatchNotices();
+        std::size_t checks = 0;
+        Subscription checked =
+            GameController::onCheck.Subscribe([&](GameType, const std::vector<GameRole*>&) { ++checks; });
+        GameController& controller = Controller();
+        controller.InitGame(GameType::Training, 2004, 0);
+        if (c.after) {
+            ASSERT_TRUE(StepUntil([&] { return At(c.after) >= 0; }, 10s));
+        }
+        controller.Quit();
+        const std::size_t checksAtQuit = checks;
+        const float clockAtQuit = controller.GameTime();
+        StepFor(25s);
+        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(checks, checksAtQuit) << "no rider check after leaving";
+        EXPECT_EQ(controller.isPlaying(), std::string(c.phase) == "riding");
+        if (!controller.isPlaying()) {
+            EXPECT_EQ(controller.GameTime(), clockAtQuit);
+        }
+        Object::Destroy(controller.gameObject());
+        Step();
+    }
+}
+
+TEST_F(GameControllerTimelineTest, ASignInElsewhereDuringTheCountDownStopsTheRideWithoutANotice) {
+    GameController& controller = Controller();
+    controller.InitGame(GameType::Training, 2004, 0);
+    ASSERT_TRUE(StepUntil([&] { return At("ready") >= 0; }, 10s));
+    Messages::M0414_HeartbeatResp other;
+    other.set_roleid(10001);
+    controller.OnHeartbeat(other);
+    Messages::M0414_HeartbeatResp kicked;
+    kicked.set_roleid(0);
+    controller.OnHeartbeat(kicked);
+    StepFor(10s);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"init", "warm", "ready"}));
+    EXPECT_FALSE(controller.isPlaying());
+    EXPECT_EQ(controller.GameTime(), 0);
+}
+
+TEST_F(GameControllerTimelineTest, ARoomRaceCannotBePausedAndItsCountDownCountsTheRoomsTime) {
+    GameController& controller = Controller();
+    controller.InitGame(GameType::Champion, 5001, 0);
+    controller.SetTimeScale(0);
+    EXPECT_EQ(controller.TimeScale(), 1);
+    EXPECT_EQ(pauses, std::vector<bool>{false});
+    controller.GameReady();
+    ASSERT_TRUE(StepUntil([&] { return At("start") >= 0; }, 10s));
+    // Without a room state the room time is 0: the whole count-down.
+    EXPECT_NEAR(At("start") - At("ready"), GameController::PREPARE_COUNT_DOWN, 0.05);
 }
 
 } // namespace

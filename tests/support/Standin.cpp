@@ -15,6 +15,7 @@
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
+#include "standin/RecordedRiderRoutes.h"
 #include "standin/VersionService.h"
 
 namespace {
@@ -64,6 +65,8 @@ Standin::Standin(Options options) {
     }
     if (!options.makerRoutes.empty())
         Require(standin::MakerAccountRoutes::Register(*server, options.makerRoutes), "maker");
+    if (!options.recordedRiderRoutes.empty())
+        Require(standin::RecordedRiderRoutes::Register(*server, options.recordedRiderRoutes), "recorded riders");
 }
 
 Standin::~Standin() = default;

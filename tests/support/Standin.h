@@ -33,13 +33,14 @@ public:
         std::filesystem::path courseRoutes{};
         std::filesystem::path careerRoutes{};
         std::filesystem::path friendRoutes{};
-        std::filesystem::path loginRoutes{};   // its sessions are handed to the data routes when both are served
-        std::filesystem::path makerRoutes{};   // the phone sign-in with sent codes; needs loginRoutes
-        const standin::Clock* clock = nullptr; // null: Clock(); another must outlive the servers
-        std::uint16_t roomPort = 0;            // advertised by version records without their own
+        std::filesystem::path loginRoutes{};         // its sessions are handed to the data routes when both are served
+        std::filesystem::path makerRoutes{};         // the phone sign-in with sent codes; needs loginRoutes
+        std::filesystem::path recordedRiderRoutes{}; // needs dataRoutes for its sessions
+        const standin::Clock* clock = nullptr;       // null: Clock(); another must outlive the servers
+        std::uint16_t roomPort = 0;                  // advertised by version records without their own
     };
 
-    // A folder of the shipped fixtures ("config", "data", "login", "maker"); the whole of them when empty.
+    // A folder of the shipped fixtures ("config", "data", "login", "maker", "rides"); the whole of them when empty.
     static std::filesystem::path ShippedFixtures(std::string_view folder = {});
 
     Standin();

@@ -60,3 +60,56 @@ Vector3 Quaternion::operator*(Vector3 p) const {
     Vector3 t = Vector3::Cross(u, p) * 2.0f;
     return p + t * w + Vector3::Cross(u, t);
 }
+
+Vector3 Vector3::Normalized() const {
+    const float length = Magnitude();
+    if (length < 1e-6f)
+        return Zero();
+    return *this * (1.0f / length);
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+    const Vector3 f = forward.Normalized();
+    if (f == Vector3::Zero())
+        return Identity();
+    Vector3 r = Vector3::Cross(up, f).Normalized();
+    if (r == Vector3::Zero()) // forward along up: any horizontal right axis will do
+        r = Vector3::Right();
+    const Vector3 u = Vector3::Cross(f, r);
+    // Columns r, u, f of the rotation matrix.
+    const float trace = r.x + u.y + f.z;
+    Quaternion q;
+    if (trace > 0) {
+        const float s = std::sqrt(trace + 1.0f) * 2.0f;
+        q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, 0.25f * s};
+    } else if (r.x > u.y && r.x > f.z) {
+        const float s = std::sqrt(1.0f + r.x - u.y - f.z) * 2.0f;
+        q = {0.25f * s, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+    } else if (u.y > f.z) {
+        const float s = std::sqrt(1.0f + u.y - r.x - f.z) * 2.0f;
+        q = {(u.x + r.y) / s, 0.25f * s, (f.y + u.z) / s, (f.x - r.z) / s};
+    } else {
+        const float s = std::sqrt(1.0f + f.z - r.x - u.y) * 2.0f;
+        q = {(f.x + r.z) / s, (f.y + u.z) / s, 0.25f * s, (r.y - u.x) / s};
+    }
+    return q;
+}
+
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    float cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (cosine < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        cosine = -cosine;
+    }
+    float wa = 1.0f - t;
+    float wb = t;
+    if (cosine < 0.9995f) {
+        const float angle = std::acos(cosine);
+        const float sine = std::sin(angle);
+        wa = std::sin((1.0f - t) * angle) / sine;
+        wb = std::sin(t * angle) / sine;
+    }
+    Quaternion q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return length > 0 ? Quaternion{q.x / length, q.y / length, q.z / length, q.w / length} : Identity();
+}

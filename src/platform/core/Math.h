@@ -28,6 +28,8 @@ struct Vector3 {
     Vector3 operator*(float factor) const { return {x * factor, y * factor, z * factor}; }
     Vector3 Scale(Vector3 other) const { return {x * other.x, y * other.y, z * other.z}; }
     float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+    // The unit vector of the same direction; zero for a vector too short to have one.
+    Vector3 Normalized() const;
     bool operator==(const Vector3&) const = default;
 
     static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -48,6 +50,12 @@ struct Quaternion {
 
     static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
     static Quaternion Euler(Vector3 degrees);
+    // The rotation whose forward axis points along forward and whose up axis is as close to up
+    // as that allows; the identity when forward has no length.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
+    // Spherical interpolation along the shorter arc, t in [0, 1].
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    Quaternion Inverse() const { return {-x, -y, -z, w}; }
     // Euler angles in degrees, each in [0, 360).
     Vector3 EulerAngles() const;
 

@@ -1,0 +1,122 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "Figures.h"
+#include "base/RestartNotice.h"
+#include "devices/FitnessDevice.h"
+#include "loading/LoadedAssets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "ride/GameController.h"
+#include "ride/GameRole.h"
+#include "server/AccountManager.h"
+#include "server/ConfigManager.h"
+#include "server/ConfigTestSupport.h"
+#include "server/PathConfig.h"
+#include "sim/SimulatedAndroid.h"
+
+namespace {
+
+constexpr double FRAME = 1.0 / 30.0;
+constexpr std::int64_t FREE_RIDE = 2004; // route 101, "Route_Lake"
+
+Configs::ClipAsset ShippedClip() {
+    std::ifstream in(std::filesystem::path(CYCLEGAME_SOURCE_ASSETS_DIR) / "GamePath/Clips/Route_Lake.fbx");
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto asset = std::make_shared<AnimationClipAsset>();
+    asset->path = "Assets/GamePath/Clips/Route_Lake.fbx";
+    for (char c : text.str())
+        asset->bytes.push_back(static_cast<std::byte>(c));
+    return asset;
+}
+
+// A free ride on the shipped route with the simulated partner bike at 80 rpm, the clock running.
+class Ride {
+public:
+    explicit Ride(float routeMetres) {
+        ConfigManager& store = ConfigManager::Initialize();
+        store.SetAssets(std::make_unique<TestAssets>(std::make_shared<TestAssets::Shared>()));
+        StoreFixtureTables(store);
+        Configs::PathConfig& route = *store.getPath(101);
+        route.clip = ShippedClip();
+        route.distance = routeMetres;
+        AccountManager::Initialize();
+        RoleInfo role;
+        role.userId = 10001;
+        AccountManager::Instance()->current = role;
+        sim::RiderScript script;
+        script.rider.cadence = sim::Profile::Constant(80);
+        android = std::make_unique<sim::SimulatedAndroid>(std::move(script));
+        FitnessDevice::Initialize();
+        controller = &GameObject::Create("GameController").AddComponent<GameController>();
+        controller->InitGame(GameType::Training, FREE_RIDE, 0);
+        for (int i = 0; i < 30 * 10 && !controller->isPlaying(); ++i)
+            engine.Step(FRAME);
+    }
+    ~Ride() {
+        RestartNotice().Raise();
+        engine.Step(FRAME);
+        android.reset();
+    }
+
+    void AddRiders(int count) {
+        for (int i = 0; i < count; ++i) {
+            Messages::SimpleRoomRoleInfo info;
+            info.set_roleid(20'000 + i);
+            info.set_direction(i % 3 == 0 ? -1 : 1);
+            info.set_startpoint(static_cast<float>(i % 10) * 0.1f);
+            GameRole& rider = controller->createRole();
+            rider.SetData(info, i % GameController::MAX_LANE);
+            rider.speed = 6 + (i % 7) * 0.5;
+            controller->AddRecorded(rider);
+        }
+    }
+
+    Engine engine;
+    std::unique_ptr<sim::SimulatedAndroid> android;
+    GameController* controller = nullptr;
+};
+
+// One ride frame (controller, mode, riders, lanes) with the user and the other riders on the path.
+void RideFrame(benchmark::State& state) {
+    const int others = static_cast<int>(state.range(0));
+    Ride ride(3200);
+    ride.AddRiders(others);
+    ride.engine.Step(FRAME);
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        ride.engine.Step(FRAME);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    state.SetLabel("per frame; goal 330 us for a whole ride frame of a full room race");
+    Figures::Record("ride_frame_user_and_" + std::to_string(others) + "_riders",
+                    seconds * 1e6 / static_cast<double>(state.iterations()), "us");
+}
+BENCHMARK(RideFrame)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A 30-minute free ride stepped as fast as the frames go (the application's --fast): how many
+// times faster than real time.
+void FreeRideThirtyMinutes(benchmark::State& state) {
+    constexpr double RIDE_SECONDS = 30 * 60;
+    for (auto _ : state) {
+        Ride ride(100'000); // longer than 30 minutes at 8 m/s
+        const auto started = std::chrono::steady_clock::now();
+        const double begin = ride.controller->GameTime();
+        while (ride.controller->GameTime() - begin < RIDE_SECONDS)
+            ride.engine.Step(FRAME);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        Figures::Record("ride_free_30min_faster_than_real_time", RIDE_SECONDS / seconds, "x");
+        benchmark::DoNotOptimize(ride.controller->User()->realDistance);
+    }
+}
+BENCHMARK(FreeRideThirtyMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
