@@ -337,6 +337,11 @@ void Main::onSelectGame() {
     SoundManager::Initialize();
     DataHandler::Initialize();
     UDPClient::Initialize().Select(currentServer.udp_addr, currentServer.udp_port);
+    UDPClient::Instance()->SetIdentity([] {
+        const AccountManager* accounts = AccountManager::Instance();
+        return RoomIdentity{accounts ? accounts->RoleID() : -1, accounts ? accounts->UUID() : "",
+                            HttpUtility::deviceNo};
+    });
     HttpUtility& http = HttpUtility::Initialize();
     http.Select(currentServer.server_api, currentServer.zumiro_api);
     if (const std::chrono::milliseconds bound = LaunchOptions::Current().serverBound; bound.count() > 0) {

@@ -52,9 +52,20 @@ Standin::Standin(Options options) {
             onSession = standin::DataRoutes::SessionHandOver(*server);
         Require(standin::LoginRoutes::Register(*server, options.loginRoutes, std::move(onSession)), "login");
     }
+    if (options.rooms) {
+        auto service = standin::RoomService::Start(*server, {});
+        if (!service)
+            throw std::runtime_error("the stand-in's room service did not start: " + service.Error());
+        rooms = std::move(*service);
+    }
 }
 
 Standin::~Standin() = default;
+
+standin::RoomService& Standin::Rooms() const {
+    assert(rooms && "the room service runs only with Options::rooms");
+    return *rooms;
+}
 
 standin::ManualClock& Standin::Clock() {
     assert(&server->Clock() == &ownClock && "the servers run on the clock of Options::clock");
