@@ -65,6 +65,8 @@ public:
     bool HasSocket() const { return socket != nullptr; }
     SocketStatus Status() const { return status; }
     bool IsKickedOff() const { return kickOff; }
+    // The room service has answered on the current socket.
+    bool IsAnswered() const { return isAnswered; }
     std::int32_t Delay() const { return delay; }
     // The current socket's local port (0 without one, or before its connect has run).
     std::uint16_t LocalPort() const;

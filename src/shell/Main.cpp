@@ -15,6 +15,7 @@
 #include "loading/ResourcesLoader.h"
 #include "platform/core/Application.h"
 #include "platform/core/AsyncOperation.h"
+#include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Guarded.h"
 #include "platform/core/Result.h"
@@ -145,8 +146,16 @@ Task Main::Finish::openFirstScreen() {
     if (ResourcesLoader* loader = ResourcesLoader::Instance())
         loader->SetSpeed(ResourcesLoader::IDLE_SPEED);
     Trace::Line("start-up finished: " + first.name);
-    if (LaunchOptions::Current().quitAfterStartup)
+    if (LaunchOptions::Current().quitAfterStartup) {
+        // The run shows the room connection that home starts, or gives up on it in game time.
+        constexpr float ROOM_WAIT_SECONDS = 3.0f;
+        const float giveUp = Engine::Current().Time() + ROOM_WAIT_SECONDS;
+        co_await WaitUntil([giveUp] {
+            const UDPClient* rooms = UDPClient::Instance();
+            return (rooms && rooms->IsAnswered()) || Engine::Current().Time() >= giveUp;
+        });
         Application::Quit(0);
+    }
     Object::Destroy(*this);
 }
 
