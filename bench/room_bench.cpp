@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int BATCH = 100; // datagrams per frame, well inside the socket's receive buffer
-constexpr int BATCHES = 100;
+constexpr int BATCH = 20; // datagrams per frame, well inside the socket's receive buffer
+constexpr int BATCHES = 500;
 constexpr double FRAME_SECONDS = 1.0 / 30.0;
 
 // A room client on its own engine, connected to a bare socket that plays the room service.
@@ -53,12 +54,13 @@ struct Rig {
         service.non_blocking(true);
         std::vector<char> buffer(8192);
         std::error_code error;
-        for (int frames = 0; frames < 300; ++frames) {
+        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        do {
             engine->Step(FRAME_SECONDS);
             service.receive_from(asio::buffer(buffer), clientAt, 0, error);
-            if (!error)
-                break;
-        }
+        } while (error && Clock::now() < giveUp);
+        if (error)
+            throw std::runtime_error("the room client never sent its heartbeat");
     }
     ~Rig() {
         watch.Release();
