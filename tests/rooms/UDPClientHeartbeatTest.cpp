@@ -134,6 +134,54 @@ TEST_F(UDPClientHeartbeatTest, AnAddressAnswerCountsAsAHeartbeatAnswer) {
     EXPECT_EQ(closed, 0);
 }
 
+TEST_F(UDPClientHeartbeatTest, TheAddressAnswerCarriesTheRoomsSnapshot) {
+    Messages::M0409_RoleAddressResp snapshot;
+    snapshot.set_roomid("r1");
+    snapshot.set_roomstate(3);
+    snapshot.set_gametime(65'000);
+    snapshot.add_role()->set_roleid(ROLE_ID);
+    snapshot.add_role()->set_roleid(8);
+    Rooms().SetRoom(snapshot);
+    std::vector<Messages::M0409_RoleAddressResp> answers;
+    Subscription watch = UDPClient::onRoleAddress.Subscribe(
+        [&answers](const Messages::M0409_RoleAddressResp& answer) { answers.push_back(answer); });
+    Run();
+    StepSettled(seconds(2));
+    struct Case {
+        const char* roomId;
+        int roomState;
+        int members;
+    };
+    const Case CASES[] = {{"r1", 3, 2}, {"gone", -1, 0}};
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.roomId);
+        answers.clear();
+        Messages::M0409_RoleAddressReq ask;
+        ask.set_roleid(ROLE_ID);
+        ask.set_roomid(c.roomId);
+        client->Send("0409", ask);
+        StepSettled(std::chrono::duration<double>(2 * FRAME_SECONDS));
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].roomid(), c.roomId);
+        EXPECT_EQ(answers[0].roomstate(), c.roomState);
+        EXPECT_EQ(answers[0].role_size(), c.members);
+    }
+}
+
+TEST_F(UDPClientHeartbeatTest, SelectingAnotherEndpointClosesAndConnectsThereWithinASecond) {
+    auto other = standin::RoomService::Start(standin::RoomService::Options{.clock = &clock});
+    ASSERT_TRUE(other) << other.Error();
+    Run();
+    StepSettled(seconds(2));
+    ASSERT_EQ(opened, 1);
+    client->Select("127.0.0.1", (*other)->Port());
+    EXPECT_EQ(closed, 1);
+    StepFor(seconds(1));
+    EXPECT_TRUE(log.Contains("UDP Remote: 127.0.0.1:" + std::to_string((*other)->Port())));
+    EXPECT_TRUE(StepUntil([&] { return (*other)->HeartbeatsOf(ROLE_ID) >= 1; }, seconds(2)));
+    EXPECT_EQ(opened, 2);
+}
+
 TEST_F(UDPClientHeartbeatTest, GoingToTheBackgroundClosesAndTheCheckReopens) {
     Run();
     StepSettled(seconds(2));
