@@ -223,8 +223,10 @@ void UDPClient::Update() {
                 onConnect();
             break;
         case RoomInbox::Kind::Failed:
-            if (isCurrent)
+            if (isCurrent) {
+                ++socketFailures;
                 CloseSocket();
+            }
             break;
         case RoomInbox::Kind::Datagram:
             // Only the connection in place may speak: a closed socket's late reply must not

@@ -67,6 +67,8 @@ public:
     bool IsKickedOff() const { return kickOff; }
     // The room service has answered on the current socket.
     bool IsAnswered() const { return isAnswered; }
+    // Sockets closed by a failed send or receive (nothing listening, among others) in the client's life.
+    std::uint64_t SocketFailures() const { return socketFailures; }
     std::int32_t Delay() const { return delay; }
     // The current socket's local port (0 without one, or before its connect has run).
     std::uint16_t LocalPort() const;
@@ -127,6 +129,7 @@ private:
     std::shared_ptr<RoomSocket> socket;
     std::uint64_t socketCount = 0;
     std::uint64_t sentFrames = 0;
+    std::uint64_t socketFailures = 0;
     SocketStatus status = SocketStatus::None;
     bool kickOff = false;
     bool isAnswered = false; // the room service has answered on the current socket

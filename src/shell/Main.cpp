@@ -147,12 +147,12 @@ Task Main::Finish::openFirstScreen() {
         loader->SetSpeed(ResourcesLoader::IDLE_SPEED);
     Trace::Line("start-up finished: " + first.name);
     if (LaunchOptions::Current().quitAfterStartup) {
-        // The run shows the room connection that home starts, or gives up on it in game time.
-        constexpr float ROOM_WAIT_SECONDS = 3.0f;
-        const float giveUp = Engine::Current().Time() + ROOM_WAIT_SECONDS;
-        co_await WaitUntil([giveUp] {
+        // The run shows the room connection that home starts: it waits for the room service's
+        // answer, in real time as for any server, unless nothing listens there.
+        constexpr std::chrono::milliseconds ROOM_WAIT{3000};
+        co_await WaitForRealTime(ROOM_WAIT, [] {
             const UDPClient* rooms = UDPClient::Instance();
-            return (rooms && rooms->IsAnswered()) || Engine::Current().Time() >= giveUp;
+            return !rooms || !rooms->IsRunning() || rooms->IsAnswered() || rooms->SocketFailures() > 0;
         });
         Application::Quit(0);
     }

@@ -16,7 +16,6 @@
 class RoomClientTest : public EngineTest {
 protected:
     static constexpr std::int64_t ROLE_ID = 7;
-    static constexpr double HEARTBEAT_TICKS = UDPClient::INTERVAL * Engine::TICKS_PER_SECOND;
 
     RoomClientTest();
     ~RoomClientTest() override;
