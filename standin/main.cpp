@@ -16,10 +16,11 @@
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
+#include "standin/RoomService.h"
 #include "standin/StandinServer.h"
 
 // Runs the stand-in servers until SIGINT or SIGTERM. The first line on stdout names the HTTP
-// address, so that a script that asked for port 0 learns the port.
+// address and the second the room service's, so that a script that asked for port 0 learns both.
 int main(int argc, char** argv) {
     CLI::App app{"Local stand-in servers"};
     standin::StandinServer::Options options;
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
     app.add_option("--resources", options.resourcesDir, "folder served by the resource server")
         ->check(CLI::ExistingDirectory);
     app.add_option("--db", options.databasePath, "SQLite database file, or :memory:");
-    app.add_option("--udp-port", options.roomPort, "room service port advertised in the server records");
+    standin::RoomService::Options rooms;
+    app.add_option("--udp-port", rooms.port,
+                   "room service port on 127.0.0.1, advertised in the server records; 0 picks a free one");
     std::int64_t readTimeoutMs = options.readTimeout.count();
     std::int64_t keepAliveSeconds = options.keepAliveIdle.count();
     app.add_option("--read-timeout-ms", readTimeoutMs, "longest wait for each read of a request (and write of a reply)")
@@ -75,11 +78,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    auto roomService = standin::RoomService::Start(*served, rooms);
+    if (!roomService) {
+        spdlog::error("standin: {}", roomService.Error());
+        return 1;
+    }
     std::cout << "standin http 127.0.0.1:" << (*server)->Port() << std::endl;
+    std::cout << "standin udp 127.0.0.1:" << (*roomService)->Port() << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);
     spdlog::info("standin: stopping on signal {}", received);
+    roomService->reset();
     (*server)->Stop();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "loading/ResourcesLoader.h"
 #include "platform/core/Application.h"
 #include "platform/core/AsyncOperation.h"
+#include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Guarded.h"
 #include "platform/core/Result.h"
@@ -173,8 +174,16 @@ Task Main::Finish::openFirstScreen() {
     if (ResourcesLoader* loader = ResourcesLoader::Instance())
         loader->SetSpeed(ResourcesLoader::IDLE_SPEED);
     Trace::Line("start-up finished: " + first.name);
-    if (LaunchOptions::Current().quitAfterStartup)
+    if (LaunchOptions::Current().quitAfterStartup) {
+        // The run shows the room connection that home starts: it waits for the room service's
+        // answer, in real time as for any server, unless nothing listens there.
+        constexpr std::chrono::milliseconds ROOM_WAIT{3000};
+        co_await WaitForRealTime(ROOM_WAIT, [] {
+            const UDPClient* rooms = UDPClient::Instance();
+            return !rooms || !rooms->IsRunning() || rooms->IsAnswered() || rooms->SocketFailures() > 0;
+        });
         Application::Quit(0);
+    }
     Object::Destroy(*this);
 }
 
@@ -365,6 +374,11 @@ void Main::onSelectGame() {
     SoundManager::Initialize();
     DataHandler::Initialize();
     UDPClient::Initialize().Select(currentServer.udp_addr, currentServer.udp_port);
+    UDPClient::Instance()->SetIdentity([] {
+        const AccountManager* accounts = AccountManager::Instance();
+        return RoomIdentity{accounts ? accounts->RoleID() : -1, accounts ? accounts->UUID() : "",
+                            HttpUtility::deviceNo};
+    });
     HttpUtility& http = HttpUtility::Initialize();
     http.Select(currentServer.server_api, currentServer.zumiro_api);
     if (const std::chrono::milliseconds bound = LaunchOptions::Current().serverBound; bound.count() > 0) {

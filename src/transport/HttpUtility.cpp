@@ -226,7 +226,13 @@ void HttpUtility::Select(std::string gameHost, std::string accountUrl) {
 
 void HttpUtility::Termiate() { alive = false; }
 
-void HttpUtility::RefreshDeviceNo() { deviceNo = DeviceIdentifier() + "," + HttpBody::DrawR(); }
+void HttpUtility::RefreshDeviceNo() {
+    deviceNo = DeviceIdentifier() + "," + HttpBody::DrawR();
+    // A new number is a new sign-in of this device: the kick-off of the last one is over, and
+    // the sign-in's own request must reach the server.
+    if (HttpUtility* live = Instance())
+        live->kickOff = false;
+}
 
 void HttpUtility::OnHeartbeat(const Messages::M0414_HeartbeatResp& reply) {
     if (reply.roleid() == 0)

@@ -42,7 +42,8 @@ template<> struct HttpReplyOf<void> { using Callback = ReplyCallback<std::int64_
 // through a single queue, strictly one at a time in queue order, with the shared headers, a random
 // "r", up to RETRY_TIME attempts 1 s apart and a decoded reply envelope; file downloads go through
 // a second queue. Every callback runs on the main thread. Once the account is signed in elsewhere
-// (kick-off) or the client is terminated, API requests end silently for the rest of its life.
+// (kick-off), API requests end silently until this device signs in again (a new device number);
+// once the client is terminated, for the rest of its life.
 // Created by start-up, kept across scene loads; a restart makes a fresh one.
 class HttpUtility final : public SingletonBehaviour<HttpUtility> {
 public:
@@ -95,6 +96,7 @@ public:
     void Termiate();
     bool IsKickedOff() const { return kickOff; }
     bool IsAlive() const { return alive; }
+    // Makes a new device number at a sign-in; it also ends a kick-off of the live client.
     static void RefreshDeviceNo();
     // Subscribed to the room client's heartbeat replies: role id 0 means signed in elsewhere.
     void OnHeartbeat(const messages::M0414_HeartbeatResp& reply);

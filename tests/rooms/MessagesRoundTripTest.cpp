@@ -160,6 +160,10 @@ TEST(MessagesRoundTripTest, UnknownFieldsAreSkippedAndKnownOnesRead) {
     ASSERT_TRUE(result.ParseFromString(bytes));
     EXPECT_EQ(result.winnerid(), 7);
     EXPECT_EQ(result.roomid(), "r1");
+    // They stay with the message and are written back with it.
+    const std::string written = result.SerializeAsString();
+    EXPECT_NE(written.find(WireBytes({0x20, 0x01})), std::string::npos);
+    EXPECT_NE(written.find(WireBytes({0x2A, 0x01, 'x'})), std::string::npos);
 }
 
 } // namespace

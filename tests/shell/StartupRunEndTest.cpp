@@ -99,6 +99,17 @@ protected:
 
 TEST_F(StartupRunEndTest, AnUndamagedRunOpensTheHomeScreen) { ExpectEndsAtHome(Start({})); }
 
+TEST_F(StartupRunEndTest, TheRunTracesTheRoomConnectionThatHomeStarts) {
+    Standin::Options withRooms = AllRoutes(resources.Path());
+    withRooms.rooms = true;
+    const Standin rooms{withRooms};
+    const AppRun run = Start({"--version-server", rooms->BaseUrl()}, false);
+    ExpectEndsAtHome(run);
+    const std::string connected = "room connected 127.0.0.1:" + std::to_string(rooms.RoomPort());
+    EXPECT_TRUE(run.Traced(connected)) << run.Text();
+    EXPECT_GT(run.LineWith(connected), run.LineWith("start-up finished: HomeUI"));
+}
+
 TEST_F(StartupRunEndTest, ADamagedManifestIsReadAsDefaultsAndTheRunGoesOn) {
     const char* const DAMAGED[] = {"{\"isDebug\": tru", "[1, 2]", ""};
     for (const char* text : DAMAGED) {

@@ -67,9 +67,20 @@ Standin::Standin(Options options) {
         Require(standin::MakerAccountRoutes::Register(*server, options.makerRoutes), "maker");
     if (!options.recordedRiderRoutes.empty())
         Require(standin::RecordedRiderRoutes::Register(*server, options.recordedRiderRoutes), "recorded riders");
+    if (options.rooms) {
+        auto service = standin::RoomService::Start(*server, {});
+        if (!service)
+            throw std::runtime_error("the stand-in's room service did not start: " + service.Error());
+        rooms = std::move(*service);
+    }
 }
 
 Standin::~Standin() = default;
+
+standin::RoomService& Standin::Rooms() const {
+    assert(rooms && "the room service runs only with Options::rooms");
+    return *rooms;
+}
 
 standin::ManualClock& Standin::Clock() {
     assert(&server->Clock() == &ownClock && "the servers run on the clock of Options::clock");

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "standin/ManualClock.h"
+#include "standin/RoomService.h"
 #include "standin/StandinServer.h"
 
 namespace httplib {
@@ -38,6 +39,7 @@ public:
         std::filesystem::path recordedRiderRoutes{}; // needs dataRoutes for its sessions
         const standin::Clock* clock = nullptr;       // null: Clock(); another must outlive the servers
         std::uint16_t roomPort = 0;                  // advertised by version records without their own
+        bool rooms = false; // the room service on a free UDP port, advertised in roomPort's place
     };
 
     // A folder of the shipped fixtures ("config", "data", "login", "maker", "rides"); the whole of them when empty.
@@ -53,6 +55,10 @@ public:
     standin::StandinServer* operator->() const { return server.get(); }
     standin::StandinServer& operator*() const { return *server; }
 
+    // The room service; only with Options::rooms.
+    standin::RoomService& Rooms() const;
+    std::uint16_t RoomPort() const { return Rooms().Port(); }
+
     // The servers' own clock: it moves only when the test advances it. Not for Options::clock.
     standin::ManualClock& Clock();
 
@@ -64,6 +70,7 @@ public:
 private:
     standin::ManualClock ownClock;
     std::unique_ptr<standin::StandinServer> server;
+    std::unique_ptr<standin::RoomService> rooms; // stopped before the servers it advertises on
 };
 
 // A reply body as JSON; fails the test and yields null when it is none.

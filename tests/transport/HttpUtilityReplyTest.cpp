@@ -222,6 +222,32 @@ TEST_F(HttpUtilityReplyTest, APlainRequestHandsOverTheReplyText) {
     EXPECT_EQ(received[0], std::make_tuple(std::int64_t{200}, std::string("just text"), true));
 }
 
+TEST_F(HttpUtilityReplyTest, SigningInAgainAfterAKickOffLetsRepliesFlow) {
+    struct Case {
+        const char* what;
+        void (*kickOff)(HttpUtility&);
+    };
+    const Case CASES[] = {
+        {"a heartbeat of role 0",
+         [](HttpUtility&) {
+             Messages::M0414_HeartbeatResp elsewhere;
+             UDPClient::onHeartbeat.Raise(elsewhere);
+         }},
+        {"the reply code of a kick-off",
+         [](HttpUtility&) { HttpUtility::NoticeReply(MotionCode::KICKOFF, "elsewhere"); }},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        replies.clear();
+        c.kickOff(Client());
+        ASSERT_TRUE(Client().IsKickedOff());
+        HttpUtility::RefreshDeviceNo(); // as every sign-in does before its request
+        EXPECT_FALSE(Client().IsKickedOff());
+        Client().GetData<SampleRecord>("/first", "", "", {}, Recording());
+        EXPECT_TRUE(PumpUntil([&] { return !replies.empty(); }, WAIT_BOUND));
+    }
+}
+
 TEST_F(HttpUtilityReplyTest, ARestartMakesAFreshClientThatIsNoLongerKickedOff) {
     Messages::M0414_HeartbeatResp elsewhere;
     elsewhere.set_roleid(0);

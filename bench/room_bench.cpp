@@ -1,0 +1,134 @@
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <asio/io_context.hpp>
+#include <asio/ip/udp.hpp>
+#include <benchmark/benchmark.h>
+#include <spdlog/sinks/null_sink.h>
+
+#include "Figures.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "rooms/UDPClient.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int BATCH = 20; // datagrams per frame, well inside the socket's receive buffer
+constexpr int BATCHES = 500;
+constexpr double FRAME_SECONDS = 1.0 / 30.0;
+
+// A room client on its own engine, connected to a bare socket that plays the room service.
+struct Rig {
+    asio::io_context io;
+    asio::ip::udp::socket service{io, asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 0)};
+    asio::ip::udp::endpoint clientAt;
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    UDPClient* client = nullptr;
+    std::uint64_t raised = 0;
+    Clock::time_point lastRaised;
+    Subscription watch;
+    std::string frame;
+
+    explicit Rig(bool isLogged) {
+        Log::Configure(isLogged ? Log::Level::Info : Log::Level::Off, std::make_shared<spdlog::sinks::null_sink_mt>());
+        client = &GameObject::Create("UDPClient").AddComponent<UDPClient>();
+        client->SetIdentity([] { return RoomIdentity{7, "bench-uuid", "bench-device"}; });
+        client->Select("127.0.0.1", service.local_endpoint().port());
+        client->Run();
+        watch = UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp&) {
+            ++raised;
+            lastRaised = Clock::now();
+        });
+        Messages::M0414_HeartbeatResp alive;
+        alive.set_roleid(7);
+        frame = UDPClient::Serialize("0414", alive);
+        // The connect-time heartbeat tells the service where the client is.
+        service.non_blocking(true);
+        std::vector<char> buffer(8192);
+        std::error_code error;
+        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        do {
+            engine->Step(FRAME_SECONDS);
+            service.receive_from(asio::buffer(buffer), clientAt, 0, error);
+        } while (error && Clock::now() < giveUp);
+        if (error)
+            throw std::runtime_error("the room client never sent its heartbeat");
+    }
+    ~Rig() {
+        watch.Release();
+        engine.reset();
+        Log::Configure(Log::Level::Info);
+    }
+    void Answer() { service.send_to(asio::buffer(frame), clientAt); }
+};
+
+void ParseAndRaise(benchmark::State& state, bool isLogged, const char* figure) {
+    double seconds = 0;
+    std::uint64_t datagrams = 0;
+    for (auto _ : state) {
+        Rig rig(isLogged);
+        const std::uint64_t wanted = rig.raised + BATCH * BATCHES;
+        const auto start = Clock::now();
+        for (int batch = 0; batch < BATCHES; ++batch) {
+            for (int i = 0; i < BATCH; ++i)
+                rig.Answer();
+            rig.engine->Step(FRAME_SECONDS);
+        }
+        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        while (rig.raised < wanted && Clock::now() < giveUp)
+            rig.engine->Step(FRAME_SECONDS);
+        if (rig.raised < wanted)
+            state.SkipWithError("datagrams were lost");
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        datagrams += BATCH * BATCHES;
+    }
+    state.counters["datagrams_per_s"] = static_cast<double>(datagrams) / seconds;
+    Figures::Record(figure, static_cast<double>(datagrams) / seconds, "datagrams/s");
+}
+
+void ParseAndRaiseLogged(benchmark::State& state) { ParseAndRaise(state, true, "room_datagrams_raised_logged"); }
+void ParseAndRaiseQuiet(benchmark::State& state) { ParseAndRaise(state, false, "room_datagrams_raised_quiet"); }
+BENCHMARK(ParseAndRaiseLogged)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(ParseAndRaiseQuiet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Frames paced at 30 per second, as the application runs; each datagram goes out at another point
+// of a frame, and its time to the event is at most the rest of that frame plus the drain.
+void ReceiveToEvent(benchmark::State& state) {
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        Rig rig(false);
+        const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FRAME_SECONDS));
+        auto nextFrame = Clock::now();
+        for (int sample = 0; sample < 60; ++sample) {
+            const std::uint64_t seen = rig.raised;
+            std::this_thread::sleep_until(nextFrame + frame * (sample % 10) / 10);
+            const auto sent = Clock::now();
+            rig.Answer();
+            while (rig.raised == seen) {
+                nextFrame += frame;
+                std::this_thread::sleep_until(nextFrame);
+                rig.engine->Step(FRAME_SECONDS);
+            }
+            milliseconds.push_back(std::chrono::duration<double, std::milli>(rig.lastRaised - sent).count());
+        }
+    }
+    const double worst = *std::max_element(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = Figures::Median(milliseconds);
+    state.counters["max_ms"] = worst;
+    Figures::Record("room_receive_to_event_median_ms", Figures::Median(milliseconds), "ms");
+    Figures::Record("room_receive_to_event_max_ms", worst, "ms");
+    Figures::Record("room_frame_ms", FRAME_SECONDS * 1000.0, "ms");
+}
+BENCHMARK(ReceiveToEvent)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,333 @@
+#include "standin/RoomService.h"
+
+#include <algorithm>
+#include <array>
+
+#include <asio/io_context.hpp>
+#include <asio/ip/udp.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <spdlog/spdlog.h>
+
+#include "proto/base.pb.h"
+#include "proto/simpleroom.pb.h"
+#include "standin/Clock.h"
+#include "standin/StandinServer.h"
+
+namespace standin {
+
+namespace {
+
+// Longer than any datagram of the protocol; the oversize fault sends this many bytes.
+constexpr std::size_t OVERSIZE_BYTES = 9000;
+// How often held replies are looked at: the service's clock may be a test's, moved from outside.
+constexpr std::chrono::milliseconds PUMP_PERIOD{1};
+
+std::string Frame(const std::string& id, const std::string& data) {
+    messages::Event event;
+    event.set_id(id);
+    event.set_data(data);
+    return event.SerializeAsString();
+}
+
+RoomService::Peer PeerText(const asio::ip::udp::endpoint& endpoint) {
+    return endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+
+} // namespace
+
+// The socket, its thread and the timer that releases held replies.
+class RoomService::Socket {
+public:
+    explicit Socket(RoomService& owner) : service(owner), socket(io), timer(io) {}
+    // Ends the thread at once: replies still held are not sent.
+    ~Socket() {
+        io.stop();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    Outcome<std::uint16_t> Bind(const std::string& host, std::uint16_t port) {
+        std::error_code error;
+        const asio::ip::address address = asio::ip::make_address(host, error);
+        if (!error)
+            socket.open(address.is_v4() ? asio::ip::udp::v4() : asio::ip::udp::v6(), error);
+        if (!error)
+            socket.bind({address, port}, error);
+        if (error)
+            return Outcome<std::uint16_t>::Failure("room service on " + host + ":" + std::to_string(port) + ": " +
+                                                   error.message());
+        return socket.local_endpoint().port();
+    }
+
+    void Run() {
+        receive();
+        tick();
+        thread = std::thread([this] { io.run(); });
+    }
+
+    // On the service thread only (the pump calls it).
+    void SendTo(const Peer& peer, const std::string& bytes) {
+        const std::size_t colon = peer.rfind(':');
+        std::error_code error;
+        const asio::ip::udp::endpoint to(asio::ip::make_address(peer.substr(0, colon), error),
+                                         static_cast<std::uint16_t>(std::stoi(peer.substr(colon + 1))));
+        if (!error)
+            socket.send_to(asio::buffer(bytes), to, 0, error);
+        if (error)
+            spdlog::warn("standin rooms: send to {} failed: {}", peer, error.message());
+    }
+
+private:
+    void receive() {
+        socket.async_receive_from(asio::buffer(buffer), sender, [this](const std::error_code& error, std::size_t n) {
+            if (error == asio::error::operation_aborted)
+                return;
+            if (!error)
+                service.onDatagram(PeerText(sender), std::string(buffer.data(), n));
+            // A client's closed port reports back as a failed receive here; the socket goes on.
+            receive();
+        });
+    }
+    void tick() {
+        timer.expires_after(PUMP_PERIOD);
+        timer.async_wait([this](const std::error_code& error) {
+            if (error)
+                return;
+            service.pump(*this);
+            tick();
+        });
+    }
+
+    RoomService& service;
+    asio::io_context io;
+    asio::ip::udp::socket socket;
+    asio::steady_timer timer;
+    std::array<char, 65536> buffer{};
+    asio::ip::udp::endpoint sender;
+    std::thread thread;
+};
+
+Outcome<std::unique_ptr<RoomService>> RoomService::Start(StandinServer& http, Options options) {
+    if (!options.clock)
+        options.clock = &http.Clock();
+    auto service = Start(std::move(options));
+    if (service)
+        http.SetRoomEndpoint((*service)->options.host, (*service)->Port());
+    return service;
+}
+
+Outcome<std::unique_ptr<RoomService>> RoomService::Start(Options options) {
+    auto service = std::make_unique<RoomService>(Key{}, std::move(options));
+    if (Outcome<Done> opened = service->Open(); !opened)
+        return Outcome<std::unique_ptr<RoomService>>::Failure(opened.Error());
+    return service;
+}
+
+RoomService::RoomService(Key, Options startOptions) : options(std::move(startOptions)) {
+    handlers["0414"] = [](RoomService& self, const Request& request) { self.onHeartbeat(request); };
+    handlers["0409"] = [](RoomService& self, const Request& request) { self.onRoleAddress(request); };
+}
+
+RoomService::~RoomService() { socket.reset(); }
+
+Outcome<Done> RoomService::Open() {
+    socket = std::make_unique<Socket>(*this);
+    Outcome<std::uint16_t> bound = socket->Bind(options.host, options.port);
+    if (!bound)
+        return Outcome<Done>::Failure(bound.Error());
+    port = *bound;
+    socket->Run();
+    return Done{};
+}
+
+RoomService::Peer RoomService::PeerOf(std::uint16_t localPort, const std::string& host) {
+    return host + ":" + std::to_string(localPort);
+}
+
+std::chrono::steady_clock::time_point RoomService::now() const {
+    return options.clock ? options.clock->Now() : std::chrono::steady_clock::now();
+}
+
+void RoomService::On(const std::string& id, Handler handler) {
+    std::lock_guard lock(mutex);
+    handlers[id] = std::move(handler);
+}
+
+void RoomService::SetFaults(std::int64_t roleId, RoomFaults value) {
+    std::lock_guard lock(mutex);
+    faults[roleId] = value;
+}
+
+void RoomService::SetRoom(const messages::M0409_RoleAddressResp& snapshot) {
+    std::lock_guard lock(mutex);
+    rooms[snapshot.roomid()] = snapshot.SerializeAsString();
+}
+
+std::uint64_t RoomService::Received() const {
+    std::lock_guard lock(mutex);
+    return received;
+}
+
+std::uint64_t RoomService::SentTo(const Peer& peer) const {
+    std::lock_guard lock(mutex);
+    auto found = sent.find(peer);
+    return found == sent.end() ? 0 : found->second;
+}
+
+int RoomService::HeartbeatsOf(std::int64_t roleId) const {
+    std::lock_guard lock(mutex);
+    auto found = heartbeats.find(roleId);
+    return found == heartbeats.end() ? 0 : found->second;
+}
+
+std::vector<std::string> RoomService::ReceivedIds() const {
+    std::lock_guard lock(mutex);
+    return receivedIds;
+}
+
+std::size_t RoomService::Sessions() const {
+    std::lock_guard lock(mutex);
+    return sessions.size();
+}
+
+std::size_t RoomService::DueReplies() const {
+    std::lock_guard lock(mutex);
+    const auto at = now();
+    return static_cast<std::size_t>(
+        std::count_if(outbox.begin(), outbox.end(), [at](const Outgoing& item) { return item.due <= at; }));
+}
+
+void RoomService::onDatagram(const Peer& from, const std::string& bytes) {
+    handle(from, bytes);
+    // Counted once handled, so that a test which saw the count also sees the replies queued.
+    std::lock_guard lock(mutex);
+    ++received;
+}
+
+void RoomService::handle(const Peer& from, const std::string& bytes) {
+    messages::Event event;
+    Handler handler;
+    {
+        std::lock_guard lock(mutex);
+        if (!event.ParseFromString(bytes)) {
+            spdlog::warn("standin rooms: dropped {} bytes from {} that are no envelope", bytes.size(), from);
+            return;
+        }
+        receivedIds.push_back(event.id());
+        auto found = handlers.find(event.id());
+        if (found == handlers.end()) {
+            spdlog::warn("standin rooms: no handler for id {} from {}", event.id(), from);
+            return;
+        }
+        handler = found->second;
+    }
+    handler(*this, Request{from, event.id(), event.data()});
+}
+
+void RoomService::onHeartbeat(const Request& request) {
+    messages::M0414_HeartbeatReq beat;
+    if (!beat.ParseFromString(request.data) || beat.roleid() <= 0) {
+        spdlog::warn("standin rooms: dropped a heartbeat from {} without a role", request.from);
+        return;
+    }
+    std::string kicked;
+    {
+        std::lock_guard lock(mutex);
+        ++heartbeats[beat.roleid()];
+        Session& session = sessions[beat.roleid()];
+        const bool isAnotherDevice = !session.peer.empty() && session.peer != request.from &&
+                                     (session.sno != beat.sno() || session.uuid != beat.uuid());
+        if (isAnotherDevice)
+            kicked = session.peer;
+        session = {request.from, beat.sno(), beat.uuid()};
+    }
+    if (!kicked.empty())
+        Reply(kicked, "0414", {}); // role id 0: signed in elsewhere
+    if (faultsOf(request.from).isSilent)
+        return;
+    messages::M0414_HeartbeatResp answer;
+    answer.set_roleid(beat.roleid());
+    Reply(request.from, "0414", answer.SerializeAsString());
+}
+
+void RoomService::onRoleAddress(const Request& request) {
+    messages::M0409_RoleAddressReq asked;
+    if (!asked.ParseFromString(request.data)) {
+        spdlog::warn("standin rooms: dropped an undecodable 0409 from {}", request.from);
+        return;
+    }
+    std::string answer;
+    {
+        std::lock_guard lock(mutex);
+        if (auto found = rooms.find(asked.roomid()); found != rooms.end())
+            answer = found->second;
+    }
+    if (answer.empty()) {
+        messages::M0409_RoleAddressResp over;
+        over.set_roomid(asked.roomid());
+        over.set_roomstate(-1);
+        answer = over.SerializeAsString();
+    }
+    Reply(request.from, "0409", answer);
+}
+
+RoomFaults RoomService::faultsOf(const Peer& peer) const {
+    std::lock_guard lock(mutex);
+    for (const auto& [roleId, session] : sessions) {
+        if (session.peer != peer)
+            continue;
+        if (auto own = faults.find(roleId); own != faults.end())
+            return own->second;
+    }
+    auto every = faults.find(0);
+    return every == faults.end() ? RoomFaults{} : every->second;
+}
+
+void RoomService::Reply(const Peer& to, const std::string& id, const std::string& data) {
+    const RoomFaults fault = faultsOf(to);
+    std::chrono::milliseconds hold = fault.latency;
+    {
+        std::lock_guard lock(mutex);
+        if (drops[to].Drops(fault.dropRate))
+            return;
+        if (fault.reorderDelay.count() > 0 && repliesTo[to]++ % 2 == 0)
+            hold += fault.reorderDelay;
+    }
+    if (fault.sendsMalformed) {
+        const std::string whole = Frame(id, data);
+        queue(to, whole.substr(0, whole.size() / 2) + std::string(1, '\xFF'), fault.latency);
+    }
+    if (fault.sendsUnknownId)
+        queue(to, Frame("0406", data), fault.latency);
+    if (fault.sendsZeroByte)
+        queue(to, std::string(), fault.latency);
+    if (fault.sendsOversize)
+        queue(to, Frame(id, std::string(OVERSIZE_BYTES, 'x')), fault.latency);
+    const std::string frame = Frame(id, data);
+    for (int copy = 0; copy <= fault.duplicates; ++copy)
+        queue(to, frame, hold);
+}
+
+void RoomService::queue(const Peer& to, std::string bytes, std::chrono::milliseconds hold) {
+    std::lock_guard lock(mutex);
+    outbox.push_back({now() + hold, ++outOrder, to, std::move(bytes)});
+}
+
+void RoomService::pump(Socket& out) {
+    // Sent under the lock, so that no reader sees a reply neither held nor counted as sent.
+    std::lock_guard lock(mutex);
+    const auto at = now();
+    auto firstLater =
+        std::stable_partition(outbox.begin(), outbox.end(), [at](const Outgoing& item) { return item.due <= at; });
+    std::vector<Outgoing> due(std::make_move_iterator(outbox.begin()), std::make_move_iterator(firstLater));
+    outbox.erase(outbox.begin(), firstLater);
+    std::sort(due.begin(), due.end(),
+              [](const Outgoing& a, const Outgoing& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    for (const Outgoing& item : due) {
+        out.SendTo(item.to, item.bytes);
+        ++sent[item.to];
+    }
+}
+
+} // namespace standin

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "standin/Outcome.h"
+#include "standin/RoomFaults.h"
+
+namespace messages {
+class M0409_RoleAddressResp;
+}
+
+namespace standin {
+
+class Clock;
+class StandinServer;
+
+// The room service on UDP: one socket on the loopback, answering each datagram from that socket
+// to the sender's endpoint. Sessions are keyed by role id, and each heartbeat refreshes its
+// session's endpoint; a second device of the same role (another sno or uuid) kicks the first off
+// with the bare "0414" frame. Handlers are found by message id, so later families add theirs.
+// Runs on its own thread; every public method is safe from any thread.
+class RoomService {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        std::uint16_t port = 0;       // 0: a free port, see Port()
+        const Clock* clock = nullptr; // real time when none; must outlive the service
+    };
+    // An endpoint as "address:port".
+    using Peer = std::string;
+    // A client's datagram after the envelope was read: the sender, the id and the inner bytes.
+    struct Request {
+        Peer from;
+        std::string id;
+        std::string data;
+    };
+    using Handler = std::function<void(RoomService&, const Request&)>;
+
+    // Binds the port, starts serving and makes the HTTP server's records advertise it.
+    static Outcome<std::unique_ptr<RoomService>> Start(StandinServer& http, Options options);
+    static Outcome<std::unique_ptr<RoomService>> Start(Options options);
+    ~RoomService();
+    RoomService(const RoomService&) = delete;
+    RoomService& operator=(const RoomService&) = delete;
+
+    std::uint16_t Port() const { return port; }
+
+    // Adds or replaces the handler of one message id.
+    void On(const std::string& id, Handler handler);
+    // Queues one reply frame to a peer, through that peer's faults; for handlers.
+    void Reply(const Peer& to, const std::string& id, const std::string& data);
+
+    // The faults of one role's replies (the role's session decides the peer); role 0: every role.
+    void SetFaults(std::int64_t roleId, RoomFaults faults);
+    // The "0409" answer for a room id; an unknown room is answered as over (roomState -1).
+    void SetRoom(const messages::M0409_RoleAddressResp& snapshot);
+
+    // What a test reads back.
+    std::uint64_t Received() const;               // datagrams taken off the socket and handled
+    std::uint64_t SentTo(const Peer& peer) const; // datagrams put on the wire to one peer
+    int HeartbeatsOf(std::int64_t roleId) const;  // heartbeats received from the role
+    std::vector<std::string> ReceivedIds() const; // ids of the valid frames, in arrival order
+    std::size_t Sessions() const;
+    std::size_t DueReplies() const; // replies whose time has come but which are not sent yet
+    static Peer PeerOf(std::uint16_t localPort, const std::string& host = "127.0.0.1");
+
+    struct Key {}; // only Start constructs
+    RoomService(Key, Options options);
+
+private:
+    struct Session {
+        Peer peer;
+        std::string sno;
+        std::string uuid;
+    };
+    struct Outgoing {
+        std::chrono::steady_clock::time_point due;
+        std::uint64_t order = 0;
+        Peer to;
+        std::string bytes;
+    };
+    class Socket;
+
+    Outcome<Done> Open();
+    void onDatagram(const Peer& from, const std::string& bytes);
+    void handle(const Peer& from, const std::string& bytes);
+    void onHeartbeat(const Request& request);
+    void onRoleAddress(const Request& request);
+    void queue(const Peer& to, std::string bytes, std::chrono::milliseconds hold);
+    void pump(Socket& out);
+    RoomFaults faultsOf(const Peer& peer) const;
+    std::chrono::steady_clock::time_point now() const;
+
+    Options options;
+    std::uint16_t port = 0;
+    std::unique_ptr<Socket> socket;
+    mutable std::mutex mutex; // guards everything below; the service thread and tests meet here
+    std::map<std::string, Handler> handlers;
+    std::map<std::int64_t, Session> sessions;
+    std::map<std::int64_t, RoomFaults> faults;
+    std::map<Peer, DropCounter> drops;
+    std::map<Peer, std::uint64_t> repliesTo;  // counts every second reply for the reorder fault
+    std::map<std::string, std::string> rooms; // room id to its serialised "0409" answer
+    std::vector<Outgoing> outbox;
+    std::uint64_t outOrder = 0;
+    std::uint64_t received = 0;
+    std::map<Peer, std::uint64_t> sent;
+    std::map<std::int64_t, int> heartbeats;
+    std::vector<std::string> receivedIds;
+};
+
+} // namespace standin
