@@ -17,6 +17,7 @@
 #include "ride/AbstractGame.h"
 #include "ride/GamePath.h"
 #include "ride/PlainGame.h"
+#include "ride/RiderFigureBuilder.h"
 #include "ride/TrainingGame.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
@@ -59,6 +60,7 @@ void GameController::Awake() {
     path = Ref<GamePath>(gameObject().GetComponent<GamePath>());
     if (!path)
         path = Ref<GamePath>(&gameObject().AddComponent<GamePath>());
+    gameObject().AddComponent<RiderFigureBuilder>();
     subscriptions.Add(
         UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { OnHeartbeat(resp); }));
 }

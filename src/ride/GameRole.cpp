@@ -13,6 +13,8 @@
 #include "ride/AbstractGame.h"
 #include "ride/GameController.h"
 #include "ride/GamePath.h"
+#include "ride/RoleAnimation.h"
+#include "ride/RoleSkin.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
 #include "server/CourseDataConfig.h"
@@ -54,7 +56,7 @@ void GameRole::Awake() {
     frontWheel = Ref<GameObject>(&GameObject::Create("frontWheel", gameObject()));
     backWheel = Ref<GameObject>(&GameObject::Create("backWheel", gameObject()));
     root = Ref<GameObject>(&GameObject::Create("root", gameObject()));
-    CanStand = true;
+    canStand = true;
     subscriptions.Add(
         UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { onHeartbeat(resp); }));
     subscriptions.Add(AbstractGame::onStepChange.Subscribe([this](const Configs::CourseStepConfig* step,
@@ -329,6 +331,19 @@ void GameRole::createRole(bool shareResource) {
     roleTrans->SetActive(path && path->Valid());
 }
 
+void GameRole::FigureBuilt(RoleSkin& skin) {
+    roleAnim = Ref<RoleAnimation>(skin.Anim());
+    if (RoleAnimation* animation = roleAnim.Get()) {
+        animation->SetRole(*this);
+        animation->SetDefaultAnimation(defaultAnimation);
+    }
+}
+
+float GameRole::RideDeltaTime() const {
+    GameController* controller = GameController::Instance();
+    return controller ? controller->DeltaTime() : 0;
+}
+
 void GameRole::onHeartbeat(const Messages::M0414_HeartbeatResp& resp) {
     if (resp.roleid() != 0)
         return;
@@ -345,6 +360,8 @@ void GameRole::onStepChange(const Configs::CourseStepConfig* step, bool real) {
     if (!isUserStep && !isCoachStep)
         return;
     defaultAnimation = step ? step->animation : std::string();
+    if (RoleAnimation* animation = roleAnim.Get())
+        animation->SetDefaultAnimation(defaultAnimation);
     GamePath* path = Path();
     if (isUserStep && !(path && path->Valid()))
         slope = step ? static_cast<float>(step->pathProperty) : 0;

@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Timers.h"
+#include "ride/IAnimatedRider.h"
 #include "rooms/Messages.h"
 
 struct NPCData;
@@ -19,12 +20,14 @@ namespace Configs {
 class CourseStepConfig;
 }
 class GamePath;
+class RoleAnimation;
+class RoleSkin;
 
 // One rider on the route's path (the user, the coach, computer and recorded riders, room
 // players), on its own object under the ride controller's rider root, which creates it. It
 // integrates its distance on the ride clock and each frame places itself and its figure by
 // sampling the route's path clip; what feeds its speed is the mode's, a driver's or the room's.
-class GameRole final : public Component {
+class GameRole final : public Component, public IAnimatedRider {
 public:
     struct RoleBounds {
         Bounds bounds;
@@ -86,7 +89,7 @@ public:
     float weight = 0; // kg; only the user's rider has one
     float calorie = 0;
 
-    bool CanStand = true;
+    bool canStand = true; // false: the figure never stands on the pedals
     // The figure's default clip from the current course step; the figure's animation reads it.
     std::string defaultAnimation;
     RoleBounds inner;
@@ -125,6 +128,17 @@ public:
     GameObject* Role() const { return roleTrans.Get(); }
     GamePath* Path() const;
 
+    // What the figure's animation reads.
+    double Speed() const override { return speed; }
+    float Slope() const override { return slope; }
+    int IsOver() const override { return isOver; }
+    bool CanStand() const override { return canStand; }
+    float RideDeltaTime() const override;
+
+    // The figure's builder hands the dressed figure back here once its skeleton is in.
+    void FigureBuilt(RoleSkin& skin);
+    RoleAnimation* Anim() const { return roleAnim.Get(); }
+
     int ExecutionOrder() const override { return ExecutionOrder::RIDER; }
 
 protected:
@@ -148,6 +162,7 @@ private:
     Ref<GameObject> backWheel;
     Ref<GameObject> root;
     Ref<GameObject> roleTrans;
+    Ref<RoleAnimation> roleAnim;
     Vector3 next;
     Vector3 last;
     Vector3 current;

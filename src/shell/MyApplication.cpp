@@ -10,6 +10,8 @@
 
 #include "base/RestartNotice.h"
 #include "base/TextHelpers.h"
+#include "devices/ALiNuiSDK.h"
+#include "devices/ALiRTCSDK.h"
 #include "platform/android/Activity.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -17,6 +19,7 @@
 #include "platform/core/SystemInfo.h"
 #include "platform/log/Log.h"
 #include "platform/store/Json.h"
+#include "server/DataHandler.h"
 #include "ui/DeviceStatus.h"
 
 namespace {
@@ -57,13 +60,44 @@ void MyApplication::Awake() {
     // The status bar asks for pings and reads their results through the shell.
     subscriptions.Add(DeviceStatus::onPingRequest.Subscribe([](const std::string& host) { Ping(host); }));
     subscriptions.Add(onPing.Subscribe([](float seconds) { DeviceStatus::ReportPing(seconds); }));
+    linkVoiceBridges();
+}
+
+void MyApplication::linkVoiceBridges() {
+    // The hub is looked up at each fetch: it is made after this object and goes with a restart.
+    ALiNuiSDK::tokenSource = [](ALiNuiSDK::TokenAnswer answer) {
+        if (DataHandler* hub = DataHandler::Instance())
+            hub->GetALiNuiSDKToken(std::move(answer));
+        else if (answer)
+            answer(false, nullptr);
+    };
+    ALiRTCSDK::links = {
+        .requestPermission = &MyApplication::RequestPermission,
+        .permissionAnswers =
+            [](ALiRTCSDK::PermissionAnswer answer) {
+                return onPermissionResult.Subscribe([answer = std::move(answer)](const Permission& permission) {
+                    answer(permission.permission, permission.grantResult, permission.requestCode);
+                });
+            },
+        .tokenSource =
+            [](const std::string& channel, const std::string& userName, ALiRTCSDK::TokenAnswer answer) {
+                if (DataHandler* hub = DataHandler::Instance())
+                    hub->GetALiRTCSDKToken(channel, userName, std::move(answer));
+                else if (answer)
+                    answer(false, nullptr);
+            },
+    };
 }
 
 void MyApplication::Start() { append(1.0f / 30.0f); }
 
 void MyApplication::Update() { append(Time::unscaledDeltaTime()); }
 
-void MyApplication::OnDestroy() { subscriptions.Clear(); }
+void MyApplication::OnDestroy() {
+    subscriptions.Clear();
+    ALiNuiSDK::tokenSource = {};
+    ALiRTCSDK::links = {};
+}
 
 void MyApplication::append(float seconds) {
     timeline.push_back(seconds);

@@ -10,8 +10,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
-// Frame pacing, pause and focus, and the permission and ping bridges to the current Android
-// activity. Start-up creates it last, on the kept object "Application"; a restart destroys it.
+// Frame pacing, pause and focus, the permission and ping bridges to the current Android
+// activity, and the links of the speech and voice chat bridges. Start-up creates it last, on the kept object
+// "Application"; a restart destroys it.
 class MyApplication final : public Component {
 public:
     struct Permission {
@@ -53,6 +54,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The speech and voice chat bridges' permission and credential links, undone on destruction.
+    static void linkVoiceBridges();
     void onPause(bool isPaused);
     void onFocus(bool isFocused);
     void onRequestPermissionResult(const std::string& text);

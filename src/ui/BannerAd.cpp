@@ -5,10 +5,11 @@
 #include "server/SmallConfigs.h"
 
 void BannerAd::UpdateView(const std::any& data) {
-    const auto* ad = std::any_cast<Configs::Ad>(&data);
+    // Adverts hold their picture's use and cannot be copied: pages get the store's own records.
+    const auto* ad = std::any_cast<const Configs::Ad*>(&data);
     Image* picture = graphic.Get();
-    if (ad && picture)
-        picture->SetSprite(ad->Sprite());
+    if (ad && *ad && picture)
+        picture->SetSprite((*ad)->Sprite());
 }
 
 void BannerAd::BindFields(ViewBinder& binder) {

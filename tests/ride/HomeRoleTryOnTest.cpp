@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FigureMaterials.h"
 #include "FigureTest.h"
 #include "base/Message.h"
 #include "base/MessageManager.h"
@@ -27,14 +28,7 @@ protected:
         home = Ref<HomeRole>(&made);
         Step();
     }
-    static std::vector<std::string> Materials(const RoleSkin* skin) {
-        std::vector<std::string> names;
-        auto* renderer = skin && skin->Skeleton() ? skin->Skeleton()->GetComponent<SkinnedMeshRenderer>() : nullptr;
-        if (renderer)
-            for (const auto& material : renderer->sharedMaterials)
-                names.push_back(material ? material->name : "(none)");
-        return names;
-    }
+    static std::vector<std::string> Materials(const RoleSkin* skin) { return FigureMaterials(skin); }
 
     Ref<HomeRole> home;
 };

@@ -4,6 +4,7 @@
 #include "base/MessageManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Tween.h"
+#include "platform/ui/ViewBinder.h"
 #include "ride/RoleSkin.h"
 #include "screens/home/EquipmentUIData.h"
 #include "server/DataHandler.h"
@@ -23,7 +24,36 @@ void Show(RoleSkin* skin, bool isShown) {
 
 } // namespace
 
+void HomeRole::BindFields(ViewBinder& binder) {
+    binder.Bind("sceneModel", sceneModel);
+    binder.Bind("camera", camera);
+    binder.Bind("roleParent", roleParent);
+    for (auto [key, value] : {std::pair{"scale", &scale},
+                              {"charPosition", &charPosition},
+                              {"charAngle", &charAngle},
+                              {"bikePosition", &bikePosition},
+                              {"bikeAngle", &bikeAngle},
+                              {"destination_modelRotation", &destination_modelRotation},
+                              {"destination_rolePosition", &destination_rolePosition},
+                              {"destination_roleRotation", &destination_roleRotation},
+                              {"destination_cameraPosition", &destination_cameraPosition},
+                              {"destination_cameraAngle", &destination_cameraAngle}})
+        binder.Value(key, *value);
+}
+
 void HomeRole::Start() {
+    if (bone_male || bone_female) {
+        setUp();
+        return;
+    }
+    skeletons.Start(*this, [this] {
+        bone_male = skeletons.Male();
+        bone_female = skeletons.Female();
+        setUp();
+    });
+}
+
+void HomeRole::setUp() {
     initial = {sceneModel ? sceneModel->transform.LocalEulerAngles() : Vector3{}, gameObject().transform.localPosition,
                gameObject().transform.LocalEulerAngles(), camera ? camera->transform.localPosition : Vector3{},
                camera ? camera->transform.LocalEulerAngles() : Vector3{}};
@@ -55,6 +85,7 @@ void HomeRole::Start() {
 }
 
 void HomeRole::OnDestroy() {
+    skeletons.Release();
     if (MessageManager* bus = MessageManager::Instance())
         for (const char* key : KEYS)
             bus->RemoveMessageHandler(key, *this);

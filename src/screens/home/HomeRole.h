@@ -10,14 +10,16 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "ride/SkeletonLoad.h"
 
 class GameObject;
 class RoleSkin;
+class ViewBinder;
 
 // The avatar of the home scene: a female, a male and a bike figure dressed from the account's
 // equipment, the equipment screen's try-ons through the message bus, and the moves between
-// the home pose and the equipment pose. Placed in the home scene; its builder sets the
-// skeleton templates and the pose fields before its first frame.
+// the home pose and the equipment pose. Placed in the home scene, whose builder sets the pose
+// fields; a builder that gives no skeleton templates leaves their loading to the avatar.
 class HomeRole final : public Component, public IMessageHandler {
 public:
     static constexpr float POSE_SECONDS = 0.5f;
@@ -32,6 +34,7 @@ public:
     std::shared_ptr<const ViewTemplateAsset> bone_male;
     std::shared_ptr<const ViewTemplateAsset> bone_female;
 
+    void BindFields(ViewBinder& binder);
     void HandleMessage(const std::string& message, const std::any& data) override;
     RoleSkin* loadSkin(const std::string& name, bool isMale);
     void onEquipmentChange();
@@ -53,9 +56,11 @@ private:
     void dress(RoleSkin* skin, std::int64_t id, RoleSkin* shown, RoleSkin* hidden);
     void onTryOn(RoleSkin* skin, const std::string& id, RoleSkin* shown);
     void moveTo(const Pose& pose);
+    void setUp();
 
     Pose initial;
     Ref<RoleSkin> skin_female;
     Ref<RoleSkin> skin_male;
     Ref<RoleSkin> skin_bike;
+    SkeletonLoad skeletons;
 };

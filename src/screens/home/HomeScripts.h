@@ -1,6 +1,6 @@
 #pragma once
 
-// Registers the home screens with the view-template registry: "HomeUI".
+// Registers the home screens with the view-template registry: "HomeUI", "ChangeSexUI" and the home avatar "HomeRole".
 namespace HomeScripts {
 
 void Register();

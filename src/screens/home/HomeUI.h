@@ -3,15 +3,18 @@
 #include "platform/core/Ref.h"
 #include "ui/UIView.h"
 
+class Banner;
 class Button;
 class ViewBinder;
 
 // The home screen ("LobbyUI" "HomeUI"), on the perspective canvas. Start-up opens it when the
 // loading view is full; the scene flow opens it when a ride ends with a pending home task.
-// When it starts it makes sure the local-notification service exists and starts the room client.
+// When it starts it makes sure the local-notification service exists, starts the room client
+// and fills the advert carousel.
 class HomeUI final : public UIView {
 public:
     Ref<Button> btn_bluetooth;
+    Ref<Banner> banner; // the advert carousel, filled once from the configuration's adverts
 
     UIMode Mode() const override { return UIMode::Perspective; }
     void BindFields(ViewBinder& binder) override;
@@ -23,4 +26,7 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    void initBanner();
 };
