@@ -1,6 +1,7 @@
 #pragma once
 
-// Registers the home screens with the view-template registry: "HomeUI".
+// Registers the home screens with the view-template registry: "HomeUI", the Bluetooth hub and
+// the pairing list with its rows and data source.
 namespace HomeScripts {
 
 void Register();
