@@ -192,8 +192,9 @@ TEST_F(FreeRideUploadTest, TheAutomaticLoadLevelSwitchesOffForTheRidersOwnLevelA
     mode.SetWind(0, 0);
     FitnessDevice& bike = *FitnessDevice::Instance();
     constexpr int BY_HAND = 12; // above any level the terrain gives
-    StepFor(3.1s);
-    EXPECT_EQ(bike.LoadLevel(), std::max(1, Controller().Obstacle()));
+    // The level is pushed at intervals while the terrain changes every frame, so the two agree
+    // from a push until the slope moves on.
+    EXPECT_TRUE(StepUntil([&] { return bike.LoadLevel() == std::max(1, Controller().Obstacle()); }, 10s));
 
     mode.SetAutoLoadLevel(!mode.AutoLoadLevel()); // the HUD's switch
     ASSERT_FALSE(mode.AutoLoadLevel());
@@ -204,9 +205,8 @@ TEST_F(FreeRideUploadTest, TheAutomaticLoadLevelSwitchesOffForTheRidersOwnLevelA
     }
     mode.SetAutoLoadLevel(!mode.AutoLoadLevel());
     ASSERT_TRUE(mode.AutoLoadLevel());
-    StepFor(3.1s);
-    EXPECT_NE(bike.LoadLevel(), BY_HAND);
-    EXPECT_LE(bike.LoadLevel(), TrainingGame::MAX_LEVEL);
+    EXPECT_TRUE(StepUntil([&] { return bike.LoadLevel() == std::max(1, Controller().Obstacle()); }, 10s))
+        << "pushed again once switched back on";
 }
 
 TEST_F(FreeRideUploadTest, AFailedUploadIsOfferedAgainAfterTheRideSceneHasGone) {
