@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
+#include "ride/TrainingNPC.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
@@ -79,26 +80,54 @@ public:
         }
     }
 
+    // Recorded riders replaying a ride of an hour, one sample a second, each with its driver.
+    void AddRecordedRiders(int count) {
+        constexpr int SAMPLES = 3600;
+        for (int i = 0; i < count; ++i) {
+            NPCData record;
+            record.id = record.roleId = std::to_string(30'000 + i);
+            record.startpoint = std::to_string(static_cast<float>(i % 10) * 0.1f);
+            record.direction = i % 3 == 0 ? -1 : 1;
+            record.equipments = "1001,2001";
+            for (int second = 1; second <= SAMPLES; ++second)
+                record.datas.push_back(
+                    {"80", 6 + static_cast<float>((i + second) % 7) * 0.5f, static_cast<float>(second)});
+            controller->AddNPC<TrainingNPC>(&record, i % GameController::MAX_LANE);
+        }
+    }
+
     Engine engine;
     std::unique_ptr<sim::SimulatedAndroid> android;
     GameController* controller = nullptr;
 };
 
-// One ride frame (controller, mode, riders, lanes) with the user and the other riders on the path.
-void RideFrame(benchmark::State& state) {
-    const int others = static_cast<int>(state.range(0));
+// One ride frame (controller, mode, riders, lanes) with the user and the riders add puts on the
+// path, recorded as FIGURE ride_frame_user_and_<count>_<kind>.
+void TimeRideFrame(benchmark::State& state, void (Ride::*add)(int), const std::string& kind, const char* label) {
+    const int count = static_cast<int>(state.range(0));
     Ride ride(3200);
-    ride.AddRiders(others);
+    (ride.*add)(count);
     ride.engine.Step(FRAME);
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state)
         ride.engine.Step(FRAME);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    state.SetLabel("per frame; goal 330 us for a whole ride frame of a full room race");
-    Figures::Record("ride_frame_user_and_" + std::to_string(others) + "_riders",
+    state.SetLabel(label);
+    Figures::Record("ride_frame_user_and_" + std::to_string(count) + "_" + kind,
                     seconds * 1e6 / static_cast<double>(state.iterations()), "us");
 }
+
+void RideFrame(benchmark::State& state) {
+    TimeRideFrame(state, &Ride::AddRiders, "riders",
+                  "per frame; goal 330 us for a whole ride frame of a full room race");
+}
 BENCHMARK(RideFrame)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The other riders are recorded riders replaying their samples through their drivers.
+void RecordedRideFrame(benchmark::State& state) {
+    TimeRideFrame(state, &Ride::AddRecordedRiders, "recorded_riders", "per frame, the replay drivers included");
+}
+BENCHMARK(RecordedRideFrame)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // A 30-minute free ride stepped as fast as the frames go (the application's --fast): how many
 // times faster than real time.

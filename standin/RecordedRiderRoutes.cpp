@@ -44,7 +44,10 @@ Outcome<Done> RecordedRiderRoutes::Register(StandinServer& server, const std::fi
     server.GameApi().Add("POST", "/datas/getShowData", [served, riders](const ApiRequest& request) {
         if (!DataRoutes::RoleOf(*served, request.token))
             return Refused("unknown token");
-        const std::optional<std::string> path = request.Field("path");
+        // The game sends the route as "routeId"; the records name it "path".
+        std::optional<std::string> path = request.Field("routeId");
+        if (!path)
+            path = request.Field("path");
         json found = json::array();
         for (const json& rider : *riders)
             if (path && rider.contains("path") && rider["path"].is_string() && rider["path"] == *path)

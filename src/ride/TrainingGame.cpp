@@ -10,6 +10,8 @@
 #include "ride/GameController.h"
 #include "ride/GamePath.h"
 #include "ride/GameRole.h"
+#include "ride/RecordedRiders.h"
+#include "ride/TrainingNPC.h"
 #include "server/ConfigManager.h"
 #include "server/CourseDataConfig.h"
 #include "server/DataHandler.h"
@@ -90,16 +92,7 @@ void TrainingGame::onInit() {
     if (VideoGame())
         return;
     DataHandler* hub = DataHandler::Instance();
-    const std::vector<NPCData>* recorded = hub ? hub->NPC() : nullptr;
-    if (!recorded)
-        return;
-    int lane = 1;
-    for (const NPCData& npc : *recorded) {
-        GameRole& rider = controller->createRole();
-        rider.SetData(npc, lane++);
-        // The recorded riders' replay belongs to their driver; until it is added they stand.
-        controller->AddRecorded(rider);
-    }
+    RecordedRiders::Add<TrainingNPC>(*controller, hub ? hub->NPC() : nullptr, 1);
 }
 
 void TrainingGame::onStart() {
