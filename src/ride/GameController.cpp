@@ -17,7 +17,9 @@
 #include "ride/AbstractGame.h"
 #include "ride/GamePath.h"
 #include "ride/PlainGame.h"
+#include "ride/RideEffect.h"
 #include "ride/RiderFigureBuilder.h"
+#include "ride/SpeedEffect.h"
 #include "ride/TrainingGame.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
@@ -61,6 +63,7 @@ void GameController::Awake() {
     if (!path)
         path = Ref<GamePath>(&gameObject().AddComponent<GamePath>());
     gameObject().AddComponent<RiderFigureBuilder>();
+    camera = Ref<GameCamera>(&gameObject().AddComponent<GameCamera>());
     subscriptions.Add(
         UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { OnHeartbeat(resp); }));
 }
@@ -139,20 +142,10 @@ Task GameController::waitForScenePrepared() {
 }
 
 GameObject* GameController::placeArch(const char* effect, double start, int direction, float point, float lift) {
-    ResourceManager* resources = ResourceManager::Instance();
-    std::shared_ptr<const ViewTemplateAsset> asset = resources ? resources->LoadEffect(effect) : nullptr;
-    if (!asset) {
-        Log::Warn("ShowPoint: the effect {} is not loaded", effect);
+    GameObject* made = RideEffect::Instantiate("ShowPoint", effect, roleParent());
+    if (!made)
         return nullptr;
-    }
-    Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplateCache::Get(asset, effect);
-    Result<GameObject*> made =
-        view ? ViewInstantiator::Instantiate(**view, &roleParent()) : Result<GameObject*>(view.error());
-    if (!made) {
-        Log::Error("ShowPoint: {}", made.error().message);
-        return nullptr;
-    }
-    GameObject& arch = **made;
+    GameObject& arch = *made;
     arch.transform.localPosition = Vector3::Zero();
     arch.transform.localRotation = Quaternion::Identity();
     const float dir = static_cast<float>(direction);
@@ -328,6 +321,7 @@ GameRole& GameController::AddUser(const Messages::SimpleRoomRoleInfo& info, int 
     AccountManager* accounts = AccountManager::Instance();
     if (accounts && info.roleid() == accounts->RoleID()) {
         user = selectedRole = Ref<GameRole>(&rider);
+        GameObject::Create("SpeedEffect", roleParent()).AddComponent<SpeedEffect>().SetTarget(camera.Get(), &rider);
         onSelectedRoleChanged.Raise(rider);
     }
     roles.emplace_back(&rider);

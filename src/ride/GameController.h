@@ -12,6 +12,7 @@
 #include "platform/core/ExecutionOrder.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Timers.h"
+#include "ride/GameCamera.h"
 #include "ride/GameRole.h"
 #include "rooms/Messages.h"
 
@@ -42,8 +43,6 @@ public:
     static constexpr int MAX_NEAR_RIDERS = 3;
     static constexpr float NEAR_DISTANCE = 5; // metres
     static constexpr int DRAFT_OBSTACLE = -2;
-    // The ride camera's far clip until the camera itself is built.
-    static constexpr float DEFAULT_FAR_CLIP = 1000; // metres
     // The start and finish arches of a 3D ride.
     static constexpr const char* START_ARCH = "scene_eff_001";
     static constexpr const char* FINISH_ARCH = "scene_eff_002";
@@ -112,7 +111,8 @@ public:
     int Obstacle() const;
     double Progress() const;
     int GameRank() const;
-    float CameraFarClip() const { return farClip; }
+    GameCamera* RideCamera() const { return camera.Get(); }
+    float CameraFarClip() const { return camera ? camera->FarClip() : GameCamera::FAR_CLIP; }
 
     void BindFields(ViewBinder& binder);
     int ExecutionOrder() const override { return ExecutionOrder::RIDE_CONTROLLER; }
@@ -153,7 +153,7 @@ private:
     Ref<GameRole> selectedRole;
     Ref<GameRole> coach;
     Ref<AbstractGame> mode;
-    float farClip = DEFAULT_FAR_CLIP;
+    Ref<GameCamera> camera;
     TimerId readyTimer;
     TimerId startTimer;
     TimerId checkPointTimer;

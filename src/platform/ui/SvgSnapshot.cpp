@@ -263,6 +263,11 @@ namespace SvgSnapshot {
 
 void SetPictureFinder(PictureFinder finder) { CurrentFinder() = std::move(finder); }
 
+Event<std::vector<std::string>&>& OnNotes() {
+    static Event<std::vector<std::string>&> notes;
+    return notes;
+}
+
 std::string Render(const std::string& title) {
     Painter painter;
     int width = Screen::width();
@@ -290,6 +295,21 @@ std::string Render(const std::string& title) {
                                    "\n",
                                    label.rect.x, label.rect.y + label.rect.height, label.style.fontSize,
                                    Rgb(label.style.textColor), Escape(label.text));
+    std::vector<std::string> notes;
+    OnNotes().Raise(notes);
+    if (!notes.empty()) {
+        constexpr int LINE = 16; // pixels
+        const int top = height - LINE * static_cast<int>(notes.size()) - 8;
+        painter.out += fmt::format(R"(<g id="notes"><rect x="4" y="{}" width="{}" height="{}" fill="#000000" )"
+                                   R"(fill-opacity="0.6"/>)"
+                                   "\n",
+                                   top - 4, width / 2, LINE * static_cast<int>(notes.size()) + 8);
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            painter.out += fmt::format(R"(<text x="8" y="{}" font-size="12" fill="#ffff80">{}</text>)"
+                                       "\n",
+                                       top + LINE * static_cast<int>(i + 1) - 4, Escape(notes[i]));
+        painter.out += "</g>\n";
+    }
     painter.out += "</svg>\n";
     return painter.out;
 }

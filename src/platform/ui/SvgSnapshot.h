@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/media/Texture.h"
 
 // Draws what the display shows as an SVG picture: every drawn graphic of the enabled root
@@ -17,6 +19,11 @@ namespace SvgSnapshot {
 // Such a sprite is drawn as its name in grey while nothing finds it.
 using PictureFinder = std::function<std::shared_ptr<const Texture>(const std::string& spriteName)>;
 void SetPictureFinder(PictureFinder finder);
+
+// Raised while a picture is drawn: listeners append lines of text about the scene (what the
+// display cannot show, such as a camera's view), which the picture carries in a notes box at
+// its lower left. Nothing of it reaches the display.
+Event<std::vector<std::string>&>& OnNotes();
 
 std::string Render(const std::string& title);
 
