@@ -57,6 +57,14 @@ void CourseGame::Awake() {
     SetEnabled(false);
 }
 
+void CourseGame::OnDestroy() {
+    AbstractGame::OnDestroy();
+    if (!Engine::HasCurrent())
+        return;
+    Engine::Current().GetTimers().Cancel(coolTimer);
+    Engine::Current().GetTimers().Cancel(riderTimer);
+}
+
 void CourseGame::OnEnable() {
     AbstractGame::OnEnable();
     wind = 0;

@@ -82,6 +82,7 @@ protected:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
     void Update() override;
     void onInit() override;
     void onStart() override;

@@ -172,4 +172,38 @@ TEST_F(CourseRideTest, ACourseWithoutStepsEndsAtItsStartWithTheLowestGrade) {
     EXPECT_EQ(Uploads().front()["comment"], "E");
 }
 
+TEST_F(CourseRideTest, JudgesTheCadenceAgainstEachStepsBoundsOncePerStep) {
+    struct Case {
+        const char* what;
+        Leg leg;
+        int rate;      // the level's scale when the step ends
+        bool credited; // every second within 10 rpm of the target
+    };
+    // The bike turns at 80 rpm throughout.
+    const Case CASES[] = {
+        {"exactly 10 below the target: on target, not too slow", {40, 90, 10}, CourseGame::FULL_RATE, true},
+        {"far too slow in a judged step", {40, 100, 10}, CourseGame::LOW_RATE, false},
+        {"far too slow in a short step: never judged", {20, 100, 10}, CourseGame::FULL_RATE, false},
+        {"far too fast in a judged step", {40, 60, 10}, CourseGame::HIGH_RATE, false},
+    };
+    std::vector<Leg> legs;
+    for (const Case& c : CASES)
+        legs.push_back(c.leg);
+    Script(legs);
+    std::vector<int> ratesAtEnd;
+    Subscription steps = AbstractGame::onStepChange.Subscribe(
+        [&](const Configs::CourseStepConfig*, const Configs::CourseStepConfig*, bool real) {
+            if (real && Controller().game())
+                ratesAtEnd.push_back(Course().ObstacleRate()); // raised before the new step resets it
+        });
+    RideCourse(GameType::Course);
+    ASSERT_TRUE(StepUntil([&] { return Course().Finished(); }, 300s));
+    ASSERT_EQ(ratesAtEnd.size(), std::size(CASES) + 1) << "the start, then one change per step";
+    for (std::size_t i = 0; i < std::size(CASES); ++i) {
+        SCOPED_TRACE(CASES[i].what);
+        EXPECT_EQ(ratesAtEnd[i + 1], CASES[i].rate);
+        EXPECT_NEAR(Course().StepRates()[i], CASES[i].credited ? 1.0 : 0.0, 0.06);
+    }
+}
+
 } // namespace
