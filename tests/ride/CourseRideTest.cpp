@@ -206,4 +206,19 @@ TEST_F(CourseRideTest, JudgesTheCadenceAgainstEachStepsBoundsOncePerStep) {
     }
 }
 
+TEST_F(CourseRideTest, LeavingHalfWayCountsTheUnriddenStepsAsNothingAndDoesNotCoolDown) {
+    Script({{40, 80, 5}, {40, 80, 6}, {40, 80, 7}, {40, 80, 8}, {0, 0, 3}});
+    RideCourse(GameType::Course);
+    ASSERT_TRUE(RideToStep(2));
+    Controller().Quit();
+    CourseGame& mode = Course();
+    EXPECT_FALSE(mode.Finished());
+    EXPECT_EQ(mode.CourseStepIndex(), 4);
+    EXPECT_NEAR(mode.PassRate(), 0.5, 0.03);
+    EXPECT_EQ(mode.ObstacleRate(), CourseGame::FULL_RATE) << "no cool-down after leaving";
+    ASSERT_TRUE(StepUntil([&] { return !mode.IsUploading() && Uploads().size() == 1; }, 30s));
+    EXPECT_EQ(Uploads().front()["comment"], mode.Comment());
+    EXPECT_EQ(Uploads().front()["model"], 1);
+}
+
 } // namespace
