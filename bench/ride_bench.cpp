@@ -1,6 +1,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,12 +14,14 @@
 #include "loading/LoadedAssets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "ride/CourseGame.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "ride/TrainingNPC.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
+#include "server/CourseDataConfig.h"
 #include "server/PathConfig.h"
 #include "sim/SimulatedAndroid.h"
 
@@ -26,6 +29,7 @@ namespace {
 
 constexpr double FRAME = 1.0 / 30.0;
 constexpr std::int64_t FREE_RIDE = 2004; // route 101, "Route_Lake"
+constexpr std::int64_t COURSE = 1001;    // route 101 too
 
 Configs::ClipAsset ShippedClip() {
     std::ifstream in(std::filesystem::path(CYCLEGAME_SOURCE_ASSETS_DIR) / "GamePath/Clips/Route_Lake.fbx");
@@ -38,16 +42,20 @@ Configs::ClipAsset ShippedClip() {
     return asset;
 }
 
-// A free ride on the shipped route with the simulated partner bike at 80 rpm, the clock running.
+// A ride (a free ride unless told) on the shipped route with the simulated partner bike at 80 rpm,
+// the clock running; prepare may change the configuration first.
 class Ride {
 public:
-    explicit Ride(float routeMetres) {
+    explicit Ride(float routeMetres, GameType type = GameType::Training, std::int64_t gameID = FREE_RIDE,
+                  const std::function<void(ConfigManager&)>& prepare = {}) {
         ConfigManager& store = ConfigManager::Initialize();
         store.SetAssets(std::make_unique<TestAssets>(std::make_shared<TestAssets::Shared>()));
         StoreFixtureTables(store);
         Configs::PathConfig& route = *store.getPath(101);
         route.clip = ShippedClip();
         route.distance = routeMetres;
+        if (prepare)
+            prepare(store);
         AccountManager::Initialize();
         RoleInfo role;
         role.userId = 10001;
@@ -57,7 +65,7 @@ public:
         android = std::make_unique<sim::SimulatedAndroid>(std::move(script));
         FitnessDevice::Initialize();
         controller = &GameObject::Create("GameController").AddComponent<GameController>();
-        controller->InitGame(GameType::Training, FREE_RIDE, 0);
+        controller->InitGame(type, gameID, 0);
         for (int i = 0; i < 30 * 10 && !controller->isPlaying(); ++i)
             engine.Step(FRAME);
     }
@@ -145,6 +153,40 @@ void FreeRideThirtyMinutes(benchmark::State& state) {
     }
 }
 BENCHMARK(FreeRideThirtyMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A 30-minute course (six five-minute steps, the rider on and off the targets) stepped as fast as
+// the frames go: how many times faster than real time.
+void CourseThirtyMinutes(benchmark::State& state) {
+    constexpr int STEPS = 6;
+    constexpr float STEP_SECONDS = 5 * 60;
+    auto script = [](ConfigManager& store) {
+        Configs::CourseDataConfig& steps = *store.getPath(101)->Step();
+        steps.courseDataVos.clear();
+        for (int i = 0; i < STEPS; ++i) {
+            Configs::CourseStepConfig step;
+            step.courseStep = i + 1;
+            step.stepTime = STEP_SECONDS;
+            step.cadencePRM = i % 2 == 0 ? 80 : 120;
+            step.distance = STEP_SECONDS * 8;
+            steps.courseDataVos.push_back(step);
+        }
+        steps.Calc();
+    };
+    for (auto _ : state) {
+        Ride ride(100'000, GameType::Course, COURSE, script);
+        const auto* mode = dynamic_cast<const CourseGame*>(ride.controller->game());
+        const auto started = std::chrono::steady_clock::now();
+        const double begin = ride.controller->GameTime();
+        while (mode && !mode->Finished() && ride.controller->GameTime() - begin < STEPS * STEP_SECONDS + 1)
+            ride.engine.Step(FRAME);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double ridden = ride.controller->GameTime() - begin;
+        Figures::Record("ride_course_30min_faster_than_real_time", ridden / seconds, "x");
+        benchmark::DoNotOptimize(mode ? mode->PassRate() : 0);
+        state.SetLabel(mode && mode->Finished() ? "goal at least 1000x" : "the course did not finish");
+    }
+}
+BENCHMARK(CourseThirtyMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

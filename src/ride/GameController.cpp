@@ -15,6 +15,7 @@
 #include "platform/log/Trace.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "ride/AbstractGame.h"
+#include "ride/CourseGameDIY.h"
 #include "ride/GamePath.h"
 #include "ride/PlainGame.h"
 #include "ride/RideEffect.h"
@@ -48,7 +49,10 @@ float RoomTime() {
 
 std::map<GameType, GameController::ModeMaker>& GameController::Modes() {
     static std::map<GameType, ModeMaker> modes{
-        {GameType::Training, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TrainingGame>(); }}};
+        {GameType::Training, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TrainingGame>(); }},
+        {GameType::Course, [](GameObject& object) -> AbstractGame& { return object.AddComponent<CourseGame>(); }},
+        {GameType::DiyCourse,
+         [](GameObject& object) -> AbstractGame& { return object.AddComponent<CourseGameDIY>(); }}};
     return modes;
 }
 

@@ -1,0 +1,421 @@
+#include "ride/CourseGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "devices/ALiNuiSDK.h"
+#include "devices/FitnessDevice.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/log/Log.h"
+#include "platform/log/Trace.h"
+#include "ride/CourseRiders.h"
+#include "ride/GameController.h"
+#include "ride/GameRole.h"
+#include "ride/TrainingGame.h"
+#include "server/ConfigManager.h"
+#include "server/CourseDataConfig.h"
+#include "server/GameConfigs.h"
+#include "server/PathConfig.h"
+#include "server/SmallConfigs.h"
+#include "ui/ConfirmUI.h"
+#include "ui/UIViewRoot.h"
+
+namespace {
+
+// Equipment categories of the computer riders' outfits and bikes.
+constexpr std::int32_t MALE_OUTFITS = 5;
+constexpr std::int32_t FEMALE_OUTFITS = 11;
+constexpr std::int32_t BIKES = 1;
+
+// A random entry; "0" for an empty list, so a thin table still gives a rider.
+std::string PickOne(const std::vector<std::string>& ids) {
+    return ids.empty() ? std::string("0")
+                       : ids[static_cast<std::size_t>(Random::Range(0, static_cast<int>(ids.size())))];
+}
+
+} // namespace
+
+std::string CourseGame::GradeOf(float rate) {
+    static constexpr std::pair<float, const char*> SCALE[] = {
+        {0.98f, "SSS+"}, {0.95f, "SSS"}, {0.90f, "SS+"}, {0.85f, "SS"}, {0.80f, "S+"}, {0.75f, "S"},
+        {0.70f, "A+"},   {0.60f, "A"},   {0.50f, "B"},   {0.40f, "C"},  {0.30f, "D"}};
+    for (const auto& [threshold, text] : SCALE)
+        if (rate >= threshold)
+            return text;
+    return "E";
+}
+
+int CourseGame::Scaled(int level, int percent) {
+    return static_cast<int>(std::nearbyint(static_cast<float>(level * percent) * 0.01f));
+}
+
+void CourseGame::Awake() {
+    AbstractGame::Awake();
+    autoLoadLevel = false;
+    SetEnabled(false);
+}
+
+void CourseGame::OnDestroy() {
+    AbstractGame::OnDestroy();
+    if (!Engine::HasCurrent())
+        return;
+    Engine::Current().GetTimers().Cancel(coolTimer);
+    Engine::Current().GetTimers().Cancel(riderTimer);
+}
+
+void CourseGame::OnEnable() {
+    AbstractGame::OnEnable();
+    wind = 0;
+    windLevel = 0;
+}
+
+void CourseGame::LoadGameData(std::int64_t id) {
+    AbstractGame::LoadGameData(id);
+    ConfigManager* store = ConfigManager::Instance();
+    game = store ? store->getCourse(id) : nullptr;
+    path = game ? game->Path() : nullptr;
+    DataHandler* hub = DataHandler::Instance();
+    lastComment = hub ? hub->GetCourseLatestRating(PathID(), GameType::Course) : std::string();
+    courseStep = coachStep = -1;
+    stepRates.assign(static_cast<std::size_t>(stepCount()), 0.0f);
+}
+
+const Configs::CourseDataConfig* CourseGame::script() const { return path ? path->Step() : nullptr; }
+
+int CourseGame::stepCount() const {
+    const Configs::CourseDataConfig* steps = script();
+    return steps ? static_cast<int>(steps->courseDataVos.size()) : 0;
+}
+
+const Configs::CourseStepConfig* CourseGame::stepAt(int index) const {
+    if (index < 0 || index >= stepCount())
+        return nullptr;
+    return &script()->courseDataVos[static_cast<std::size_t>(index)];
+}
+
+int CourseGame::TotalTime() const {
+    const auto* course = dynamic_cast<const Configs::CourseConfig*>(game);
+    GameController* controller = GameController::Instance();
+    if (!course)
+        return 0;
+    const int ridden = controller ? static_cast<int>(controller->GameTime()) : 0;
+    return std::max(0, static_cast<int>(course->Time()) - ridden);
+}
+
+int CourseGame::TargetCadence() const {
+    const Configs::CourseStepConfig* step = Step();
+    return step ? step->cadencePRM : 0;
+}
+
+int CourseGame::Slope() const {
+    const Configs::CourseStepConfig* step = Step();
+    return step ? step->pathProperty : 0;
+}
+
+int CourseGame::HistoryObstacle() const { return lastComment.empty() || lastComment.front() == 'S' ? 0 : -1; }
+
+int CourseGame::Obstacle() const {
+    if (!finished) {
+        const Configs::CourseStepConfig* step = Step();
+        return step ? Scaled(step->bodyObstacle, obstacleRate) : 0;
+    }
+    const Configs::CourseDataConfig* steps = script();
+    const Configs::CourseStepConfig* cool = steps ? steps->CoolStep() : nullptr;
+    const Configs::CourseStepConfig* first = stepAt(0);
+    return std::max(cool ? Scaled(cool->bodyObstacle, obstacleRate) : 0, first ? first->bodyObstacle : 0);
+}
+
+float CourseGame::PassRate() const {
+    if (stepRates.empty())
+        return 0;
+    float sum = 0;
+    for (float rate : stepRates)
+        sum += rate;
+    return sum / static_cast<float>(stepRates.size());
+}
+
+float CourseGame::StepRate() const { return Step() ? stepRates[static_cast<std::size_t>(courseStep)] : 0; }
+
+bool CourseGame::IsBest() const {
+    DataHandler* hub = DataHandler::Instance();
+    const std::string best = hub ? hub->GetCourseRating(PathID(), Type()) : std::string();
+    return Configs::Level::GetLevel(Comment()) > Configs::Level::GetLevel(best);
+}
+
+void CourseGame::onInit() {
+    AbstractGame::onInit();
+    if (ALiNuiSDK* speech = ALiNuiSDK::Instance())
+        speech->JoinRoom();
+    SetEnabled(true);
+    courseStep = coachStep = -1;
+    GameController* controller = GameController::Instance();
+    if (!controller)
+        return;
+    Messages::SimpleRoomRoleInfo info = UserInfo();
+    info.set_startpoint(0);
+    info.set_direction(1);
+    controller->AddUser(info, 1);
+    if (VideoGame())
+        return;
+    if (std::optional<NPCData> coach = RandomCoach(); coach && CourseRiders::coach)
+        CourseRiders::coach(*controller, *coach, 2);
+    if (CourseRiders::computer)
+        waitingRiders = RandomNPC(COMPUTER_RIDERS);
+}
+
+std::optional<NPCData> CourseGame::RandomCoach() const {
+    ConfigManager* store = ConfigManager::Instance();
+    GameController* controller = GameController::Instance();
+    const Configs::PilotConfig* pilot = store && controller ? store->GetPilot(controller->pilotID()) : nullptr;
+    if (!pilot)
+        return std::nullopt;
+    NPCData coach;
+    coach.id = coach.roleId = coach.path = coach.startpoint = "0";
+    coach.model = static_cast<std::int32_t>(Type());
+    coach.direction = 1;
+    coach.userName = pilot->nickName;
+    coach.equipments = pilot->equipments;
+    for (const Configs::TitleConfig& title : store->DictTitle())
+        coach.title = std::max(coach.title, title.ID());
+    return coach;
+}
+
+std::vector<NPCData> CourseGame::RandomNPC(int count) const {
+    std::vector<NPCData> riders;
+    ConfigManager* store = ConfigManager::Instance();
+    if (!store)
+        return riders;
+    std::vector<std::int32_t> titles;
+    for (const Configs::TitleConfig& title : store->DictTitle())
+        titles.push_back(title.ID());
+    for (int i = 0; i < count; ++i) {
+        NPCData rider;
+        rider.id = rider.roleId = std::to_string(-100000 - i);
+        rider.path = rider.startpoint = "0";
+        rider.model = static_cast<std::int32_t>(Type());
+        rider.userName = "AI" + std::to_string(10000 + i);
+        rider.title =
+            titles.empty() ? 0 : titles[static_cast<std::size_t>(Random::Range(0, static_cast<int>(titles.size())))];
+        const bool isMale = Random::Value() < 0.5f;
+        const std::string outfit = PickOne(store->getEquips(isMale ? MALE_OUTFITS : FEMALE_OUTFITS));
+        rider.equipments = outfit + "," + PickOne(store->getEquips(BIKES)) + "," + (isMale ? "男" : "女");
+        riders.push_back(std::move(rider));
+    }
+    return riders;
+}
+
+void CourseGame::addComputerRiders() {
+    GameController* controller = GameController::Instance();
+    GameRole* user = User();
+    if (waitingRiders.empty() || !isRiderDue || !controller || !user || user->realDistance <= COMPUTER_AFTER ||
+        !CourseRiders::computer)
+        return;
+    const int lane = 2 + COMPUTER_RIDERS - static_cast<int>(waitingRiders.size());
+    const NPCData rider = waitingRiders.front();
+    waitingRiders.erase(waitingRiders.begin());
+    CourseRiders::computer(*controller, rider, lane);
+    isRiderDue = false;
+    riderTimer = Engine::Current().GetTimers().Once(*this, COMPUTER_EVERY, [this] { isRiderDue = true; });
+}
+
+void CourseGame::onStart() {
+    AbstractGame::onStart();
+    courseStep = coachStep = 0;
+    announceUser();
+    ShowHintInfo(CoachStep(), NextCoachStep(), false);
+}
+
+void CourseGame::announceUser() {
+    ShowHintInfo(Step(), NextStep(), true);
+    highCadence = 0;
+    obstacleRate = FULL_RATE;
+    lowCadence = 0;
+    OnObstacleChanged();
+    pushLevel();
+}
+
+void CourseGame::pushLevel() const {
+    GameController* controller = GameController::Instance();
+    FitnessDevice* device = FitnessDevice::Instance();
+    if (controller && device)
+        device->SetLoadLevel(controller->Obstacle(), true);
+}
+
+void CourseGame::Update() {
+    UserPlay();
+    GameController* controller = GameController::Instance();
+    if (controller && controller->Coach())
+        CoachPlay();
+    addComputerRiders();
+}
+
+bool CourseGame::advance(int& index, double elapsed) const {
+    const int before = index;
+    while (const Configs::CourseStepConfig* step = stepAt(index)) {
+        if (elapsed < step->liveTime)
+            break;
+        ++index;
+    }
+    return index != before;
+}
+
+void CourseGame::UserPlay() {
+    // An empty script is over at its start, so the ride still ends and uploads.
+    if (isLeft || finished || courseStep < 0)
+        return;
+    GameRole* user = User();
+    if (advance(courseStep, user ? user->costTime : 0))
+        announceUser();
+    if (courseStep == stepCount()) {
+        finished = true;
+        if (GameController* controller = GameController::Instance())
+            controller->Finish();
+    }
+}
+
+void CourseGame::CoachPlay() {
+    GameController* controller = GameController::Instance();
+    GameRole* coach = controller ? controller->Coach() : nullptr;
+    if (CoachStep() && advance(coachStep, coach ? coach->costTime : 0))
+        ShowHintInfo(CoachStep(), NextCoachStep(), false);
+}
+
+void CourseGame::CheckPoint() {
+    AbstractGame::CheckPoint();
+    GameController* controller = GameController::Instance();
+    FitnessDevice* device = FitnessDevice::Instance();
+    const Configs::CourseStepConfig* step = Step();
+    // A paused ride earns nothing: the rider could otherwise hold the target with the clock stopped.
+    if (!step || !device || !controller || controller->TimeScale() == 0 || !(step->stepTime > 0))
+        return;
+    if (std::abs(TargetCadence() - device->RPM()) <= ON_TARGET_RPM)
+        stepRates[static_cast<std::size_t>(courseStep)] += 1.0f / step->stepTime;
+}
+
+void CourseGame::CheckCadence() {
+    AbstractGame::CheckCadence();
+    const Configs::CourseStepConfig* step = Step();
+    if (!step || step->stepTime < JUDGED_STEP || obstacleRate != FULL_RATE)
+        return;
+    FitnessDevice* device = FitnessDevice::Instance();
+    const int cadence = device ? device->RPM() : 0;
+    const int target = TargetCadence();
+    if (cadence < target - ON_TARGET_RPM)
+        judge(lowCadence, highCadence, LOW_RATE);
+    else if (static_cast<float>(cadence) > static_cast<float>(target) * TOO_HIGH)
+        judge(highCadence, lowCadence, HIGH_RATE);
+    else
+        lowCadence = highCadence = 0;
+}
+
+void CourseGame::judge(int& counter, int& other, int rate) {
+    ++counter;
+    other = 0;
+    if (counter < JUDGE_CHECKS)
+        return;
+    obstacleRate = rate;
+    OnObstacleChanged();
+    pushLevel();
+}
+
+void CourseGame::coolDown(std::size_t stage) {
+    obstacleRate = COOL_RATES[stage];
+    pushLevel();
+    if (stage + 1 < std::size(COOL_RATES))
+        coolTimer = Engine::Current().GetTimers().Once(*this, COOL_STAGE, [this, stage] { coolDown(stage + 1); });
+}
+
+void CourseGame::endRide() {
+    if (ALiNuiSDK* speech = ALiNuiSDK::Instance())
+        speech->LeaveRoom();
+    if (GameRole* user = User())
+        user->SetSpeedWithCadence(0, 0, Type());
+}
+
+void CourseGame::onQuit() {
+    AbstractGame::onQuit();
+    isLeft = true;
+    endRide();
+    courseStep = coachStep = stepCount();
+    Settlement(TrainingGame::UtcTicksNow());
+}
+
+void CourseGame::onFinish() {
+    AbstractGame::onFinish();
+    endRide();
+    Settlement(TrainingGame::UtcTicksNow());
+    coolDown(0);
+}
+
+RideResultUpload::Ride CourseGame::Record(std::int64_t ticks) const {
+    GameRole* user = User();
+    RideResultUpload::Ride ride;
+    ride.pathID = PathID();
+    ride.direction = user ? user->direction : 0;
+    ride.comment = Comment();
+    ride.calorie = static_cast<float>(Calorie());
+    ride.duration = Duration();
+    ride.distance = user ? static_cast<float>(user->realDistance) : 0;
+    ride.cadence = static_cast<float>(AvgCadence());
+    ride.ridingPoint = static_cast<float>(RidingPoint());
+    ride.degree = PassRate();
+    ride.startPoint = user ? user->StartPointR() : 0;
+    ride.datas = points;
+    ride.gameType = Type();
+    ride.ticks = ticks;
+    return ride;
+}
+
+void CourseGame::Settlement(std::int64_t ticks) {
+    RideResultUpload::Ride ride = Record(ticks);
+    const std::int64_t pathID = ride.pathID;
+    const std::string comment = ride.comment;
+    Sender sender = [ride](DataHandler::NotifiedCallback answered, DataHandler::ErrorCallback failed) {
+        if (DataHandler* hub = DataHandler::Instance())
+            hub->SetCourseRating(ride.pathID, ride.direction, ride.comment, ride.calorie, ride.duration, ride.distance,
+                                 ride.cadence, ride.ridingPoint, ride.degree, ride.startPoint, ride.datas,
+                                 ride.gameType, ride.rank, ride.roomid, ride.ticks, std::move(answered),
+                                 std::move(failed));
+    };
+    Send(std::move(sender), nullptr, pathID, comment, 0, Ref<CourseGame>(this));
+}
+
+void CourseGame::Send(Sender sender, std::function<void()> beforeAnswer, std::int64_t pathID,
+                      const std::string& comment, int panelIndex, Ref<CourseGame> mode) {
+    if (mode)
+        mode->isUploading = true;
+    Trace::Line("course result upload");
+    auto send = [=](GameObject* panel) {
+        Ref<GameObject> busy(panel);
+        auto settled = [mode, busy] {
+            if (busy)
+                Object::Destroy(*busy);
+            if (mode)
+                mode->isUploading = false;
+        };
+        sender(
+            [=](const NotifiedData* reply) {
+                if (beforeAnswer)
+                    beforeAnswer();
+                settled();
+                if (DataHandler* hub = DataHandler::Instance())
+                    hub->UpdateCourseRating(pathID, comment);
+                Trace::Line("course result uploaded");
+                ShowReward(reply ? reply->newTitleNotice : std::string(), reply ? reply->level : 0);
+            },
+            [=](const std::string&) {
+                settled();
+                Trace::Line("course result upload failed");
+                ConfirmUI::Show(TrainingGame::UPLOAD_FAILED, TrainingGame::CANCEL, nullptr, TrainingGame::RETRY,
+                                [=] { Send(sender, beforeAnswer, pathID, comment, panelIndex, mode); });
+            });
+    };
+    UIViewRoot* root = UIViewRoot::Instance();
+    if (!root) {
+        send(nullptr);
+        return;
+    }
+    root->LoadView("LobbyUI", "LoadPanel", send, panelIndex, false);
+}
