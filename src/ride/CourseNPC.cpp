@@ -25,7 +25,7 @@ void CourseNPC::Awake() {
 
 void CourseNPC::SetInstance(GameRole& rider, const NPCData& record, int lane) {
     GameNPC::SetInstance(rider, record, lane);
-    rider.CanStand = false;
+    rider.canStand = false;
 }
 
 bool CourseNPC::OutOfRange() const {

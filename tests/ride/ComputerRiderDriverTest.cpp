@@ -167,7 +167,7 @@ TEST_F(ComputerRiderDriverTest, AnAmbientRiderOutOfRangeIsPlacedAheadOfTheUserAt
     NPCData record = Record("-100000", 0);
     GameRole* rider = controller.AddNPC<CourseNPC>(&record, 3);
     CourseNPC& ambient = Driver<CourseNPC>(rider);
-    EXPECT_FALSE(rider->CanStand);
+    EXPECT_FALSE(rider->CanStand());
     EXPECT_TRUE(ambient.OutOfRange()) << "not yet placed";
     GameRole& user = UserAtTheMiddle();
     user.speed = 8;
