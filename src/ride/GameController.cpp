@@ -15,6 +15,7 @@
 #include "platform/log/Trace.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "ride/AbstractGame.h"
+#include "ride/FTPGame.h"
 #include "ride/GamePath.h"
 #include "ride/PlainGame.h"
 #include "ride/TrainingGame.h"
@@ -45,7 +46,8 @@ float RoomTime() {
 
 std::map<GameType, GameController::ModeMaker>& GameController::Modes() {
     static std::map<GameType, ModeMaker> modes{
-        {GameType::Training, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TrainingGame>(); }}};
+        {GameType::Training, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TrainingGame>(); }},
+        {GameType::FTP, [](GameObject& object) -> AbstractGame& { return object.AddComponent<FTPGame>(); }}};
     return modes;
 }
 
