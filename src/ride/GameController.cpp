@@ -16,6 +16,7 @@
 #include "platform/ui/ViewInstantiator.h"
 #include "ride/AbstractGame.h"
 #include "ride/CourseGameDIY.h"
+#include "ride/FTPGame.h"
 #include "ride/GamePath.h"
 #include "ride/PlainGame.h"
 #include "ride/RideEffect.h"
@@ -51,8 +52,8 @@ std::map<GameType, GameController::ModeMaker>& GameController::Modes() {
     static std::map<GameType, ModeMaker> modes{
         {GameType::Training, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TrainingGame>(); }},
         {GameType::Course, [](GameObject& object) -> AbstractGame& { return object.AddComponent<CourseGame>(); }},
-        {GameType::DiyCourse,
-         [](GameObject& object) -> AbstractGame& { return object.AddComponent<CourseGameDIY>(); }}};
+        {GameType::DiyCourse, [](GameObject& object) -> AbstractGame& { return object.AddComponent<CourseGameDIY>(); }},
+        {GameType::FTP, [](GameObject& object) -> AbstractGame& { return object.AddComponent<FTPGame>(); }}};
     return modes;
 }
 
