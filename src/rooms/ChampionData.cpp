@@ -75,6 +75,14 @@ template<typename List> bool IsOverfull(const List& members, const char* id) {
     return true;
 }
 
+// The rank and the flags of a member, from a run record or a result alike.
+template<typename Source> void CopyStanding(const Source& from, Messages::SimpleRoomRoleInfo& member) {
+    member.set_rankno(from.rankno());
+    member.set_isover(from.isover());
+    member.set_isstart(from.isstart());
+    member.set_isoffline(from.isoffline());
+}
+
 } // namespace
 
 std::function<double(std::int64_t)> ChampionData::SetRaceTimeLimits(std::function<double(std::int64_t)> source) {
@@ -230,10 +238,7 @@ void ChampionData::OnRoomCadence(const Messages::M0400_RoomCadenceResp& message)
             continue;
         member->set_speed(run.speed());
         member->set_distance(run.distance());
-        member->set_rankno(run.rankno());
-        member->set_isover(run.isover());
-        member->set_isstart(run.isstart());
-        member->set_isoffline(run.isoffline());
+        CopyStanding(run, *member);
         if (startTime <= 0)
             continue;
         const float elapsed = static_cast<float>(run.timestamp() - startTime) * 0.001f;
@@ -262,11 +267,8 @@ void ChampionData::OnRoomOver(const Messages::M0404_RoomOverResp& message) {
         Messages::SimpleRoomRoleInfo* member = findRole(listed.roleid());
         if (!member)
             continue;
-        member->set_rankno(listed.rankno());
         member->set_costtime(listed.costtime());
-        member->set_isover(listed.isover());
-        member->set_isstart(listed.isstart());
-        member->set_isoffline(listed.isoffline());
+        CopyStanding(listed, *member);
     }
     if (message.avgredtime() <= 0)
         avgRedTime = AvgCostTime(RedTeam());
