@@ -289,6 +289,20 @@ void ChampionData::OnPkOver(const Messages::M0413_PkOverResp& message) {
     status = GameStatus::Finish;
 }
 
+void ChampionData::applyRoomState(std::int32_t roomState, GameStatus formed, const char* id) {
+    switch (roomState) {
+    case 0: status = GameStatus::Matching; break;
+    case 1:
+    case 2: status = formed; break;
+    case 3: status = GameStatus::Playing; break;
+    case -1:
+        status = GameStatus::Finish;
+        isGameOver = 1;
+        break;
+    default: Log::Warn("ChampionData: a {} with the unknown room state {} keeps the status", id, roomState); break;
+    }
+}
+
 void ChampionData::OnRoleAddress(const Messages::M0409_RoleAddressResp& message) {
     if (!hasRoom(message.roomid()) || IsOverfull(message.role(), "0409"))
         return;
@@ -307,19 +321,7 @@ void ChampionData::OnRoleAddress(const Messages::M0409_RoleAddressResp& message)
             member.set_costtime(std::max(0.0f, gameTime - 5.0f));
         setRoleTakingWind(member);
     }
-    switch (message.roomstate()) {
-    case 0: status = GameStatus::Matching; break;
-    case 1:
-    case 2: status = message.isready() == 1 ? GameStatus::Ready : GameStatus::NoReady; break;
-    case 3: status = GameStatus::Playing; break;
-    case -1:
-        status = GameStatus::Finish;
-        isGameOver = 1;
-        break;
-    default:
-        Log::Warn("ChampionData: a 0409 with the unknown room state {} keeps the status", message.roomstate());
-        break;
-    }
+    applyRoomState(message.roomstate(), message.isready() == 1 ? GameStatus::Ready : GameStatus::NoReady, "0409");
     mapId = message.mapid();
 }
 
@@ -342,19 +344,7 @@ void ChampionData::OnRoomInfo(const Messages::M0419_RoomInfoResp& message, std::
     gameTime = std::max(0.0f, static_cast<float>(message.gametime()) * 0.001f);
     mapId = message.mapid();
     isGameOver = 0;
-    switch (message.roomstate()) {
-    case 0: status = GameStatus::Matching; break;
-    case 1:
-    case 2: status = GameStatus::NoReady; break;
-    case 3: status = GameStatus::Playing; break;
-    case -1:
-        status = GameStatus::Finish;
-        isGameOver = 1;
-        break;
-    default:
-        Log::Warn("ChampionData: a 0419 with the unknown room state {} keeps the status", message.roomstate());
-        break;
-    }
+    applyRoomState(message.roomstate(), GameStatus::NoReady, "0419");
     wind = 0;
     windLevel = 0;
     roles.clear();

@@ -122,6 +122,8 @@ public:
 
 private:
     bool isInRoom() const;
+    // The status a snapshot's room state stands for; `formed` for a complete room (1 and 2).
+    void applyRoomState(std::int32_t roomState, GameStatus formed, const char* id);
     bool hasRoom(const std::string& id) const { return !roomId.empty() && id == roomId; }
     void setRoleTakingWind(const Messages::SimpleRoomRoleInfo& role);
     Messages::SimpleRoomRoleInfo* findRole(std::int64_t roleId);
