@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
+#include "rooms/ChampionData.h"
 #include "rooms/UDPClient.h"
 
 namespace {
@@ -128,6 +130,74 @@ void ReceiveToEvent(benchmark::State& state) {
     Figures::Record("room_frame_ms", FRAME_SECONDS * 1000.0, "ms");
 }
 BENCHMARK(ReceiveToEvent)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The room state's work per message of a full room: the samples of 8 riders ("0400") and a team
+// snapshot of 8 members ("0419"), each applied to a room that holds them.
+Messages::SimpleRoomRoleInfo BenchMember(std::int64_t roleId) {
+    Messages::SimpleRoomRoleInfo member;
+    member.set_roleid(roleId);
+    member.set_rolename("rider-" + std::to_string(roleId));
+    member.set_group(roleId % 2 == 0 ? 1 : 2);
+    member.set_isowner(roleId == 1 ? 1 : 0);
+    return member;
+}
+
+template<typename Message>
+void ApplyRoomMessage(benchmark::State& state, const char* figure, Message& message,
+                      void (*apply)(ChampionData&, Message&, std::int64_t)) {
+    ChampionData room;
+    room.roomId = "bench-room";
+    room.gameType = GameType::TeamPK;
+    room.status = GameStatus::Playing;
+    room.startTime = 1'000;
+    for (std::int64_t id = 1; id <= ChampionData::MAX_MEMBERS; ++id)
+        room.SetRole(BenchMember(id));
+    std::int64_t round = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        apply(room, message, ++round);
+        benchmark::DoNotOptimize(room.RoleCount());
+    }
+    const double microseconds = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                                static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["us_each"] = microseconds;
+    Figures::Record(figure, microseconds, "us");
+}
+
+void ApplyCadence(benchmark::State& state) {
+    Messages::M0400_RoomCadenceResp samples;
+    samples.set_roomid("bench-room");
+    for (std::int64_t id = 1; id <= ChampionData::MAX_MEMBERS; ++id) {
+        Messages::SimpleRoleRunInfo* run = samples.add_info();
+        run->set_roleid(id);
+        run->set_speed(9.0);
+    }
+    ApplyRoomMessage<Messages::M0400_RoomCadenceResp>(
+        state, "room_state_0400_8_riders_us", samples,
+        [](ChampionData& room, Messages::M0400_RoomCadenceResp& message, std::int64_t round) {
+            for (auto& run : *message.mutable_info()) {
+                run.set_timestamp(1'000 + round * 200);
+                run.set_distance(static_cast<double>(round));
+            }
+            room.OnRoomCadence(message);
+        });
+}
+BENCHMARK(ApplyCadence)->Unit(benchmark::kMicrosecond);
+
+void ApplyTeamSnapshot(benchmark::State& state) {
+    Messages::M0419_RoomInfoResp snapshot;
+    snapshot.set_roomid("bench-room");
+    snapshot.set_roomstate(3);
+    for (std::int64_t id = 1; id <= ChampionData::MAX_MEMBERS; ++id)
+        *snapshot.add_rolevos() = BenchMember(id);
+    ApplyRoomMessage<Messages::M0419_RoomInfoResp>(
+        state, "room_state_0419_8_members_us", snapshot,
+        [](ChampionData& room, Messages::M0419_RoomInfoResp& message, std::int64_t round) {
+            message.set_gametime(round);
+            room.OnRoomInfo(message, 1);
+        });
+}
+BENCHMARK(ApplyTeamSnapshot)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

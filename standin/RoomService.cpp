@@ -127,6 +127,8 @@ Outcome<std::unique_ptr<RoomService>> RoomService::Start(Options options) {
 RoomService::RoomService(Key, Options startOptions) : options(std::move(startOptions)) {
     handlers["0414"] = [](RoomService& self, const Request& request) { self.onHeartbeat(request); };
     handlers["0409"] = [](RoomService& self, const Request& request) { self.onRoleAddress(request); };
+    handlers["0401"] = [](RoomService& self, const Request& request) { self.onChampionEnter(request); };
+    handlers["0408"] = [](RoomService& self, const Request& request) { self.onChampionReady(request); };
 }
 
 RoomService::~RoomService() { socket.reset(); }
@@ -270,6 +272,121 @@ void RoomService::onRoleAddress(const Request& request) {
         answer = over.SerializeAsString();
     }
     Reply(request.from, "0409", answer);
+}
+
+void RoomService::SetChampionSize(int riders) {
+    std::lock_guard lock(mutex);
+    championSize = std::max(1, riders);
+}
+
+std::string RoomService::ChampionRoomOf(std::int64_t roleId) const {
+    std::lock_guard lock(mutex);
+    for (const ChampionRoom& room : champions)
+        if (std::find(room.members.begin(), room.members.end(), roleId) != room.members.end())
+            return room.id;
+    return {};
+}
+
+std::int64_t RoomService::ChampionStartOf(const std::string& roomId) const {
+    std::lock_guard lock(mutex);
+    for (const ChampionRoom& room : champions)
+        if (room.id == roomId)
+            return room.startTimestamp;
+    return 0;
+}
+
+bool RoomService::SendToRole(std::int64_t roleId, const std::string& id, const std::string& data) {
+    Peer peer;
+    {
+        std::lock_guard lock(mutex);
+        auto found = sessions.find(roleId);
+        if (found == sessions.end())
+            return false;
+        peer = found->second.peer;
+    }
+    Reply(peer, id, data);
+    return true;
+}
+
+void RoomService::toMembers(const std::vector<std::int64_t>& members, const std::string& id, const std::string& data) {
+    for (std::int64_t member : members)
+        if (!SendToRole(member, id, data))
+            spdlog::warn("standin rooms: member {} has no session for {}", member, id);
+}
+
+void RoomService::onChampionEnter(const Request& request) {
+    messages::M0401_RoomEnterReq asked;
+    if (!asked.ParseFromString(request.data) || asked.roleid() <= 0) {
+        spdlog::warn("standin rooms: dropped a 0401 from {} without a role", request.from);
+        return;
+    }
+    messages::M0401_RoomEnterResp answer;
+    messages::M0407_RoomOkResp complete;
+    std::vector<std::int64_t> members;
+    {
+        std::lock_guard lock(mutex);
+        const bool isFull =
+            champions.empty() || champions.back().members.size() >= static_cast<std::size_t>(championSize);
+        if (isFull)
+            champions.push_back({"champion-" + std::to_string(champions.size() + 1), {}, {}, 0});
+        ChampionRoom& room = champions.back();
+        // A repeated request of a rider already waiting is answered again, not counted twice.
+        if (std::find(room.members.begin(), room.members.end(), asked.roleid()) == room.members.end())
+            room.members.push_back(asked.roleid());
+        answer.set_roomid(room.id);
+        answer.set_rolematchtime(CHAMPION_MATCH_SECONDS);
+        complete.set_roomid(room.id);
+        for (std::int64_t member : room.members) {
+            messages::SimpleRoomRoleInfo info;
+            info.set_roleid(member);
+            info.set_rolename("rider-" + std::to_string(member));
+            info.set_wdirection(90);
+            info.set_wlevel(2);
+            *answer.add_role() = info;
+            *complete.add_role() = info;
+        }
+        if (room.members.size() == static_cast<std::size_t>(championSize))
+            members = room.members;
+    }
+    Reply(request.from, "0401", answer.SerializeAsString());
+    if (!members.empty())
+        toMembers(members, "0407", complete.SerializeAsString());
+}
+
+void RoomService::onChampionReady(const Request& request) {
+    messages::M0408_RoleReadyReq asked;
+    if (!asked.ParseFromString(request.data)) {
+        spdlog::warn("standin rooms: dropped an undecodable 0408 from {}", request.from);
+        return;
+    }
+    messages::M0403_RoomStartResp start;
+    std::vector<std::int64_t> members;
+    {
+        std::lock_guard lock(mutex);
+        auto room = std::find_if(champions.begin(), champions.end(),
+                                 [&asked](const ChampionRoom& each) { return each.id == asked.roomid(); });
+        if (room == champions.end() ||
+            std::find(room->members.begin(), room->members.end(), asked.roleid()) == room->members.end()) {
+            spdlog::warn("standin rooms: a 0408 from {} for no room of its role", request.from);
+            return;
+        }
+        if (std::find(room->ready.begin(), room->ready.end(), asked.roleid()) == room->ready.end())
+            room->ready.push_back(asked.roleid());
+        const bool isStarting = room->startTimestamp == 0 && room->ready.size() == room->members.size() &&
+                                room->members.size() == static_cast<std::size_t>(championSize);
+        if (isStarting) {
+            room->startTimestamp =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count() + 1;
+            start.set_roomid(room->id);
+            start.set_timestamp(room->startTimestamp);
+            members = room->members;
+        }
+    }
+    messages::M0408_RoleReadyResp answer;
+    answer.set_success("1");
+    Reply(request.from, "0408", answer.SerializeAsString());
+    if (!members.empty())
+        toMembers(members, "0403", start.SerializeAsString());
 }
 
 RoomFaults RoomService::faultsOf(const Peer& peer) const {

@@ -61,6 +61,18 @@ public:
     void SetFaults(std::int64_t roleId, RoomFaults faults);
     // The "0409" answer for a room id; an unknown room is answered as over (roomState -1).
     void SetRoom(const messages::M0409_RoleAddressResp& snapshot);
+    // Sends one frame to a role's session, through its faults; false when the role has none.
+    bool SendToRole(std::int64_t roleId, const std::string& id, const std::string& data);
+
+    // Champion matching: "0401" puts the role into the open champion room (answered with the
+    // room and its members so far); once it holds this many riders each gets "0407". "0408"
+    // marks the sender ready (answered with "0408"); once all are, each gets "0403".
+    void SetChampionSize(int riders);
+    static constexpr std::int64_t CHAMPION_MATCH_SECONDS = 60;
+    // The champion room the role is in; empty when none.
+    std::string ChampionRoomOf(std::int64_t roleId) const;
+    // The start timestamp (service milliseconds) the room's "0403" carried; 0 before it.
+    std::int64_t ChampionStartOf(const std::string& roomId) const;
 
     // What a test reads back.
     std::uint64_t Received() const;               // datagrams taken off the socket and handled
@@ -86,6 +98,12 @@ private:
         Peer to;
         std::string bytes;
     };
+    struct ChampionRoom {
+        std::string id;
+        std::vector<std::int64_t> members; // in matching order
+        std::vector<std::int64_t> ready;
+        std::int64_t startTimestamp = 0;
+    };
     class Socket;
 
     Outcome<Done> Open();
@@ -93,6 +111,10 @@ private:
     void handle(const Peer& from, const std::string& bytes);
     void onHeartbeat(const Request& request);
     void onRoleAddress(const Request& request);
+    void onChampionEnter(const Request& request);
+    void onChampionReady(const Request& request);
+    // Sends one frame to every member's session.
+    void toMembers(const std::vector<std::int64_t>& members, const std::string& id, const std::string& data);
     void queue(const Peer& to, std::string bytes, std::chrono::milliseconds hold);
     void pump(Socket& out);
     RoomFaults faultsOf(const Peer& peer) const;
@@ -108,6 +130,8 @@ private:
     std::map<Peer, DropCounter> drops;
     std::map<Peer, std::uint64_t> repliesTo;  // counts every second reply for the reorder fault
     std::map<std::string, std::string> rooms; // room id to its serialised "0409" answer
+    std::vector<ChampionRoom> champions;      // the last one takes new riders until it is full
+    int championSize = 1;
     std::vector<Outgoing> outbox;
     std::uint64_t outOrder = 0;
     std::uint64_t received = 0;

@@ -2,6 +2,7 @@
 
 #include "base/HomeTask.h"
 #include "platform/log/Log.h"
+#include "rooms/RoomStateFeed.h"
 #include "rooms/UDPClient.h"
 #include "server/DataHandler.h"
 #include "transport/Request.h"
@@ -11,6 +12,10 @@ void DataHandler::subscribeRoomMessages() {
     // live-room group join this list in the message order of the room client.
     subscriptions.Add(UDPClient::onSocketOpen.Subscribe([this] { onSocketOpen(); }));
     subscriptions.Add(UDPClient::onSocketClose.Subscribe([this] { onSocketClose(); }));
+    FollowRoomState(
+        subscriptions, [this] { return &championData; }, [] { return roleId(); });
+    subscriptions.Add(onGameExit.Subscribe(
+        [this](bool success, const std::string& message) { championData.OnGameExit(success, message); }));
     subscriptions.Add(
         UDPClient::onRefusePk.Subscribe([this](const Messages::M0412_RefusePkResp& message) { onRefusePk(message); }));
 }
@@ -32,8 +37,7 @@ void DataHandler::GetGameRoom(SuccessCallback action, ErrorCallback onError) {
         postJson(Request::urlIsGameing, body),
         [this, action](const HubReply<::ChampionData>& reply) {
             if (reply.success && reply.data && !reply.data->roomId.empty()) {
-                championData.roomId = reply.data->roomId;
-                championData.gameType = reply.data->gameType;
+                championData.Return(reply.data->roomId, reply.data->gameType);
                 if (HomeTask* tasks = HomeTask::Instance())
                     tasks->AddTask(HomeTask::Task::Game);
                 else
