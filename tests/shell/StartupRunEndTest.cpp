@@ -25,8 +25,10 @@ namespace fs = std::filesystem;
 using standin::Fault;
 using standin::FaultRepeat;
 
-// Real seconds: the application's own bound on a run, and this test's bound on the process.
-constexpr int RUN_SECONDS = 40;
+// Real seconds: the application's own bound on a run, and this test's bound on the process. The
+// sign-in's fetches run one after another, and each faulty one may use its three attempts of the
+// two-second bound and their gaps (9 s), so a run whose chain holds several takes well over 40 s.
+constexpr int RUN_SECONDS = 120;
 constexpr std::chrono::seconds PROCESS_BOUND{RUN_SECONDS + 10};
 
 // The built application against the stand-in servers in this process, every route served, as
