@@ -14,8 +14,9 @@ const std::string ENVELOPE_REPLY =
     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(ENVELOPE.size()) +
     "\r\nConnection: close\r\n\r\n" + ENVELOPE;
 
-// "r": a number from 0 to 1 in its short decimal form.
-const std::string R = "(0|1|0\\.[0-9]{1,12}|[0-9.]+e-[0-9]+)";
+// "r": a number from 0 to 1. The JSON writer's round-trip form of a drawn value is now and then
+// its full 17 digits (0.33464699999999997 for 0.334647), the same number to the peer.
+const std::string R = "(0|1|0\\.[0-9]{1,17}|[0-9.]+e-[0-9]+)";
 
 class HttpUtilityFrameTest : public HttpUtilityTest {
 protected:
