@@ -1,9 +1,7 @@
 #include "server/RideResultUpload.h"
 
-#include <algorithm>
 #include <memory>
 
-#include "devices/FitnessDevice.h"
 #include "platform/log/Log.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
@@ -11,55 +9,9 @@
 #include "transport/Request.h"
 
 nlohmann::ordered_json RideResultUpload::Body(const Ride& ride) {
-    double watt = 0;
-    double heartRate = 0;
-    double speed = 0;
-    double drag = 0;
-    float maxSpeed = 0;
-    std::int32_t maxHeartRate = 0;
-    nlohmann::ordered_json samples = nlohmann::ordered_json::array();
-    for (const PointData& point : ride.datas) {
-        samples.push_back(point);
-        watt += point.watt;
-        heartRate += point.heartRate;
-        speed += point.speed;
-        drag += point.drag;
-        maxSpeed = std::max(maxSpeed, point.speed);
-        maxHeartRate = std::max(maxHeartRate, point.heartRate);
-    }
-    const double count = ride.datas.empty() ? 1 : static_cast<double>(ride.datas.size());
-    const AccountManager* accounts = AccountManager::Instance();
-    const FitnessDevice* device = FitnessDevice::Instance();
-    nlohmann::ordered_json body;
-    body["burning"] = ride.calorie;
-    body["cadence"] = ride.cadence;
-    body["unlockPath"] = "0";
-    body["comment"] = ride.comment;
-    body["degree"] = ride.degree;
-    body["direction"] = ride.direction;
-    body["distance"] = ride.distance;
-    body["during"] = ride.duration;
-    body["exp"] = ride.ridingPoint;
-    body["fraction"] = 0;
-    body["path"] = ride.pathID;
-    body["roleId"] = accounts ? accounts->RoleID() : -1;
-    body["model"] = static_cast<int>(ride.gameType);
-    body["startpoint"] = ride.startPoint;
-    body["datas"] = std::move(samples);
-    body["rank"] = ride.rank;
-    body["watt"] = watt / count;
-    body["heartRate"] = static_cast<std::int32_t>(heartRate / count);
-    body["averageVelocity"] = speed / count;
-    body["drag"] = static_cast<std::int32_t>(drag / count);
-    body["maxAverageVelocity"] = maxSpeed;
-    body["maxHeartRate"] = maxHeartRate;
-    body["roomId"] = ride.roomid;
-    body["ticks"] = ride.ticks;
-    body["modelName"] = device ? device->ModelName() : std::string();
-    body["machineCode"] = device ? device->MachineCode() : std::string();
-    body["deviceUnionId"] = device ? device->DeviceUnionId() : std::string();
-    body["wexoUid"] = accounts ? accounts->UUID() : std::string();
-    return body;
+    return DataHandler::MakeSettle(ride.pathID, ride.direction, ride.comment, ride.calorie, ride.duration,
+                                   ride.distance, ride.cadence, ride.ridingPoint, ride.degree, ride.startPoint,
+                                   ride.datas, ride.gameType, ride.rank, ride.roomid, ride.ticks);
 }
 
 void RideResultUpload::Send(const Ride& ride, Callback callback, ErrorCallback onError) {

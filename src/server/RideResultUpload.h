@@ -37,7 +37,7 @@ public:
     using Callback = std::function<void(const NotifiedData* reply)>; // none when the reply has none
     using ErrorCallback = std::function<void(const std::string& error)>;
 
-    // The record in its key order, the samples' six aggregates 0 without samples.
+    // The hub's settle record (key order, aggregates) of the ride.
     static nlohmann::ordered_json Body(const Ride& ride);
     // On success the statistics and the grade map are refreshed one after the other, then the
     // callback runs; a failed transfer or a failure reply calls onError instead.
