@@ -4,8 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/SvgSnapshot.h"
 #include "ride/GameController.h"
@@ -67,6 +70,8 @@ void GameCamera::onNotes(std::vector<std::string>& lines) const {
 
 void GameCamera::OnDestroy() {
     subscriptions.Clear();
+    ResourcesLoader::UnloadAsset(clipPlaneTask);
+    clipPlaneTask.reset();
     StreamingFocus::Clear();
 }
 
@@ -116,6 +121,27 @@ void GameCamera::onWarm() {
     GamePath* path = Path();
     viewport->SetEnabled(path && path->Valid());
     SetType(CameraType::Track);
+    loadClipPlane();
+}
+
+void GameCamera::loadClipPlane() {
+    GamePath* path = Path();
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!path || path->Name().empty() || !resources || clipPlaneTask)
+        return;
+    // The far clip stays FAR_CLIP; the schedule is held for the ride and given back with the camera.
+    resources->LoadCameraPlane<RecordAsset>(
+        path->Name(), [self = Ref<GameCamera>(this)](std::shared_ptr<const RecordAsset> plane, LoadTaskHandle task) {
+            GameCamera* camera = self.Get();
+            if (!camera) {
+                ResourcesLoader::UnloadAsset(task);
+                return;
+            }
+            if (!plane)
+                Log::Info("GameCamera: no far-clip schedule for route {}",
+                          camera->Path() ? camera->Path()->Name() : "");
+            camera->clipPlaneTask = std::move(task);
+        });
 }
 
 void GameCamera::onStart() { SetType(CameraType::Far); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/ExecutionOrder.h"
@@ -70,6 +71,8 @@ public:
     GamePath* Path() const;
     float FarClip() const { return farClip; }
     Camera* Viewport() const { return viewport.Get(); }
+    // The route's far-clip schedule, held from the warm-up until the camera goes.
+    const LoadTaskHandle& ClipPlaneTask() const { return clipPlaneTask; }
 
     // The fly-in's point and look-at centre at time seconds into the curves.
     static TrackPoint Sample(const std::vector<Curve>& curves, float length, float time);
@@ -90,6 +93,7 @@ private:
     void place(Vector3 position, Vector3 lookAt);
     void findViewport();
     void onNotes(std::vector<std::string>& lines) const;
+    void loadClipPlane();
 
     Ref<GameRole> target;
     Ref<Camera> viewport;
@@ -97,6 +101,7 @@ private:
     CameraType type = CameraType::None;
     std::map<CameraType, CameraOffset*> dictCamera;
     float farClip = FAR_CLIP;
+    LoadTaskHandle clipPlaneTask;
     SubscriptionSet subscriptions;
 };
 

@@ -18,14 +18,18 @@
 #include "ride/CourseGameDIY.h"
 #include "ride/FTPGame.h"
 #include "ride/GamePath.h"
+#include "ride/PathTracker.h"
 #include "ride/PlainGame.h"
+#include "ride/PostProfile.h"
 #include "ride/RideEffect.h"
+#include "ride/RideScene.h"
 #include "ride/RiderFigureBuilder.h"
 #include "ride/SpeedEffect.h"
 #include "ride/TrainingGame.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
+#include "server/PathConfig.h"
 #include "ui/ViewTemplateCache.h"
 
 namespace {
@@ -69,6 +73,9 @@ void GameController::Awake() {
         path = Ref<GamePath>(&gameObject().AddComponent<GamePath>());
     gameObject().AddComponent<RiderFigureBuilder>();
     camera = Ref<GameCamera>(&gameObject().AddComponent<GameCamera>());
+    // The ride camera's post-processing, handed the route's profile by InitGame on 3D rides.
+    if (!gameObject().GetComponent<PostProfile>())
+        gameObject().AddComponent<PostProfile>();
     subscriptions.Add(
         UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { OnHeartbeat(resp); }));
 }
@@ -129,8 +136,10 @@ void GameController::InitGame(GameType gameType, std::int64_t gameId, std::int64
     roles.clear();
     Trace::Linef("ride set up: type {}, game {}, pilot {}", static_cast<int>(gameType), gameId, pilotId);
     onInit.Raise();
-    if (!VideoGame())
+    if (!VideoGame()) {
         StartCoroutine(ShowPoint());
+        handPostProfile();
+    }
     ready = false;
     if (IsRoomRace(gameType)) {
         StartCoroutine(waitForScenePrepared());
@@ -326,11 +335,46 @@ GameRole& GameController::AddUser(const Messages::SimpleRoomRoleInfo& info, int 
     AccountManager* accounts = AccountManager::Instance();
     if (accounts && info.roleid() == accounts->RoleID()) {
         user = selectedRole = Ref<GameRole>(&rider);
+        addPathTracker(info.direction());
         GameObject::Create("SpeedEffect", roleParent()).AddComponent<SpeedEffect>().SetTarget(camera.Get(), &rider);
         onSelectedRoleChanged.Raise(rider);
     }
     roles.emplace_back(&rider);
     return rider;
+}
+
+void GameController::handPostProfile() {
+    PostProfile* post = gameObject().GetComponent<PostProfile>();
+    const Configs::PathConfig* route = mode ? mode->Path() : nullptr;
+    ResourcesLoader* loader = ResourcesLoader::Instance();
+    if (!post || !route || !loader)
+        return;
+    // Preloaded with the ride's scenes; a scene name that fails the check was never loaded.
+    if (!RideScene::IsSafeSceneName(route->Scene()))
+        return;
+    RideScene scene;
+    scene.scene = route->Scene();
+    std::shared_ptr<const RecordAsset> record =
+        loader->FindAsset<RecordAsset>(RideScene::PROFILE_BUNDLE, scene.ProfilePath());
+    if (!record) {
+        Log::Info("InitGame: no post-processing profile for scene {}", route->Scene());
+        return;
+    }
+    Result<PostProcessProfile> profile = PostProcessProfile::Read(record->Text(), route->Scene());
+    if (!profile) {
+        Log::Warn("InitGame: {}", profile.error().message);
+        return;
+    }
+    post->Init(*profile);
+}
+
+void GameController::addPathTracker(int direction) {
+    const Configs::PathConfig* route = mode ? mode->Path() : nullptr;
+    if (!route || direction == 0)
+        return;
+    const auto& tracker = direction > 0 ? route->Tracker() : route->TrackerR();
+    if (tracker)
+        RideEffect::InstantiateTemplate("AddUser", tracker, route->Data(), roleParent());
 }
 
 void GameController::onRoleSelected(std::int64_t roleId) {

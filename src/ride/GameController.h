@@ -126,6 +126,8 @@ private:
     void onGameReady();
     void startGame();
     void cancelChecks();
+    void handPostProfile();
+    void addPathTracker(int direction);
     void addRider(GameRole& rider, bool isAnnounced);
     Task waitForScenePrepared();
     Task waitForSceneReady();

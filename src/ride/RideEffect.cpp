@@ -15,6 +15,11 @@ GameObject* Instantiate(const char* caller, const char* name, GameObject& parent
         Log::Warn("{}: the effect {} is not loaded", caller, name);
         return nullptr;
     }
+    return InstantiateTemplate(caller, asset, name, parent);
+}
+
+GameObject* InstantiateTemplate(const char* caller, const std::shared_ptr<const ViewTemplateAsset>& asset,
+                                const std::string& name, GameObject& parent) {
     Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplateCache::Get(asset, name);
     Result<GameObject*> made =
         view ? ViewInstantiator::Instantiate(**view, &parent) : Result<GameObject*>(view.error());

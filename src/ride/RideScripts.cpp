@@ -7,6 +7,9 @@
 #include "ride/GameController.h"
 #include "ride/GamePlayer.h"
 #include "ride/LightmapInfo.h"
+#include "ride/ObjectProjector.h"
+#include "ride/PathTracker.h"
+#include "ride/PostProfile.h"
 
 namespace RideScripts {
 
@@ -14,6 +17,9 @@ void Register() {
     ScriptRegistry::Register<GameController>("GameController");
     ScriptRegistry::Register<LightmapInfo>("LightmapInfo");
     ScriptRegistry::Register<GamePlayer>("GamePlayer");
+    ScriptRegistry::Register<PathTracker>(PathTracker::SCRIPT_NAME);
+    ScriptRegistry::Register<ObjectProjector>(ObjectProjector::SCRIPT_NAME);
+    ScriptRegistry::Register<PostProfile>(PostProfile::SCRIPT_NAME);
     ScriptRegistry::Register(
         "VideoPlayer", [](GameObject& object) -> Component& { return object.AddComponent<VideoPlayer>(); },
         [](Component& component, ViewBinder& binder) {

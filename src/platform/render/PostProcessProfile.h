@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/Result.h"
 
 // The screen effects of a scene as settings. Inert: nothing is drawn.
 struct PostProcessProfile {
@@ -16,6 +18,11 @@ struct PostProcessProfile {
     bool vignette = false;
     float vignetteIntensity = 0;
     bool motionBlur = false;
+
+    // {"bloom": {"intensity", "threshold"}, "colorGrading": {"postExposure", "saturation"},
+    // "vignette": {"intensity"}, "motionBlur": {}}: an effect is on when its member is there.
+    // A member of the wrong shape refuses the whole profile.
+    static Result<PostProcessProfile> Read(std::string_view text, const std::string& name);
 };
 
 // Applies a profile to the camera it sits on while it is enabled.
