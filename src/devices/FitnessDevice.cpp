@@ -192,5 +192,6 @@ void FitnessDevice::LoadDeviceInfo(Completion completion) {
 
 void FitnessDevice::onHardware(const ZumiroData<Hardware>& reply) {
     deviceType = reply.Success() ? reply.data.serial_no : std::string();
-    Log::Info("FitnessDevice: bike model \"{}\"", deviceType);
+    // The model is the server's text: the log says only whether there is one.
+    Log::Info("FitnessDevice: bike model {}", deviceType.empty() ? "unknown" : "known");
 }

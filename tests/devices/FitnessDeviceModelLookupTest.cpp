@@ -6,6 +6,7 @@
 #include "DeviceTest.h"
 #include "platform/net/NetEngineTest.h"
 #include "standin/Envelopes.h"
+#include "support/LogCapture.h"
 #include "support/Standin.h"
 #include "support/UnreadableReplies.h"
 #include "transport/HttpUtility.h"
@@ -52,8 +53,11 @@ protected:
 TEST_F(FitnessDeviceModelLookupTest, TakesTheSerialNumberOfTheBikesCatalogueEntry) {
     ServeHardware(1, "WX-S1");
     FitnessDevice& facade = FacadeWithModel();
+    LogCapture log;
     ASSERT_TRUE(LookUp(facade));
     EXPECT_EQ(facade.DeviceType(), "WX-S1");
+    EXPECT_EQ(log.CountContaining("WX-S1"), 0) << "the server's text stays out of the log";
+    EXPECT_EQ(log.CountContaining("FitnessDevice: bike model known"), 1);
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_EQ(askedIds, std::vector<std::string>({"sim-bike-0001"}));
 }

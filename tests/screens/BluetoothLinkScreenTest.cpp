@@ -39,12 +39,13 @@ TEST_F(BluetoothLinkScreenTest, ScansListsAndConnectsTheTappedSensorOfEachKind) 
     struct Case {
         BleType kind;
         const char* name;
+        const char* mac;
         const char* savedMac;
         const char* pressedImage;
     };
     const Case cases[] = {
-        {BleType::Cadence, CADENCE_NAME, Tags::CandenceMacaddress, "devices/btn_bike/img_pressed"},
-        {BleType::Armband, BAND_NAME, Tags::ArmBandMacaddress, "devices/btn_heart/img_pressed"},
+        {BleType::Cadence, CADENCE_NAME, CADENCE_MAC, Tags::CandenceMacaddress, "devices/btn_bike/img_pressed"},
+        {BleType::Armband, BAND_NAME, BAND_MAC, Tags::ArmBandMacaddress, "devices/btn_heart/img_pressed"},
     };
     FitnessDevice& facade = StartDevices();
     for (const Case& each : cases) {
@@ -57,7 +58,8 @@ TEST_F(BluetoothLinkScreenTest, ScansListsAndConnectsTheTappedSensorOfEachKind) 
         ASSERT_TRUE(StepUntil([&] { return Row(each.name) != nullptr; }, 3s));
         GameObject* row = Row(each.name);
         ASSERT_TRUE(UiHarness::Tap(*row, "btn_connect"));
-        EXPECT_EQ(log.CountContaining("BluetoothLink onDeviceSelected " + std::string(each.name)), 1);
+        EXPECT_EQ(log.CountContaining("BluetoothLink onDeviceSelected " + std::string(each.name) + ", ***,"), 1);
+        EXPECT_EQ(log.CountContaining(each.mac), 0) << "the device's address stays out of the log";
         Step();
         EXPECT_TRUE(UiHarness::IsShown(*Row(each.name), "go_linking"));
         EXPECT_FALSE(UiHarness::CanTap(*Row(each.name), "btn_connect"));

@@ -31,6 +31,7 @@ protected:
     static constexpr const char* OTHER_CADENCE_MAC = "C0:DE:00:00:00:02";
     static constexpr const char* FAR_CADENCE_NAME = "ZMBike000003";
     static constexpr const char* BAND_NAME = "HeartBand 7";
+    static constexpr const char* BAND_MAC = "A7:00:00:00:00:01";
 
     ~BluetoothPairingTest() override {
         RestartNotice().Raise();

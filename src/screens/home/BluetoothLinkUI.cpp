@@ -89,7 +89,8 @@ void BluetoothLinkUI::onEndDrag(Vector2 drag) {
 }
 
 void BluetoothLinkUI::onDeviceSelected(const DeviceData& device) {
-    Log::Info("BluetoothLink onDeviceSelected {}, {}, {}", device.deviceName, device.macAddress,
+    // Addresses stay out of the log, as in every other device line.
+    Log::Info("BluetoothLink onDeviceSelected {}, {}, {}", device.deviceName, device.macAddress.empty() ? "" : "***",
               static_cast<int>(bluetoothType));
     if (FitnessDevice* facade = FitnessDevice::Instance())
         facade->Connect(device.deviceName, device.macAddress, bluetoothType);
