@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Figures.h"
+#include "ShippedRoute.h"
 #include "base/RestartNotice.h"
 #include "devices/FitnessDevice.h"
 #include "loading/LoadedAssets.h"
@@ -32,17 +33,6 @@ constexpr std::int64_t USER = 10001;
 constexpr int LIVE_RIDERS = 8;
 constexpr int COMPUTER_RIDERS = 20;
 constexpr const char* ROOM = "race-1";
-
-Configs::ClipAsset ShippedClip() {
-    std::ifstream in(std::filesystem::path(CYCLEGAME_SOURCE_ASSETS_DIR) / "GamePath/Clips/Route_Lake.fbx");
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto asset = std::make_shared<AnimationClipAsset>();
-    asset->path = "Assets/GamePath/Clips/Route_Lake.fbx";
-    for (char c : text.str())
-        asset->bytes.push_back(static_cast<std::byte>(c));
-    return asset;
-}
 
 // A team race of eight room members (the user and seven others, four against four) on the
 // shipped route with the simulated bike, started by the room and riding, plus computer riders.

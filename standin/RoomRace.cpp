@@ -149,6 +149,25 @@ struct RoomRace::State {
         return rooms.back().id;
     }
 
+    // The room and the rider a member's message names; none (logged) when the role rides no room of that id.
+    std::pair<Room*, Rider*> memberOf(const std::string& roomId, std::int64_t roleId, const char* id,
+                                      const RoomService::Peer& from) {
+        Room* room = find(roomId);
+        Rider* rider = room ? room->find(roleId) : nullptr;
+        if (!rider || rider->isBot) {
+            spdlog::warn("standin race: a {} from {} for no room of its role", id, from);
+            return {nullptr, nullptr};
+        }
+        return {room, rider};
+    }
+
+    static messages::M0403_RoomStartResp startOf(const Room& room) {
+        messages::M0403_RoomStartResp start;
+        start.set_roomid(room.id);
+        start.set_timestamp(room.startMs);
+        return start;
+    }
+
     void onEnter(const RoomService::Request& request) {
         messages::M0401_RoomEnterReq asked;
         if (!asked.ParseFromString(request.data) || asked.roleid() <= 0) {
@@ -187,12 +206,9 @@ struct RoomRace::State {
             return;
         }
         std::lock_guard lock(mutex);
-        Room* room = find(asked.roomid());
-        Rider* rider = room ? room->find(asked.roleid()) : nullptr;
-        if (!rider) {
-            spdlog::warn("standin race: a 0408 from {} for no room of its role", request.from);
+        auto [room, rider] = memberOf(asked.roomid(), asked.roleid(), "0408", request.from);
+        if (!rider)
             return;
-        }
         rider->isReady = true;
         messages::M0408_RoleReadyResp answer;
         answer.set_success("1");
@@ -202,10 +218,7 @@ struct RoomRace::State {
         if (room->startMs != 0 || !isEveryoneReady)
             return;
         room->startMs = room->lastTickMs = room->lastBroadcastMs = nowMs;
-        messages::M0403_RoomStartResp start;
-        start.set_roomid(room->id);
-        start.set_timestamp(room->startMs);
-        toHumans(*room, "0403", start);
+        toHumans(*room, "0403", startOf(*room));
         snapshot(*room);
     }
 
@@ -216,12 +229,9 @@ struct RoomRace::State {
             return;
         }
         std::lock_guard lock(mutex);
-        Room* room = find(sample.roomid());
-        Rider* rider = room ? room->find(sample.roleid()) : nullptr;
-        if (!rider || rider->isBot) {
-            spdlog::warn("standin race: a 0400 from {} for no room of its role", request.from);
+        auto [room, rider] = memberOf(sample.roomid(), sample.roleid(), "0400", request.from);
+        if (!rider)
             return;
-        }
         rider->hasSampled = room->startMs > 0;
         const double speed = sample.speed();
         rider->speed = speed > 0 && speed < MAX_SPEED_MPS ? speed : speed >= MAX_SPEED_MPS ? MAX_SPEED_MPS : 0;
@@ -288,10 +298,7 @@ struct RoomRace::State {
 
     void broadcast(Room& room) {
         // A member that has sent no sample since the start has not heard it: say it again.
-        messages::M0403_RoomStartResp start;
-        start.set_roomid(room.id);
-        start.set_timestamp(room.startMs);
-        const std::string startData = start.SerializeAsString();
+        const std::string startData = startOf(room).SerializeAsString();
         for (const Rider& rider : room.riders)
             if (!rider.isBot && !rider.hasSampled && service.SendToRole(rider.roleId, "0403", startData))
                 ++room.sent["0403"];

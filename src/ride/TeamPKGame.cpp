@@ -18,9 +18,11 @@ void TeamPKGame::onStart() {
     NetGame::onStart();
 }
 
-int TeamPKGame::WindTerm(float difference, bool isSheltered) {
-    const int term = difference <= 30 ? -2 : difference <= 60 ? -1 : difference <= 120 ? 0 : difference <= 150 ? 1 : 2;
-    return term > 0 && isSheltered ? 1 : term;
+int TeamPKGame::WindObstacleOf(float difference, bool isSheltered, int level) {
+    int term = difference <= 30 ? -2 : difference <= 60 ? -1 : difference <= 120 ? 0 : difference <= 150 ? 1 : 2;
+    if (term > 0 && isSheltered)
+        term = 1;
+    return static_cast<int>(std::nearbyint(static_cast<float>(term * level) * 0.5f));
 }
 
 void TeamPKGame::CheckWind() {
@@ -38,8 +40,7 @@ void TeamPKGame::CheckWind() {
             break;
         }
     }
-    const int term = WindTerm(std::fabs(user->EulerAngles().y - wind), isSheltered);
-    windObstacle = static_cast<int>(std::nearbyint(static_cast<float>(term * windLevel) * 0.5f));
+    windObstacle = WindObstacleOf(std::fabs(user->EulerAngles().y - wind), isSheltered, windLevel);
     OnObstacleChanged();
 }
 

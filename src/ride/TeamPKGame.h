@@ -11,8 +11,9 @@ public:
     static constexpr double SHELTER_METRES = 10; // a rider ahead closer than this shelters the user
 
     GameType Type() const override { return GameType::TeamPK; }
-    // The wind term for a heading difference and a shelter ahead, before it is scaled.
-    static int WindTerm(float difference, bool isSheltered);
+    // The wind's load term for the heading's difference to the wind (degrees, not folded), a
+    // rider sheltering the user and the room's wind level.
+    static int WindObstacleOf(float difference, bool isSheltered, int level);
 
 protected:
     void onInit() override;
