@@ -269,4 +269,51 @@ TEST_F(RaceModeRulesTest, TheRoomHooksRankFinishersCreateMissingRidersAndEndOnTh
     EXPECT_EQ(quit, 1);
 }
 
+TEST_F(RaceModeRulesTest, OnlyTheHeldRoomsEndEndsTheRide) {
+    struct Case {
+        const char* what;
+        const char* id;
+        std::string data;
+        bool isEnd;
+    };
+    const auto roomOver = [](const char* room) {
+        Messages::M0404_RoomOverResp over;
+        over.set_roomid(room);
+        return over.SerializeAsString();
+    };
+    const auto lastRun = [](const char* room) {
+        Messages::M0400_RoomCadenceResp run;
+        run.set_roomid(room);
+        run.set_message(1);
+        return run.SerializeAsString();
+    };
+    const auto pkOver = [](const char* room) {
+        Messages::M0413_PkOverResp over;
+        over.set_roomid(room);
+        over.set_winnerid(OTHER);
+        over.set_newlevel(3);
+        return over.SerializeAsString();
+    };
+    const Case CASES[] = {
+        {"room over of another room", "0404", roomOver("champion-9"), false},
+        {"last run record of another room", "0400", lastRun("champion-9"), false},
+        {"friend race over of another room", "0413", pkOver("champion-9"), false},
+        {"last run record of the room", "0400", lastRun(ROOM), true},
+        {"friend race over of the room, won by the other", "0413", pkOver(ROOM), true},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        HoldRoom(GameStatus::Playing);
+        Room().gameType = GameType::FriendPK;
+        int finished = 0;
+        Race(GameType::FriendPK);
+        Subscription finish = GameController::onFinish.Subscribe([&] { ++finished; });
+        ASSERT_TRUE(Rooms().SendToRole(USER, c.id, c.data));
+        StepSettled(0.5s);
+        EXPECT_EQ(finished, c.isEnd ? 1 : 0);
+        EXPECT_EQ(Mode().Rewards(), 0); // the winner's reward is the winner's
+        EXPECT_EQ(Mode().IsSampling(), !c.isEnd);
+    }
+}
+
 } // namespace
