@@ -232,6 +232,36 @@ TEST(TeamPKGameWindTest, TheTeamWindRuleScalesByTheLevelAndARiderAheadShelters) 
     }
 }
 
+TEST_F(RaceModeRulesTest, ATeamRidersWindIsShelteredByARiderCloseAheadOnItsLane) {
+    HoldRoom(GameStatus::Playing);
+    Room().gameType = GameType::TeamPK;
+    GameController& controller = Race(GameType::TeamPK);
+    ASSERT_TRUE(StepUntil([&] { return controller.isPlaying(); }, 10s));
+    GameRole& user = *controller.User();
+    GameRole& other = *controller.Roles()[1];
+    const float heading = user.EulerAngles().y;
+    Mode().SetWind(heading + 170, 3); // a headwind
+    struct Case {
+        const char* what;
+        double ahead; // metres
+        float lane;   // the other rider's, beside the user's
+        int obstacle;
+    };
+    const Case CASES[] = {
+        {"alone in the wind", -30, 0, 3},
+        {"5 m behind a rider", 5, 0, 2},
+        {"12 m behind a rider", 12, 0, 3},
+        {"5 m behind a rider on the next lane but one", 5, 1.5f, 3},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        other.realDistance = user.realDistance + c.ahead;
+        other.lane = user.lane + c.lane;
+        StepSettled(std::chrono::duration<double>(AbstractGame::WIND_EVERY));
+        EXPECT_EQ(Mode().WindObstacle(), c.obstacle);
+    }
+}
+
 TEST_F(RaceModeRulesTest, TheRoomHooksRankFinishersCreateMissingRidersAndEndOnTheExitAnswer) {
     HoldRoom(GameStatus::Playing);
     GameController& controller = Race();
