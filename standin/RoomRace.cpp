@@ -296,6 +296,10 @@ struct RoomRace::State {
         ++room.sent[room.finalId];
     }
 
+    static std::int64_t finishMs(const Room& room, const Rider& rider) {
+        return room.startMs + static_cast<std::int64_t>((STANDING_SECONDS + rider.costTime) * 1000 + 0.5);
+    }
+
     void broadcast(Room& room) {
         // A member that has sent no sample since the start has not heard it: say it again.
         const std::string startData = startOf(room).SerializeAsString();
@@ -312,7 +316,8 @@ struct RoomRace::State {
             info->set_distance(rider.distance);
             info->set_isover(rider.isOver ? 1 : 0);
             info->set_rankno(rider.rankNo);
-            info->set_timestamp(nowMs);
+            // A finisher's record keeps its finish time, so its race time stays the one it rode.
+            info->set_timestamp(rider.isOver ? finishMs(room, rider) : nowMs);
             info->set_isstart(1);
         }
         toHumans(room, "0400", run);

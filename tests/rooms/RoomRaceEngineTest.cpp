@@ -87,9 +87,11 @@ TEST_F(RoomRaceEngineTest, StartsOnceEveryoneIsReadyStandsFiveSecondsRidesTheLas
     Race(6s); // the bot is through its 100 m
     EXPECT_EQ(room.FindRole(BOT)->isover(), 1);
     EXPECT_EQ(room.FindRole(BOT)->rankno(), 1);
+    Race(2s);
+    EXPECT_NEAR(room.FindRole(BOT)->costtime(), 10, 0.1) << "a finisher's race time stays the one it rode";
     EXPECT_EQ(room.Status(), GameStatus::Playing);
 
-    Race(10s); // the user too, at 5 m/s
+    Race(8s); // the user too, at 5 m/s
     EXPECT_EQ(room.FindRole(ROLE_ID)->rankno(), 2);
     EXPECT_FALSE(race->IsOver(roomId));
 
