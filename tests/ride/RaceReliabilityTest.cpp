@@ -14,7 +14,7 @@ using standin::RoomBots;
 using standin::RoomRace;
 
 constexpr std::int64_t FIRST_BOT = 900001;
-constexpr int RACES = 3;
+constexpr int RACES = 5;
 
 // A full team room (the user and seven bots) raced while the room service drops a fifth of its
 // datagrams, sends a tenth of them twice and holds every second one 200 ms, so that later ones
