@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Figures.h"
+#include "ShippedRoute.h"
 #include "base/RestartNotice.h"
 #include "devices/FitnessDevice.h"
 #include "loading/LoadedAssets.h"
@@ -30,17 +31,6 @@ namespace {
 constexpr double FRAME = 1.0 / 30.0;
 constexpr std::int64_t FREE_RIDE = 2004; // route 101, "Route_Lake"
 constexpr std::int64_t COURSE = 1001;    // route 101 too
-
-Configs::ClipAsset ShippedClip() {
-    std::ifstream in(std::filesystem::path(CYCLEGAME_SOURCE_ASSETS_DIR) / "GamePath/Clips/Route_Lake.fbx");
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto asset = std::make_shared<AnimationClipAsset>();
-    asset->path = "Assets/GamePath/Clips/Route_Lake.fbx";
-    for (char c : text.str())
-        asset->bytes.push_back(static_cast<std::byte>(c));
-    return asset;
-}
 
 // A ride (a free ride unless told) on the shipped route with the simulated partner bike at 80 rpm,
 // the clock running; prepare may change the configuration first.

@@ -10,6 +10,7 @@ namespace standin {
 struct RoomFaults {
     double dropRate = 0.0;                     // 0..1 of the replies, dropped evenly (0.5: every second one)
     int duplicates = 0;                        // extra copies of each reply
+    double duplicateRate = 0.0;                // 0..1 of the replies sent once more, evenly
     std::chrono::milliseconds reorderDelay{0}; // every second reply held this long, so later ones overtake it
     std::chrono::milliseconds latency{0};      // every reply held this long
     bool isSilent = false;                     // heartbeats go unanswered

@@ -95,6 +95,7 @@ private:
             if (error)
                 return;
             service.pump(*this);
+            service.tick();
             tick();
         });
     }
@@ -154,6 +155,27 @@ std::chrono::steady_clock::time_point RoomService::now() const {
 void RoomService::On(const std::string& id, Handler handler) {
     std::lock_guard lock(mutex);
     handlers[id] = std::move(handler);
+}
+
+RoomService::Handler RoomService::HandlerOf(const std::string& id) const {
+    std::lock_guard lock(mutex);
+    auto found = handlers.find(id);
+    return found == handlers.end() ? Handler() : found->second;
+}
+
+void RoomService::OnTick(std::function<void(std::chrono::steady_clock::time_point)> hook) {
+    std::lock_guard lock(mutex);
+    tickHook = std::move(hook);
+}
+
+void RoomService::tick() {
+    std::function<void(std::chrono::steady_clock::time_point)> hook;
+    {
+        std::lock_guard lock(mutex);
+        hook = tickHook;
+    }
+    if (hook)
+        hook(now());
 }
 
 void RoomService::SetFaults(std::int64_t roleId, RoomFaults value) {
@@ -404,10 +426,13 @@ RoomFaults RoomService::faultsOf(const Peer& peer) const {
 void RoomService::Reply(const Peer& to, const std::string& id, const std::string& data) {
     const RoomFaults fault = faultsOf(to);
     std::chrono::milliseconds hold = fault.latency;
+    int extra = fault.duplicates;
     {
         std::lock_guard lock(mutex);
         if (drops[to].Drops(fault.dropRate))
             return;
+        if (copies[to].Drops(fault.duplicateRate))
+            ++extra;
         if (fault.reorderDelay.count() > 0 && repliesTo[to]++ % 2 == 0)
             hold += fault.reorderDelay;
     }
@@ -422,7 +447,7 @@ void RoomService::Reply(const Peer& to, const std::string& id, const std::string
     if (fault.sendsOversize)
         queue(to, Frame(id, std::string(OVERSIZE_BYTES, 'x')), fault.latency);
     const std::string frame = Frame(id, data);
-    for (int copy = 0; copy <= fault.duplicates; ++copy)
+    for (int copy = 0; copy <= extra; ++copy)
         queue(to, frame, hold);
 }
 

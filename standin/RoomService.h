@@ -54,6 +54,10 @@ public:
 
     // Adds or replaces the handler of one message id.
     void On(const std::string& id, Handler handler);
+    // The handler of one message id, or none; a family that takes an id over can hand on to it.
+    Handler HandlerOf(const std::string& id) const;
+    // Runs on the service's thread about once a millisecond with the service's time (race engines).
+    void OnTick(std::function<void(std::chrono::steady_clock::time_point)> hook);
     // Queues one reply frame to a peer, through that peer's faults; for handlers.
     void Reply(const Peer& to, const std::string& id, const std::string& data);
 
@@ -117,6 +121,7 @@ private:
     void toMembers(const std::vector<std::int64_t>& members, const std::string& id, const std::string& data);
     void queue(const Peer& to, std::string bytes, std::chrono::milliseconds hold);
     void pump(Socket& out);
+    void tick();
     RoomFaults faultsOf(const Peer& peer) const;
     std::chrono::steady_clock::time_point now() const;
 
@@ -125,9 +130,11 @@ private:
     std::unique_ptr<Socket> socket;
     mutable std::mutex mutex; // guards everything below; the service thread and tests meet here
     std::map<std::string, Handler> handlers;
+    std::function<void(std::chrono::steady_clock::time_point)> tickHook;
     std::map<std::int64_t, Session> sessions;
     std::map<std::int64_t, RoomFaults> faults;
     std::map<Peer, DropCounter> drops;
+    std::map<Peer, DropCounter> copies;       // the duplicate rate's count
     std::map<Peer, std::uint64_t> repliesTo;  // counts every second reply for the reorder fault
     std::map<std::string, std::string> rooms; // room id to its serialised "0409" answer
     std::vector<ChampionRoom> champions;      // the last one takes new riders until it is full

@@ -16,6 +16,7 @@
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
+#include "standin/RoomRace.h"
 #include "standin/RoomService.h"
 #include "standin/StandinServer.h"
 
@@ -83,12 +84,16 @@ int main(int argc, char** argv) {
         spdlog::error("standin: {}", roomService.Error());
         return 1;
     }
+    // A champion entry races three bots over the fixture champion map's 10 km.
+    auto race = standin::RoomRace::Attach(**roomService, {.distanceMetres = 10000, .timeLimitSeconds = 1800});
+    race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));
     std::cout << "standin http 127.0.0.1:" << (*server)->Port() << std::endl;
     std::cout << "standin udp 127.0.0.1:" << (*roomService)->Port() << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);
     spdlog::info("standin: stopping on signal {}", received);
+    race.reset();
     roomService->reset();
     (*server)->Stop();
     return 0;

@@ -15,8 +15,10 @@
 #include "platform/log/Trace.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "ride/AbstractGame.h"
+#include "ride/ChampionGame.h"
 #include "ride/CourseGameDIY.h"
 #include "ride/FTPGame.h"
+#include "ride/FriendPKGame.h"
 #include "ride/GamePath.h"
 #include "ride/PathTracker.h"
 #include "ride/PlainGame.h"
@@ -25,6 +27,7 @@
 #include "ride/RideScene.h"
 #include "ride/RiderFigureBuilder.h"
 #include "ride/SpeedEffect.h"
+#include "ride/TeamPKGame.h"
 #include "ride/TrainingGame.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
@@ -57,7 +60,10 @@ std::map<GameType, GameController::ModeMaker>& GameController::Modes() {
         {GameType::Training, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TrainingGame>(); }},
         {GameType::Course, [](GameObject& object) -> AbstractGame& { return object.AddComponent<CourseGame>(); }},
         {GameType::DiyCourse, [](GameObject& object) -> AbstractGame& { return object.AddComponent<CourseGameDIY>(); }},
-        {GameType::FTP, [](GameObject& object) -> AbstractGame& { return object.AddComponent<FTPGame>(); }}};
+        {GameType::FTP, [](GameObject& object) -> AbstractGame& { return object.AddComponent<FTPGame>(); }},
+        {GameType::Champion, [](GameObject& object) -> AbstractGame& { return object.AddComponent<ChampionGame>(); }},
+        {GameType::FriendPK, [](GameObject& object) -> AbstractGame& { return object.AddComponent<FriendPKGame>(); }},
+        {GameType::TeamPK, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TeamPKGame>(); }}};
     return modes;
 }
 
@@ -273,6 +279,9 @@ void GameController::Quit() {
 }
 
 void GameController::GameOver() {
+    if (isGameOver)
+        return;
+    isGameOver = true;
     for (const Ref<GameRole>& rider : roles)
         if (rider)
             rider->GameOver();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/GameType.h"
@@ -84,6 +85,15 @@ public:
     void AddRecorded(GameRole& rider) { addRider(rider, true); }
     void onRoleSelected(std::int64_t roleId);
     void OnHeartbeat(const Messages::M0414_HeartbeatResp& resp);
+    // Room hooks: the room race modes hand each room message here (GameControllerRoomHooks.cpp).
+    void OnRoomCadence(const Messages::M0400_RoomCadenceResp& message);
+    void OnRoomStart(const Messages::M0403_RoomStartResp& message);
+    void OnRoleReady(const Messages::M0408_RoleReadyResp&) {}
+    void OnRoleAddress(const Messages::M0409_RoleAddressResp& message);
+    void OnRoleOver(const Messages::M0417_RoleOverResp& message);
+    void OnRoomOver(const Messages::M0404_RoomOverResp& message);
+    void OnGameExit(bool success, const std::string& message);
+    void OnGameLost() { Lost(); }
     void SetTimeScale(float scale);
 
     // The lane step and the two checks; public for the benches and the room hooks.
@@ -136,6 +146,7 @@ private:
     // raised by lift metres; none when its template is not loaded.
     GameObject* placeArch(const char* effect, double start, int direction, float point, float lift);
     GameObject& roleParent();
+    GameRole* findRole(std::int64_t roleId) const;
     static std::map<GameType, ModeMaker>& Modes();
 
     std::shared_ptr<const ViewTemplateAsset> rolePrefab;
@@ -149,6 +160,7 @@ private:
     bool ready = false;
     bool playing = false;
     bool isStopped = false;
+    bool isGameOver = false; // GameOver ran: a repeated end of the room ends nothing twice
     float deltaTime = 0;
     float gameTime = 0;
     Ref<GameRole> user;

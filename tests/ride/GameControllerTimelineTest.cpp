@@ -9,6 +9,7 @@
 #include "ride/AbstractGame.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
+#include "server/DataHandler.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -99,6 +100,11 @@ TEST_F(GameControllerTimelineTest, TheFtpTestWarmsUpBeforeItsReadySignal) {
 }
 
 TEST_F(GameControllerTimelineTest, ARoomRaceWaitsForTheRoomAfterItsSceneIsPrepared) {
+    // A formed room whose riders are still loading: without one the race mode reports the ride lost.
+    ChampionData& room = DataHandler::Initialize().ChampionData();
+    room.roomId = "champion-1";
+    room.gameType = GameType::Champion;
+    room.status = GameStatus::NoReady;
     GameController& controller = Controller();
     controller.InitGame(GameType::Champion, 5001, 0);
     StepFor(5s);

@@ -262,6 +262,11 @@ TEST_F(SceneFlowRideTest, ACourseVideoPlaysFromItsLocalCopyAndFollowsTheRide) {
 
 TEST_F(SceneFlowRideTest, ARoomRaceWaitsForTheOtherRidersBehindItsFullLoadingView) {
     Route(107).scene = "Bicycle";
+    // A formed room whose riders are still loading: without one the race mode reports the ride lost.
+    ChampionData& room = DataHandler::Instance()->ChampionData();
+    room.roomId = "champion-1";
+    room.gameType = GameType::Champion;
+    room.status = GameStatus::NoReady;
     EnterHome();
     bool isPrepared = false;
     Subscription prepared = GameController::onPrepared.Subscribe([&] { isPrepared = true; });

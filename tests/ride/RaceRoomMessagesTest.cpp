@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "RaceTest.h"
+#include "standin/RoomBots.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using standin::RoomBots;
+using standin::RoomRace;
+
+constexpr std::int64_t FIRST_BOT = 900001;
+
+// Room messages that must not silence, restart or reward twice, and the room's own ways to end:
+// each case races the user against bots of the stand-in's race engine over loopback.
+class RaceRoomMessagesTest : public RaceTest {
+protected:
+    // The user's samples the room service has taken in so far.
+    int SamplesReceived() {
+        const std::vector<std::string> ids = rooms.Rooms().ReceivedIds();
+        return static_cast<int>(std::count(ids.begin(), ids.end(), "0400"));
+    }
+    int Received(const std::string& id) {
+        const std::vector<std::string> ids = rooms.Rooms().ReceivedIds();
+        return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+    }
+    std::string OpenAndRide(RoomRace::Kind kind, GameType type, std::int64_t map, std::vector<standin::RoomBot> bots,
+                            std::vector<RoomRace::Human> others = {}) {
+        GoHome();
+        std::vector<RoomRace::Human> humans{{ROLE_ID, "rider", kind == RoomRace::Kind::Team ? 1 : 0}};
+        humans.insert(humans.end(), others.begin(), others.end());
+        const std::string roomId = raceEngine->Open(kind, humans, std::move(bots));
+        EnterOpened(roomId, type);
+        StartRide(type, map);
+        return roomId;
+    }
+    GameRole* Rider(std::int64_t roleId) {
+        for (const Ref<GameRole>& rider : Controller().Roles())
+            if (rider && rider->roleId == roleId)
+                return rider.Get();
+        return nullptr;
+    }
+
+    int finished = 0;
+    int lost = 0;
+    int warmed = 0;
+    SubscriptionSet hooks = [this] {
+        SubscriptionSet made;
+        made.Add(GameController::onFinish.Subscribe([this] { ++finished; }));
+        made.Add(GameController::onLost.Subscribe([this] { ++lost; }));
+        made.Add(GameController::onWarm.Subscribe([this] { ++warmed; }));
+        return made;
+    }();
+};
+
+TEST_F(RaceRoomMessagesTest, AnotherRidersFinishInAChampionRaceLeavesTheUserSamplingUntilItsOwnFinish) {
+    const std::string roomId =
+        OpenAndRide(RoomRace::Kind::Champion, GameType::Champion, CHAMPION_MAP, {RoomBots::Steady(FIRST_BOT, 16)});
+    NetGame& mode = Race();
+    ASSERT_TRUE(RaceUntil([&] { return Rider(FIRST_BOT) && Rider(FIRST_BOT)->isOver != 0; }, 60s));
+    EXPECT_EQ(Rider(FIRST_BOT)->rankNo, 1);
+    const int before = SamplesReceived();
+    RaceUntil([] { return false; }, 5s);
+    EXPECT_TRUE(mode.IsSampling()) << "the bot's finish silenced the user";
+    EXPECT_GE(SamplesReceived() - before, 4);
+    EXPECT_EQ(Controller().User()->isOver, 0);
+
+    ASSERT_TRUE(RaceUntil([&] { return Controller().User()->isOver != 0; }, 60s));
+    RaceUntil([] { return false; }, 2s);
+    EXPECT_FALSE(mode.IsSampling());
+    EXPECT_EQ(Controller().User()->rankNo, 2);
+    EXPECT_TRUE(raceEngine->IsOver(roomId));
+}
+
+TEST_F(RaceRoomMessagesTest, AFinishedTeamRiderWatchesUntilTheFinalRoomOverAndAFasterFinisherSilencesNobody) {
+    // Blue bot 1 outrides the user; the rest ride slower, so the user finishes second.
+    std::vector<standin::RoomBot> bots = RoomBots::Field(FIRST_BOT + 1, 6, 5, 1000, true);
+    bots.insert(bots.begin(), RoomBots::Steady(FIRST_BOT, 16, 2));
+    const std::string roomId = OpenAndRide(RoomRace::Kind::Team, GameType::TeamPK, TEAM_MAP, bots);
+    NetGame& mode = Race();
+    ASSERT_TRUE(RaceUntil([&] { return Rider(FIRST_BOT)->isOver != 0; }, 60s));
+    const int before = SamplesReceived();
+    RaceUntil([] { return false; }, 3s);
+    EXPECT_TRUE(mode.IsSampling()) << "the finisher's 0417 or 0404 silenced the user";
+    EXPECT_GE(SamplesReceived() - before, 2);
+
+    ASSERT_TRUE(RaceUntil([&] { return Controller().User()->isOver != 0; }, 60s));
+    EXPECT_EQ(Controller().User()->rankNo, 2);
+    RaceUntil([] { return false; }, 2s);
+    EXPECT_FALSE(mode.IsSampling());
+    EXPECT_EQ(finished, 0) << "the team race ended before its last rider";
+    // Watching: the others still ride on the path by the room's messages.
+    GameRole* last = Rider(FIRST_BOT + 1);
+    const double watched = last->realDistance;
+    RaceUntil([] { return false; }, 5s);
+    EXPECT_GT(last->realDistance, watched + 20);
+    EXPECT_EQ(finished, 0);
+
+    ASSERT_TRUE(RaceUntil([&] { return finished > 0; }, 120s));
+    RaceUntil([] { return false; }, 5s); // the repeated final room-over
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(mode.Rewards(), 1);
+    EXPECT_TRUE(Room().IsGameOver());
+    EXPECT_GT(Room().AvgRedTime(), 0);
+    EXPECT_GT(Room().AvgBlueTime(), 0);
+    EXPECT_TRUE(raceEngine->IsOver(roomId));
+}
+
+TEST_F(RaceRoomMessagesTest, ARepeatedStartOrEndChangesNothingAndTheRewardComesOnce) {
+    // Every reply to the user comes three times: the start, every run record, every finish and the end.
+    rooms.Rooms().SetFaults(ROLE_ID, {.duplicates = 2});
+    const std::string roomId =
+        OpenAndRide(RoomRace::Kind::Team, GameType::TeamPK, TEAM_MAP, RoomBots::Field(FIRST_BOT, 7, 6, 1000, true));
+    GameController& controller = Controller();
+    ASSERT_TRUE(RaceUntil([&] { return Room().gameTime > 15; }, 40s));
+    EXPECT_EQ(warmed, 1);
+
+    // A late copy of the start in the middle of the race: the clock and the riders go on.
+    const float clockBefore = controller.GameTime();
+    std::vector<std::pair<GameRole*, std::int64_t>> stamps;
+    for (const Ref<GameRole>& rider : controller.Roles())
+        stamps.emplace_back(rider.Get(), rider->packTime);
+    Messages::M0403_RoomStartResp start;
+    start.set_roomid(roomId);
+    start.set_timestamp(Room().startTime);
+    ASSERT_TRUE(rooms.Rooms().SendToRole(ROLE_ID, "0403", start.SerializeAsString()));
+    RaceStep();
+    RaceStep();
+    EXPECT_GE(controller.GameTime(), clockBefore);
+    for (const auto& [rider, stamp] : stamps)
+        EXPECT_GE(rider->packTime, stamp);
+    RaceUntil([] { return false; }, 3s);
+    EXPECT_EQ(warmed, 1) << "the ride was readied again";
+    EXPECT_GT(controller.GameTime(), clockBefore + 2.5f);
+
+    ASSERT_TRUE(RaceUntil([&] { return finished > 0; }, 120s));
+    RaceUntil([] { return false; }, 5s);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Race().Rewards(), 1);
+}
+
+TEST_F(RaceRoomMessagesTest, ARoomThatNeverAnswersEndsTheRideLostAfterTheBoundedAddressRequests) {
+    // A second member who never readies keeps the room from starting; the service answers no "0409".
+    OpenAndRide(RoomRace::Kind::Friend, GameType::FriendPK, FRIEND_MAP, {}, {{77, "absent"}});
+    rooms.Rooms().On("0409", [](standin::RoomService&, const standin::RoomService::Request&) {});
+    NetGame& mode = Race();
+    constexpr int RETRIES = 3;
+    mode.SetAddressRetryLimit(RETRIES);
+    const int asked = Received("0409");
+    ASSERT_TRUE(RaceUntil([&] { return lost > 0; }, 120s));
+    EXPECT_EQ(Received("0409") - asked, RETRIES);
+    EXPECT_FALSE(mode.IsAddressRetrying());
+    EXPECT_FALSE(mode.IsSampling());
+    const float lostAt = Time::time();
+    RaceUntil([] { return false; }, 30s);
+    EXPECT_EQ(Received("0409") - asked, RETRIES);
+    EXPECT_EQ(lost, 1);
+    EXPECT_GE(lostAt, NetGame::ADDRESS_RETRY_FIRST + RETRIES * NetGame::ADDRESS_RETRY_EVERY - 1);
+}
+
+TEST_F(RaceRoomMessagesTest, ARiderWhoLosesTheConnectionMidRaceReconnectsAndGoesOn) {
+    int opened = 0;
+    hooks.Add(UDPClient::onSocketOpen.Subscribe([&] { ++opened; }));
+    GoHome();
+    raceEngine->SetChampionBots(RoomBots::Field(FIRST_BOT, 3, 6.5, 1000, false));
+    EnterChampion();
+    const std::string roomId = Room().roomId;
+    StartRide(GameType::Champion, CHAMPION_MAP);
+    GameController& controller = Controller();
+    ASSERT_TRUE(RaceUntil([&] { return Room().gameTime > 15; }, 40s));
+
+    client->CloseSocket();
+    const int samplesAtLoss = SamplesReceived();
+    ASSERT_TRUE(RaceUntil([&] { return opened > 0 && client->IsOnline(); }, 10s));
+    const double userAtReturn = controller.User()->realDistance;
+    RaceUntil([] { return false; }, 5s);
+    EXPECT_GT(SamplesReceived(), samplesAtLoss + 3) << "the user's samples did not reach the room again";
+    EXPECT_GT(controller.User()->realDistance, userAtReturn + 20) << "the room did not move the user again";
+    EXPECT_EQ(lost, 0);
+
+    ASSERT_TRUE(RaceUntil([&] { return finished > 0; }, 60s));
+    EXPECT_EQ(controller.User()->rankNo, 1);
+    for (const RoomRace::Standing& standing : raceEngine->Standings(roomId))
+        EXPECT_EQ(Rider(standing.roleId)->rankNo, standing.rankNo) << standing.roleId;
+    EXPECT_EQ(Race().Rewards(), 1);
+}
+
+} // namespace
