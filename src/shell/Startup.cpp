@@ -9,6 +9,7 @@
 #include "screens/home/HomeScripts.h"
 #include "screens/ride/RideScreenScripts.h"
 #include "shell/AgreeUI.h"
+#include "shell/GrantUI.h"
 #include "shell/LoginUI.h"
 #include "shell/Main.h"
 #include "shell/ReLogin.h"
@@ -36,6 +37,7 @@ void RegisterScripts() {
     ScriptRegistry::Register<LoginUI>("LoginUI");
     ScriptRegistry::Register<RegisterUI>("RegisterUI");
     ScriptRegistry::Register<AgreeUI>("AgreeUI");
+    ScriptRegistry::Register<GrantUI>("GrantUI");
 }
 
 void RegisterScenes() {

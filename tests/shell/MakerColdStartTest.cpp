@@ -3,6 +3,8 @@
 
 #include "base/Branch.h"
 #include "loading/ResourceManager.h"
+#include "platform/core/Application.h"
+#include "platform/store/Settings.h"
 #include "server/AccountManager.h"
 #include "shell/LaunchOptions.h"
 #include "shell/Main.h"
@@ -31,8 +33,17 @@ protected:
     }
     ~MakerColdStartTest() override { LaunchOptions::Current() = LaunchOptions{}; }
 
+    // The first start asks for the rider's consent before it asks any server.
+    void Consent() {
+        ASSERT_TRUE(StepUntil([&] { return CanTap("GrantUI", "panel/btn_confirm"); }, 30s)) << "the consent view";
+        Step();
+        EXPECT_FALSE(TracedContaining("start-up task LoadServer")) << "no server is asked before the consent";
+        ASSERT_TRUE(Tap("GrantUI", "panel/btn_confirm"));
+    }
+
     // Up to the sign-in screen, then its button: the account selection opens below.
     void SignInScreenToAccounts() {
+        Consent();
         ASSERT_TRUE(StepUntil([&] { return CanTap("LoginUI", "btn_login"); }, 120s)) << "the sign-in screen is up";
         EXPECT_EQ(Screen("LoadUI"), nullptr) << "the loading view has gone";
         ASSERT_TRUE(Tap("LoginUI", "btn_login"));
@@ -82,12 +93,33 @@ TEST_F(MakerColdStartTest, TheTestSignInReadsItsFileAndOpensTheHomeScreen) {
     SetManifest(std::string(R"({"zumiro_test_login": true, "zumiro_test_captcha": ")") + TEST_CODE + "\"}");
     data.Write("assets/test", std::string("phone=") + TEST_PHONE + "\nweight=62\nheight=171\ncity=2\n");
     android->World().host.isFtp = true;
+    Consent();
     ASSERT_TRUE(StepUntil([&] { return TracedContaining("start-up finished:"); }, 120s));
     EXPECT_TRUE(TracedContaining("start-up finished: HomeUI"));
     EXPECT_EQ(Screen("LoginUI"), nullptr) << "no screen of the manual sign-in";
     ASSERT_NE(AccountManager::Instance()->Current(), nullptr);
     EXPECT_EQ(AccountManager::Instance()->Current()->phone, TEST_PHONE);
     EXPECT_EQ(AccountManager::Instance()->Current()->weight, "62");
+}
+
+TEST_F(MakerColdStartTest, RefusingTheConsentEndsTheRunWithTheViewStillShownAndNoServerAsked) {
+    ASSERT_TRUE(StepUntil([&] { return CanTap("GrantUI", "panel/btn_cancel"); }, 30s));
+    Step();
+    ASSERT_TRUE(Tap("GrantUI", "panel/btn_cancel"));
+    Step(3);
+    EXPECT_TRUE(Application::IsQuitting());
+    EXPECT_EQ(Application::ExitCode(), 0);
+    EXPECT_NE(Screen("GrantUI"), nullptr) << "refusing leaves the view open";
+    EXPECT_FALSE(TracedContaining("start-up task LoadServer"));
+    EXPECT_TRUE(server->Requests().All().empty());
+    EXPECT_EQ(Settings::GetInt("first", 0), 0) << "the next start asks again";
+}
+
+TEST_F(MakerColdStartTest, AStartAfterTheFirstGoesStraightOnWithoutTheConsentView) {
+    Settings::SetInt("first", 1);
+    ASSERT_TRUE(StepUntil([&] { return CanTap("LoginUI", "btn_login"); }, 120s));
+    EXPECT_FALSE(TracedContaining("GrantUI")) << "no consent view";
+    EXPECT_TRUE(TracedContaining("start-up task LoadServer"));
 }
 
 } // namespace
