@@ -6,6 +6,7 @@
 #include "server/ConfigManager.h"
 #include "shell/MakerScreens.h"
 #include "shell/RegisterUI.h"
+#include "shell/RoleUI.h"
 #include "ui/UITool.h"
 #include "ui/UIView.h"
 #include "ui/UIViewRoot.h"
@@ -13,6 +14,7 @@
 void ManualLogin::Awake() {
     Login::Awake();
     screenEvents.Add(RegisterUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
+    screenEvents.Add(RoleUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
     screenEvents.Add(onFinish.Subscribe([this] {
         if (UIView* view = reporting.Get())
             view->Close();

@@ -14,6 +14,7 @@
 #include "shell/Main.h"
 #include "shell/ReLogin.h"
 #include "shell/RegisterUI.h"
+#include "shell/RoleUI.h"
 #include "shell/SceneFlow.h"
 
 namespace Startup {
@@ -38,6 +39,7 @@ void RegisterScripts() {
     ScriptRegistry::Register<RegisterUI>("RegisterUI");
     ScriptRegistry::Register<AgreeUI>("AgreeUI");
     ScriptRegistry::Register<GrantUI>("GrantUI");
+    ScriptRegistry::Register<RoleUI>("RoleUI");
 }
 
 void RegisterScenes() {

@@ -1,6 +1,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "base/Branch.h"
 #include "loading/ResourceManager.h"
 #include "platform/core/Application.h"
@@ -10,6 +12,7 @@
 #include "shell/Main.h"
 #include "shell/MakerScreenTest.h"
 #include "shell/ManualLogin.h"
+#include "shell/RoleUI.h"
 #include "shell/Startup.h"
 #include "standin/MakerAccountRoutes.h"
 
@@ -22,7 +25,7 @@ using namespace std::chrono_literals;
 // screens the rider goes through with the finger.
 class MakerColdStartTest : public MakerScreenTest {
 protected:
-    MakerColdStartTest() : MakerScreenTest(Start::ColdStart) {
+    explicit MakerColdStartTest(RoleScreen role = RoleScreen::Probe) : MakerScreenTest(Start::ColdStart, role) {
         // The bundles these screens are made from, as the resource server keeps them for this edition.
         const std::filesystem::path served = resources.Path() / ("3.2.2" + Branch::ZUMIRO.Name()) / "AssetBundles";
         std::filesystem::create_directories(served);
@@ -120,6 +123,86 @@ TEST_F(MakerColdStartTest, AStartAfterTheFirstGoesStraightOnWithoutTheConsentVie
     ASSERT_TRUE(StepUntil([&] { return CanTap("LoginUI", "btn_login"); }, 120s));
     EXPECT_FALSE(TracedContaining("GrantUI")) << "no consent view";
     EXPECT_TRUE(TracedContaining("start-up task LoadServer"));
+}
+
+// The same cold start with the shipped role wizard: a new account consents, asks its code, agrees,
+// creates its role step by step and start-up goes on to the home screen.
+class MakerColdStartRoleTest : public MakerColdStartTest {
+protected:
+    MakerColdStartRoleTest() : MakerColdStartTest(RoleScreen::Shipped) {}
+
+    void ToTheWizard() {
+        SignInScreenToAccounts();
+        root().CloseAllViewInclude("CreateUI"); // as the account selection does once the phone screen is up
+        AskAndTypeCode(PHONE);
+        SignInAndAgree();
+        ASSERT_TRUE(StepUntil([&] { return CanTap("RoleUI", "btn_next"); }, 30s)) << "the role wizard";
+        Step();
+    }
+    const RoleUI& Wizard() const { return *Screen("RoleUI")->GetComponent<RoleUI>(); }
+    bool Shown(const std::string& path) { return IsShown("RoleUI", path); }
+};
+
+TEST_F(MakerColdStartRoleTest, ANewAccountCreatesItsRoleStepByStepAndStartUpOpensTheHomeScreen) {
+    ToTheWizard();
+    EXPECT_EQ(Wizard().Phone(), PHONE);
+    EXPECT_FALSE(Wizard().UUID().empty());
+    EXPECT_FALSE(Wizard().Token().empty());
+    EXPECT_EQ(Screen("RegisterUI"), nullptr);
+    struct Panel {
+        const char* shown;
+        bool isBackShown;
+        bool isNextShown;
+    };
+    const Panel PANELS[] = {{"gender", false, true}, {"body", true, true}, {"city", true, false}};
+    for (const Panel& panel : PANELS) {
+        SCOPED_TRACE(panel.shown);
+        for (const char* each : {"gender", "body", "city"})
+            EXPECT_EQ(Shown(each), std::string(each) == panel.shown) << each;
+        EXPECT_EQ(Shown("btn_back"), panel.isBackShown);
+        EXPECT_EQ(Shown("btn_next"), panel.isNextShown);
+        EXPECT_EQ(Shown("btn_confirm"), !panel.isNextShown);
+        if (std::string(panel.shown) == "gender") {
+            ASSERT_TRUE(Tap("RoleUI", "gender/girl"));
+        }
+        if (panel.isNextShown) {
+            ASSERT_TRUE(Tap("RoleUI", "btn_next"));
+            Step(15); // the pickers settle
+        }
+    }
+    EXPECT_FALSE(TracedContaining("signed in")) << "the sign-in waits for the role";
+    ASSERT_TRUE(Tap("RoleUI", "btn_confirm"));
+    ASSERT_TRUE(StepUntil([&] { return TracedContaining("start-up finished: HomeUI"); }, 60s));
+    EXPECT_TRUE(TracedContaining("signed in"));
+    EXPECT_EQ(Screen("RoleUI"), nullptr) << "the wizard closes with the sign-in";
+
+    const std::vector<standin::RecordedRequest> added = GameRequests("/role/add");
+    ASSERT_EQ(added.size(), 1u);
+    const nlohmann::json body = nlohmann::json::parse(added[0].body);
+    EXPECT_EQ(body.value("sex", ""), "女");
+    EXPECT_EQ(body.value("height", ""), std::to_string(RoleUI::DEFAULT_HEIGHT));
+    EXPECT_EQ(body.value("weight", ""), std::to_string(RoleUI::DEFAULT_WEIGHT));
+    EXPECT_GT(body.value("regionCity", 0), 0) << "the first configured city";
+    ASSERT_NE(AccountManager::Instance()->Current(), nullptr);
+    EXPECT_EQ(AccountManager::Instance()->Current()->phone, PHONE);
+    EXPECT_EQ(AccountManager::Instance()->Current()->Sex(), "女");
+}
+
+TEST_F(MakerColdStartRoleTest, BackReturnsOneStepAndIsHiddenOnTheFirstStep) {
+    ToTheWizard();
+    ASSERT_TRUE(Tap("RoleUI", "btn_next"));
+    Step();
+    ASSERT_TRUE(Tap("RoleUI", "btn_back"));
+    Step();
+    EXPECT_EQ(Wizard().Step(), 0);
+    EXPECT_TRUE(Shown("gender"));
+    ASSERT_TRUE(Tap("RoleUI", "btn_next"));
+    Step();
+    ASSERT_TRUE(Tap("RoleUI", "btn_back"));
+    Step();
+    // btn_back is hidden at the first step: only a rider who could reach it goes back.
+    EXPECT_FALSE(CanTap("RoleUI", "btn_back"));
+    EXPECT_TRUE(GameRequests("/role/add").empty());
 }
 
 } // namespace
