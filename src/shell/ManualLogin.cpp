@@ -4,6 +4,7 @@
 #include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "server/ConfigManager.h"
+#include "shell/CreateUI.h"
 #include "shell/MakerScreens.h"
 #include "shell/RegisterUI.h"
 #include "shell/RoleUI.h"
@@ -15,6 +16,7 @@ void ManualLogin::Awake() {
     Login::Awake();
     screenEvents.Add(RegisterUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
     screenEvents.Add(RoleUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
+    screenEvents.Add(CreateUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
     screenEvents.Add(onFinish.Subscribe([this] {
         if (UIView* view = reporting.Get())
             view->Close();

@@ -10,8 +10,8 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ViewBinder.h"
 #include "server/AccountManager.h"
-#include "server/DataHandler.h"
 #include "server/RoleInfo.h"
+#include "shell/AccountDataLoad.h"
 #include "ui/CitySet.h"
 #include "ui/IDataSet.h"
 #include "ui/RangeSet.h"
@@ -193,30 +193,6 @@ void RoleUI::onRoleAdded(const RoleInfo* created) {
     loadData();
 }
 
-void RoleUI::loadData() {
-    DataHandler* hub = DataHandler::Instance();
-    if (!hub) {
-        onDataFailed("DataHandler is not running");
-        return;
-    }
-    hub->LoadData(Guarded(this, &RoleUI::onDataLoaded), Guarded(this, &RoleUI::onDataFailed));
-}
+void RoleUI::loadData() { AccountDataLoad::Start(*this, Guarded(this, &RoleUI::onDataLoaded)); }
 
-void RoleUI::onDataLoaded() {
-    UITool::OnReceiveHTTP();
-    OnRoleDataReady.Raise(this);
-}
-
-void RoleUI::onDataFailed(const std::string& error) {
-    Log::Warn("RoleUI: the rider's data did not load: {}", error);
-    UITool::RetryHttp(
-        [self = Ref<RoleUI>(this)] {
-            if (!self)
-                return;
-            UITool::WaitHTTP();
-            if (DataHandler* hub = DataHandler::Instance())
-                hub->Clear();
-            self->loadData();
-        },
-        [] {});
-}
+void RoleUI::onDataLoaded() { OnRoleDataReady.Raise(this); }

@@ -66,7 +66,6 @@ private:
     void onRoleFailed(const std::string& error);
     void loadData();
     void onDataLoaded();
-    void onDataFailed(const std::string& error);
     void logValues() const;
     // The picker's value as the role request sends it: a whole number as text.
     static std::string NumberText(const std::any& value);
