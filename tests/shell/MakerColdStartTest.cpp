@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
 
 #include "base/Branch.h"
 #include "loading/ResourceManager.h"
@@ -15,6 +16,7 @@
 #include "shell/RoleUI.h"
 #include "shell/Startup.h"
 #include "standin/MakerAccountRoutes.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -116,6 +118,36 @@ TEST_F(MakerColdStartTest, RefusingTheConsentEndsTheRunWithTheViewStillShownAndN
     EXPECT_FALSE(TracedContaining("start-up task LoadServer"));
     EXPECT_TRUE(server->Requests().All().empty());
     EXPECT_EQ(Settings::GetInt("first", 0), 0) << "the next start asks again";
+}
+
+TEST_F(MakerColdStartTest, TheConsentViewsLinksOpenTheAgreementPagesAndLeaveTheViewOpen) {
+    ASSERT_TRUE(StepUntil([&] { return CanTap("GrantUI", "panel/btn_confirm"); }, 30s));
+    Step();
+    const std::string shown = TextOf("GrantUI", "panel/scroll/txt_agreement");
+    EXPECT_NE(shown.find("《用户协议》和《隐私政策》"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("href"), std::string::npos) << "the link markup is not shown";
+    LogCapture log;
+    const spdlog::level::level_enum level = spdlog::get_level();
+    spdlog::set_level(spdlog::level::debug); // the web view of this build only logs the page
+    struct Case {
+        const char* link;
+        const char* page;
+    };
+    const Case CASES[] = {
+        {"panel/scroll/txt_agreement/btn_privacy",
+         "WebView 隐私协议 https://agree.example.cn/bicycle_agreement/privacy.html"},
+        {"panel/scroll/txt_agreement/btn_policy",
+         "WebView 用户协议 https://agree.example.cn/bicycle_agreement/user.html"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.link);
+        ASSERT_TRUE(Tap("GrantUI", c.link));
+        EXPECT_EQ(log.CountContaining(c.page), 1);
+    }
+    spdlog::set_level(level);
+    Step(2);
+    EXPECT_NE(Screen("GrantUI"), nullptr);
+    EXPECT_FALSE(TracedContaining("start-up task LoadServer")) << "a link is no answer";
 }
 
 TEST_F(MakerColdStartTest, AStartAfterTheFirstGoesStraightOnWithoutTheConsentView) {
