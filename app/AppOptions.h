@@ -9,6 +9,15 @@
 
 #include "platform/log/Log.h"
 
+// The edition a run is unless --edition says otherwise: the maker's own when the application was
+// built with CYCLEGAME_MAKER_EDITION, else the partner's. Only the application is built with it,
+// so every test process starts as the partner edition and chooses the edition it tests.
+#ifdef CYCLEGAME_MAKER_EDITION
+inline constexpr const char* BUILT_EDITION = "zumiro";
+#else
+inline constexpr const char* BUILT_EDITION = "wexo";
+#endif
+
 // What the command line asked of this run.
 struct AppOptions {
     std::string dataDir;
@@ -26,6 +35,7 @@ struct AppOptions {
     std::string snapshotDir;
     bool isExitAfterHome = false;
     double serverBoundSeconds = 0; // 0: the built-in bounds
+    std::string edition = BUILT_EDITION;
 };
 
 // Every wrong flag ends the run with this one code, whatever CLI11's own code for it would be.
@@ -82,6 +92,11 @@ inline std::optional<int> ParseCommandLine(int argc, const char* const* argv, Ap
     cli.add_option("--server-bound-seconds", options.serverBoundSeconds,
                    "Bound every real-time wait of start-up on the servers to this (default: the built-in bounds)")
         ->check(CLI::Validator(CheckPositiveSeconds, "SECONDS > 0"));
+    cli.add_option(
+           "--edition", options.edition,
+           std::string("wexo (the partner host app's sign-in) or zumiro (the maker's phone sign-in); default ") +
+               BUILT_EDITION)
+        ->check(CLI::IsMember({"wexo", "zumiro"}));
     cli.add_option("--snapshot", options.snapshotDir,
                    "Write an SVG of the screen stack here whenever a screen opens or closes");
     try {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/Branch.h"
 #include "base/VersionInfo.h"
 #include "platform/android/DeviceInfo.h"
 #include "platform/android/Manifest.h"
@@ -16,6 +17,7 @@
 #include "ui/ScreenSnapshot.h"
 
 int FrameLoop::Run() {
+    Branch::Select(options.edition == "zumiro" ? Branch::ZUMIRO : Branch::WEXO);
     LaunchOptions::Current().versionServer = options.versionServer;
     LaunchOptions::Current().isDebug = options.isDebug;
     VersionInfo::SetDebugStart(options.isDebug);

@@ -9,13 +9,7 @@ const Branch* selected = nullptr; // none: the build's edition
 
 } // namespace
 
-const Branch& Branch::Built() {
-#ifdef CYCLEGAME_MAKER_EDITION
-    return ZUMIRO;
-#else
-    return WEXO;
-#endif
-}
+const Branch& Branch::Built() { return WEXO; }
 
 const Branch& Branch::Current() { return selected ? *selected : Built(); }
 

@@ -14,12 +14,13 @@ struct Branch {
 
     static const Branch ZUMIRO; // the maker's own edition
     static const Branch WEXO;   // the edition for the partner host app
-    // The edition of this run: the build's (WEXO unless built with CYCLEGAME_MAKER_EDITION) until
-    // Select chooses another.
+    // The edition of this run: the library's default (WEXO) until Select chooses another.
     static const Branch& Current();
-    // Chooses the edition of this run before start-up reads it; one test build runs both so.
+    // Chooses the edition of this run before start-up reads it: the application from its command
+    // line (whose default the build option CYCLEGAME_MAKER_EDITION sets), a test for the edition it
+    // tests. One build runs both so.
     static void Select(const Branch& edition);
     static bool IsMaker() { return Current().ID() == ZUMIRO.ID(); }
-    // The edition the build was made for.
+    // The library's default edition, the partner's; the same in every build.
     static const Branch& Built();
 };

@@ -1,26 +1,13 @@
 #include "shell/AgreeUI.h"
 
-#include <regex>
-
-#include "devices/WebView.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ViewBinder.h"
-#include "server/ZumiroSDK.h"
 #include "ui/CompositeFormat.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
-
-namespace {
-
-const std::regex& LinkPattern() {
-    static const std::regex pattern(AgreeUI::LINK_PATTERN);
-    return pattern;
-}
-
-} // namespace
 
 void AgreeUI::BindFields(ViewBinder& binder) {
     UIView::BindFields(binder);
@@ -37,11 +24,12 @@ void AgreeUI::Start() {
     if (Toggle* toggle = agree.Get())
         toggle->SetIsOnWithoutNotify(false);
     SetPhone(phone);
-    showLinks();
+    if (Text* label = privacy.Get())
+        agreementLinks.Show(*label);
     if (Button* button = privacyLink.Get())
-        UITool::AddButtonClickLisitener(button, [this] { onHrefClick(linkTo("privacy")); });
+        UITool::AddButtonClickLisitener(button, [this] { onHrefClick(agreementLinks.LinkTo("privacy")); });
     if (Button* button = policyLink.Get())
-        UITool::AddButtonClickLisitener(button, [this] { onHrefClick(linkTo("policy")); });
+        UITool::AddButtonClickLisitener(button, [this] { onHrefClick(agreementLinks.LinkTo("policy")); });
     if (Button* button = login.Get())
         UITool::AddButtonClickLisitener(button, [this] { onConfirm(); });
     if (Button* button = close.Get())
@@ -52,51 +40,6 @@ void AgreeUI::SetPhone(const std::string& number) {
     phone = number;
     if (Text* label = contentText.Get())
         label->SetText(CompositeFormat::Format(CONTENT_FORMAT, {phone}));
-}
-
-// The label keeps its link markup for the link step and shows each link in the link colour.
-void AgreeUI::showLinks() {
-    Text* label = privacy.Get();
-    if (!label)
-        return;
-    const std::string source = label->text();
-    links.clear();
-    std::string shown;
-    auto last = source.cbegin();
-    for (std::sregex_iterator it(source.begin(), source.end(), LinkPattern()), end; it != end; ++it) {
-        links.push_back(it->str(0));
-        shown.append(last, source.cbegin() + it->position(0));
-        shown += std::string("<color=") + LINK_COLOR + ">" + it->str(2) + "</color>";
-        last = source.cbegin() + it->position(0) + it->length(0);
-    }
-    if (links.empty())
-        return;
-    shown.append(last, source.cend());
-    label->SetText(shown);
-}
-
-std::string AgreeUI::linkTo(const std::string& target) const {
-    for (const std::string& link : links) {
-        std::smatch match;
-        if (std::regex_search(link, match, LinkPattern()) && match.str(1) == target)
-            return link;
-    }
-    return {};
-}
-
-void AgreeUI::onHrefClick(const std::string& linkText) {
-    if (!hrefClick)
-        return;
-    hrefClick = false;
-    std::smatch match;
-    if (std::regex_search(linkText, match, LinkPattern())) {
-        const std::string target = match.str(1);
-        if (target == "privacy")
-            WebView::Show(PRIVACY_TITLE, ZumiroSDK::AgreementPage(ZumiroSDK::PRIVACY_PAGE));
-        else if (target == "policy")
-            WebView::Show(POLICY_TITLE, ZumiroSDK::AgreementPage(ZumiroSDK::USER_PAGE));
-    }
-    hrefClick = true;
 }
 
 void AgreeUI::onConfirm() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "shell/AgreementLinks.h"
 #include "ui/UIView.h"
 
 class Button;
@@ -21,10 +22,6 @@ public:
 
     static constexpr const char* CONTENT_FORMAT = "使用手机号{0}登录";
     static constexpr const char* NOT_AGREED = "请点击同意用户协议及隐私政策!";
-    static constexpr const char* LINK_PATTERN = "<a href=([^>\\n\\s]+)>(.*?)(</a>)";
-    static constexpr const char* LINK_COLOR = "#33ECC2"; // (0.2, 0.9254902, 0.7607843)
-    static constexpr const char* PRIVACY_TITLE = "隐私协议";
-    static constexpr const char* POLICY_TITLE = "用户协议";
 
     UserAgree action;
     Ref<Text> contentText;
@@ -40,7 +37,7 @@ public:
     void SetPhone(const std::string& number);
     const std::string& Phone() const { return phone; }
     // The link step: the clicked link's text, its target in the pattern's first group.
-    void onHrefClick(const std::string& linkText);
+    void onHrefClick(const std::string& linkText) { agreementLinks.Open(linkText); }
 
 protected:
     void Start() override;
@@ -49,12 +46,8 @@ private:
     void onConfirm();
     void onClose();
     void answer(bool isAgreed);
-    void showLinks();
-    // The label's link to that target, empty when it has none.
-    std::string linkTo(const std::string& target) const;
 
     std::string phone;
-    std::vector<std::string> links; // the link markup of the label, in order
-    bool hrefClick = true;          // false while a link is being handled
+    AgreementLinks agreementLinks;
     bool isAnswered = false;
 };

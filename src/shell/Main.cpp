@@ -37,6 +37,7 @@
 #include "server/DataHandler.h"
 #include "server/MakerSettings.h"
 #include "server/ZumiroSDK.h"
+#include "shell/GrantUI.h"
 #include "shell/LaunchOptions.h"
 #include "shell/ManualLogin.h"
 #include "shell/MyApplication.h"
@@ -338,8 +339,16 @@ void Main::handle(MainTask task) {
 }
 
 void Main::onUserGrant() {
-    // The consent view belongs to the maker's own edition; this edition goes straight on.
-    tasks.push_back(MainTask::LoadServer);
+    // The consent view belongs to the maker's own edition, until the rider has once gone past it.
+    UIViewRoot* view = root.Get();
+    if (!Branch::IsMaker() || Settings::GetInt("first", 0) != 0 || !view) {
+        tasks.push_back(MainTask::LoadServer);
+        return;
+    }
+    GrantUI::Ask(*view, [self = Ref<Main>(this)](bool isGranted) {
+        if (self)
+            self->AddTask(isGranted ? MainTask::LoadServer : MainTask::QuitGame);
+    });
 }
 
 void Main::onLoadServer() {

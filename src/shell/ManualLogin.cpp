@@ -4,8 +4,10 @@
 #include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "server/ConfigManager.h"
+#include "shell/CreateUI.h"
 #include "shell/MakerScreens.h"
 #include "shell/RegisterUI.h"
+#include "shell/RoleUI.h"
 #include "ui/UITool.h"
 #include "ui/UIView.h"
 #include "ui/UIViewRoot.h"
@@ -13,6 +15,8 @@
 void ManualLogin::Awake() {
     Login::Awake();
     screenEvents.Add(RegisterUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
+    screenEvents.Add(RoleUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
+    screenEvents.Add(CreateUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
     screenEvents.Add(onFinish.Subscribe([this] {
         if (UIView* view = reporting.Get())
             view->Close();

@@ -8,7 +8,9 @@
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
+#include "shell/CreateUI.h"
 #include "shell/RegisterUI.h"
+#include "shell/RoleUI.h"
 #include "ui/IInvitePopup.h"
 #include "ui/UIPath.h"
 #include "ui/UITool.h"
@@ -17,6 +19,8 @@
 
 void ReLogin::Start() {
     phoneScreen = RegisterUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); });
+    accountScreens.Add(CreateUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
+    accountScreens.Add(RoleUI::OnRoleDataReady.Subscribe([this](UIView* view) { onRoleDataReady(view); }));
     UIViewRoot* root = UIViewRoot::Instance();
     if (!root) {
         Log::Error("ReLogin: no screen root; the account stays signed in");

@@ -32,5 +32,6 @@ private:
 
     bool isLoggedOut = false;
     bool isLoggingIn = false;
-    Subscription phoneScreen; // the phone sign-in screen's role-ready notice
+    Subscription phoneScreen;       // the phone sign-in screen's role-ready notice
+    SubscriptionSet accountScreens; // the account chooser's and the role wizard's
 };

@@ -15,12 +15,12 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
 #include "server/AccountManager.h"
-#include "server/DataHandler.h"
 #include "server/IRoleSetup.h"
 #include "server/MakerSettings.h"
 #include "server/MarkingReply.h"
 #include "server/PhoneSignIn.h"
 #include "server/ZumiroSDK.h"
+#include "shell/AccountDataLoad.h"
 #include "shell/AgreeUI.h"
 #include "shell/MakerScreens.h"
 #include "transport/ReplyWatch.h"
@@ -259,32 +259,10 @@ void RegisterUI::onRoleScreen(AuthData credential, std::string uuid, std::string
 }
 
 void RegisterUI::loadData() {
-    DataHandler* hub = DataHandler::Instance();
-    if (!hub) {
-        onDataFailed("DataHandler is not running");
-        return;
-    }
-    hub->LoadData(Guarded(this, &RegisterUI::onDataLoaded), Guarded(this, &RegisterUI::onDataFailed));
+    AccountDataLoad::Start(*this, Guarded(this, &RegisterUI::onDataLoaded), Guarded(this, &RegisterUI::enableLogin));
 }
 
-void RegisterUI::onDataLoaded() {
-    UITool::OnReceiveHTTP();
-    OnRoleDataReady.Raise(this);
-}
-
-void RegisterUI::onDataFailed(const std::string& error) {
-    Log::Warn("RegisterUI: the account's data did not load: {}", error);
-    UITool::RetryHttp(
-        [self = Ref<RegisterUI>(this)] {
-            if (!self)
-                return;
-            UITool::WaitHTTP();
-            if (DataHandler* hub = DataHandler::Instance())
-                hub->Clear();
-            self->loadData();
-        },
-        Guarded(this, &RegisterUI::enableLogin));
-}
+void RegisterUI::onDataLoaded() { OnRoleDataReady.Raise(this); }
 
 void RegisterUI::OnQuickLogin() {
     if (Branch::IsMaker())

@@ -71,7 +71,6 @@ private:
     void onUnanswered();
     void loadData();
     void onDataLoaded();
-    void onDataFailed(const std::string& error);
     void onRoleScreen(AuthData credential, std::string uuid, std::string token, std::string phone, GameObject* screen);
     void OnQuickLogin();
     void onQuickLoginResult(const ZumiroData<AuthData>& answer);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "devices/ALiNuiSDK.h"
+#include "devices/ALiRTCSDK.h"
 #include "devices/FitnessDevice.h"
 #include "loading/AssetAddress.h"
 #include "loading/ResourcesLoader.h"
@@ -438,6 +440,11 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
     auto share = std::make_shared<StepShare>(flowView, rate);
     root().SetUIState(UIState::Game);
     SetLoadLevelZero();
+    // The rides the rider speaks in get their voice bridge before their scene loads.
+    if (gameType == GameType::Course || gameType == GameType::DiyCourse)
+        ALiNuiSDK::Initialize();
+    else if (gameType == GameType::FriendPK || gameType == GameType::TeamPK)
+        ALiRTCSDK::Initialize();
     Log::Info("<color=yellow>开始比赛</color>, {}, {}", ToString(gameType), gameID);
     Trace::Linef("ride opening: {} {}", ToString(gameType), gameID);
 

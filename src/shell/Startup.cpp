@@ -9,10 +9,14 @@
 #include "screens/home/HomeScripts.h"
 #include "screens/ride/RideScreenScripts.h"
 #include "shell/AgreeUI.h"
+#include "shell/CreateUI.h"
+#include "shell/GrantUI.h"
 #include "shell/LoginUI.h"
 #include "shell/Main.h"
 #include "shell/ReLogin.h"
 #include "shell/RegisterUI.h"
+#include "shell/Role.h"
+#include "shell/RoleUI.h"
 #include "shell/SceneFlow.h"
 
 namespace Startup {
@@ -36,6 +40,10 @@ void RegisterScripts() {
     ScriptRegistry::Register<LoginUI>("LoginUI");
     ScriptRegistry::Register<RegisterUI>("RegisterUI");
     ScriptRegistry::Register<AgreeUI>("AgreeUI");
+    ScriptRegistry::Register<GrantUI>("GrantUI");
+    ScriptRegistry::Register<RoleUI>("RoleUI");
+    ScriptRegistry::Register<CreateUI>("CreateUI");
+    ScriptRegistry::Register<Role>("Role");
 }
 
 void RegisterScenes() {

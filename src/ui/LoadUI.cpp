@@ -96,8 +96,13 @@ void LoadUI::CanQuit(bool) {
 
 Task LoadUI::progress() {
     Slider* bar = slider.Get();
-    if (!bar)
+    if (!bar) {
+        // A view without a bar (the busy panel) is full once its value reaches the end.
+        co_await WaitUntil([this] { return maxVal >= 1; });
+        co_await WaitWhile([this] { return pause; });
+        finish();
         co_return;
+    }
     while (slider && slider->value() < 1) {
         co_await WaitWhile([this] { return pause; });
         float shown = slider ? slider->value() : 1;

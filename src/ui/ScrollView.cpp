@@ -4,8 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/Ease.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/ViewBinder.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "platform/ui/ViewTemplate.h"
@@ -82,6 +86,16 @@ void ScrollView::BindFields(ViewBinder& binder) {
     binder.Value("attachSnap", snap);
     attachSnap = {snap.x, snap.y};
     binder.Value("scaleCurve", scaleCurve);
+    const std::initializer_list<std::pair<std::string_view, ScrollbarVisibility>> VISIBILITY = {
+        {"Permanent", ScrollbarVisibility::Permanent},
+        {"AutoHide", ScrollbarVisibility::AutoHide},
+        {"AutoHideAndExpandViewport", ScrollbarVisibility::AutoHideAndExpandViewport}};
+    binder.Bind("horizontalScrollbar", scrollbars.horizontal.scrollbar);
+    binder.Bind("verticalScrollbar", scrollbars.vertical.scrollbar);
+    binder.Enum("horizontalScrollbarVisibility", scrollbars.horizontal.visibility, VISIBILITY);
+    binder.Enum("verticalScrollbarVisibility", scrollbars.vertical.visibility, VISIBILITY);
+    binder.Value("horizontalScrollbarSpacing", scrollbars.horizontal.spacing);
+    binder.Value("verticalScrollbarSpacing", scrollbars.vertical.spacing);
 }
 
 void ScrollView::SetFixedCount(int count) {
@@ -104,11 +118,13 @@ void ScrollView::OnEnable() {
         GameObject* child = gameObject().FindChild("Viewport");
         viewport = Ref<RectTransform>(child ? &RectTransform::Of(*child) : &rectTransform());
     }
+    scrollbars.Connect([this](int axis, float value) { onScrollbarMoved(axis, value); });
     LayoutPass::Register(*this);
 }
 
 void ScrollView::OnDisable() {
     LayoutPass::Unregister(*this);
+    scrollbars.Disconnect();
     if (rebuilding)
         StopCoroutine(rebuilding);
     rebuilding = {};
@@ -216,6 +232,11 @@ void ScrollView::SetNumItems(int n) {
         return;
     GrowPool(isLooping ? m_MaxInit : std::min(itemCount, m_MaxInit));
     m_TotalLine = (itemCount + itemsPerLine - 1) / itemsPerLine;
+    ApplyContentSize();
+    UpdatePosition(true);
+}
+
+void ScrollView::ApplyContentSize() {
     float w = cellSize.x;
     float h = cellSize.y;
     float perLine = static_cast<float>(itemsPerLine);
@@ -233,7 +254,39 @@ void ScrollView::SetNumItems(int n) {
         size.x = lines * w + static_cast<float>(margin.left + margin.right) + gaps * spacing.x;
     }
     content->SetSizeDelta(size);
-    UpdatePosition(true);
+}
+
+void ScrollView::UpdateScrollbarVisibility() {
+    RectTransform* area = content.Get();
+    if (!area)
+        return;
+    RectTransform& view = ViewRect();
+    // A list that is its own view has no room to give a bar.
+    RectTransform* expandable = &view == &rectTransform() ? nullptr : &view;
+    if (scrollbars.UpdateVisibility(expandable, view.rect().size(), area->rect().size()) && m_HasInit && IsReady() &&
+        !rebuilding)
+        ApplyContentSize(); // The content is at least as wide (or high) as the view across the motion.
+}
+
+void ScrollView::onScrollbarMoved(int axis, float value) {
+    Vector2 wanted = normalizedPosition();
+    AxisOf(wanted, axis) = value;
+    SetNormalizedPosition(wanted);
+}
+
+void ScrollView::SetNormalizedPosition(Vector2 value) {
+    RectTransform* area = content.Get();
+    if (!area)
+        return;
+    Rect view = ViewRect().rect();
+    Rect bounds = ContentBounds();
+    Vector2 position = area->anchoredPosition();
+    for (int axis = 0; axis < 2; ++axis)
+        AxisOf(position, axis) =
+            ScrollMotion::PositionFor(view, bounds, AxisOf(position, axis), AxisOf(value, axis), axis);
+    speed = {0, 0};
+    autoScroll.Enable = false;
+    SetContentPosition(position);
 }
 
 void ScrollView::CheckDataCount() {
@@ -468,6 +521,7 @@ void ScrollView::LateUpdate() {
     RectTransform* area = content.Get();
     if (!area)
         return;
+    UpdateScrollbarVisibility();
     float deltaTime = Time::unscaledDeltaTime();
     int axis = Axis();
     Vector2 position = area->anchoredPosition();
@@ -523,6 +577,7 @@ void ScrollView::LateUpdate() {
     previousViewBounds = viewBounds;
     previousContentBounds = contentBounds;
     previousPosition = now;
+    scrollbars.UpdateHandles(viewBounds.size(), contentBounds.size(), EdgeOffset({0, 0}), normalizedPosition());
     onValueChanged.Invoke(normalizedPosition());
     UpdatePosition(false);
     if (scaleCurve)

@@ -13,6 +13,7 @@
 #include "platform/ui/LayoutPass.h"
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/ScrollBars.h"
 #include "platform/ui/ScrollMotion.h"
 #include "platform/ui/UIEvent.h"
 
@@ -78,6 +79,8 @@ public:
     AttachSnap attachSnap;
     bool scaleCurve = false;
     AnimationCurve scaleAnimation{{{0, 1, 0, 0}, {1, 0.5f, 0, 0}}};
+    // horizontalScrollbar, verticalScrollbar, their visibility (Permanent unless set) and spacing.
+    ScrollBars scrollbars;
 
     UIEvent<Vector2> onValueChanged;
     UIEvent<int, RectTransform&> onItemRender;
@@ -117,6 +120,10 @@ public:
     Vector2 normalizedPosition() const;
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
     float verticalNormalizedPosition() const { return normalizedPosition().y; }
+    // Moves the content on the motion axis only; any glide or animated scroll stops.
+    void SetNormalizedPosition(Vector2 value);
+    void SetHorizontalNormalizedPosition(float value) { SetNormalizedPosition({value, normalizedPosition().y}); }
+    void SetVerticalNormalizedPosition(float value) { SetNormalizedPosition({normalizedPosition().x, value}); }
     RectTransform& rectTransform() const;
 
     // Read-outs of the pool.
@@ -161,6 +168,9 @@ private:
     void UpdateIndex(ItemInfo& info, int virtualIndex);
     void ApplyScaleCurve();
     void CheckDataCount();
+    void ApplyContentSize();
+    void UpdateScrollbarVisibility();
+    void onScrollbarMoved(int axis, float value);
     void SetContentPosition(Vector2 position);
     bool PointerInView(const PointerEventData& data, Vector2& local) const;
 

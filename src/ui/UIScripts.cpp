@@ -6,6 +6,7 @@
 #include "ui/BannerAd.h"
 #include "ui/BannerDot.h"
 #include "ui/ButtonEffects.h"
+#include "ui/CitySet.h"
 #include "ui/ConfirmUI.h"
 #include "ui/DeviceStatus.h"
 #include "ui/Gradient.h"
@@ -19,6 +20,7 @@
 #include "ui/MyVerticalScroll.h"
 #include "ui/PerspectiveCanvasScaler.h"
 #include "ui/PromptWithIcon.h"
+#include "ui/RangeSet.h"
 #include "ui/ScrollItem.h"
 #include "ui/ScrollView.h"
 #include "ui/ScrollViewAdapter.h"
@@ -42,6 +44,8 @@ void Register() {
     ScriptRegistry::Register<ScrollView>("ScrollView");
     ScriptRegistry::Register<ScrollViewAdapter>("ScrollViewAdapter");
     ScriptRegistry::Register<StringSet>("StringSet");
+    ScriptRegistry::Register<RangeSet>("RangeSet");
+    ScriptRegistry::Register<CitySet>("CitySet");
     ScriptRegistry::Register<ItemSelectH>("ItemSelectH");
     ScriptRegistry::Register<ItemSelectW>("ItemSelectW");
     ScriptRegistry::Register<MyVerticalScroll>("MyVerticalScroll");

@@ -20,7 +20,8 @@ AppRun AppRun::Run(const std::vector<std::string>& arguments, std::chrono::secon
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> words = {CYCLEGAME_EXECUTABLE, "--trace", "--fast"};
+    // These runs are of the partner edition, whichever edition the application defaults to.
+    std::vector<std::string> words = {CYCLEGAME_EXECUTABLE, "--trace", "--fast", "--edition", "wexo"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)

@@ -36,8 +36,11 @@ Standin::Options Servers(bool isColdStart, const std::filesystem::path& resource
 
 } // namespace
 
-MakerScreenTest::MakerScreenTest(Start start)
-    : ScreenTest({LOGIN_TEST_ASSETS_DIR, MAKER_TEST_ASSETS_DIR}),
+MakerScreenTest::MakerScreenTest(Start start, RoleScreen role)
+    : ScreenTest(role == RoleScreen::Probe
+                     ? std::vector<std::filesystem::path>{LOGIN_TEST_ASSETS_DIR, MAKER_TEST_ASSETS_DIR}
+                 : role == RoleScreen::Shipped ? std::vector<std::filesystem::path>{LOGIN_TEST_ASSETS_DIR}
+                                               : std::vector<std::filesystem::path>{}),
       server(Servers(start == Start::ColdStart, resources.Path())) {
     Branch::Select(Branch::ZUMIRO);
     ScriptRegistry::Register<RoleSetupProbe>("RoleSetupProbe");

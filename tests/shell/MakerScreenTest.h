@@ -36,10 +36,13 @@ protected:
     static constexpr const char* PHONE = "13912345678";
 
     enum class Start { Screens, ColdStart };
+    // Probe: the role-creation screen is RoleSetupProbe; Shipped: the role wizard of assets/;
+    // AllShipped: every screen from assets/, the account chooser too.
+    enum class RoleScreen { Probe, Shipped, AllShipped };
 
     // Screens: the test makes the services the screens call, as start-up would have. ColdStart:
     // start-up makes them; the servers also answer the version check and serve the bundles.
-    explicit MakerScreenTest(Start start = Start::Screens);
+    explicit MakerScreenTest(Start start = Start::Screens, RoleScreen role = RoleScreen::Probe);
     ~MakerScreenTest() override;
     // Kept-alive connections would hold the stopping servers for seconds.
     void TearDown() override;

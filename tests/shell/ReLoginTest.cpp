@@ -136,10 +136,10 @@ TEST_F(ReLoginTest, ARoleReadyNoticeCountsOnlyAfterTheSignOutAndOnlyOnce) {
     EXPECT_EQ(std::count(names.begin(), names.end(), std::string("HomeUI")), 1);
 }
 
-// Without the role screen's template.
+// With a role screen's template that cannot be read.
 class ReLoginWithoutScreensTest : public ReLoginTestBase {
 protected:
-    ReLoginWithoutScreensTest() : ReLoginTestBase({}) {}
+    ReLoginWithoutScreensTest() : ReLoginTestBase({BROKEN_CHOOSER_ASSETS_DIR}) {}
 };
 
 TEST_F(ReLoginWithoutScreensTest, ARoleScreenThatCannotOpenLeavesTheAccountSignedIn) {

@@ -63,6 +63,12 @@ Vector2 Normalized(const Rect& view, const Rect& bounds) {
     return result;
 }
 
+float PositionFor(const Rect& view, const Rect& bounds, float position, float value, int axis) {
+    float hidden = AxisOf(bounds.size(), axis) - AxisOf(view.size(), axis);
+    float wantedMin = AxisOf(view.min(), axis) - value * hidden;
+    return position + wantedMin - AxisOf(bounds.min(), axis);
+}
+
 Vector2 DragPosition(Vector2 wanted, Vector2 offset, Vector2 viewSize, MovementType movementType) {
     Vector2 position = wanted + offset;
     if (movementType != MovementType::Elastic)

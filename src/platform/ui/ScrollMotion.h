@@ -21,6 +21,8 @@ Vector2 Offset(const Rect& view, const Rect& bounds, Vector2 delta, bool horizon
                MovementType movementType);
 // 0 shows the left or bottom edge of the content, 1 the right or top edge.
 Vector2 Normalized(const Rect& view, const Rect& bounds);
+// The content position on the axis that shows the normalised position value there.
+float PositionFor(const Rect& view, const Rect& bounds, float position, float value, int axis);
 // Where dragged content goes, given where the finger would put it and the offset back inside
 // the view from there: clamped content stops at the edge, elastic content is rubber-banded.
 Vector2 DragPosition(Vector2 wanted, Vector2 offset, Vector2 viewSize, MovementType movementType);

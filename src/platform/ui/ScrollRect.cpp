@@ -56,11 +56,9 @@ void ScrollRect::SetNormalizedPosition(Vector2 value) {
     Rect bounds = ContentBounds();
     Rect view = ViewRect().rect();
     Vector2 position = area->anchoredPosition();
-    for (int axis = 0; axis < 2; ++axis) {
-        float hidden = AxisOf(bounds.size(), axis) - AxisOf(view.size(), axis);
-        float wantedMin = AxisOf(view.min(), axis) - AxisOf(value, axis) * hidden;
-        AxisOf(position, axis) += wantedMin - AxisOf(bounds.min(), axis);
-    }
+    for (int axis = 0; axis < 2; ++axis)
+        AxisOf(position, axis) =
+            ScrollMotion::PositionFor(view, bounds, AxisOf(position, axis), AxisOf(value, axis), axis);
     SetContentPosition(position);
     StopMovement();
 }

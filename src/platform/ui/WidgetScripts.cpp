@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -198,6 +199,22 @@ void RegisterAll() {
         binder.Value("value", value);
         slider.SetRange(low, high);
         slider.SetValueWithoutNotify(value);
+    });
+    Widget<Scrollbar>("Scrollbar", [](Scrollbar& bar, ViewBinder& binder) {
+        BindSelectable(bar, binder);
+        binder.Bind("handleRect", bar.handleRect);
+        binder.Enum("direction", bar.direction,
+                    {{"LeftToRight", Scrollbar::Direction::LeftToRight},
+                     {"RightToLeft", Scrollbar::Direction::RightToLeft},
+                     {"BottomToTop", Scrollbar::Direction::BottomToTop},
+                     {"TopToBottom", Scrollbar::Direction::TopToBottom}});
+        binder.Value("numberOfSteps", bar.numberOfSteps);
+        float size = bar.size();
+        float value = bar.value();
+        binder.Value("size", size);
+        binder.Value("value", value);
+        bar.SetSize(size);
+        bar.SetValueWithoutNotify(value);
     });
     Widget<InputField>("InputField", [](InputField& field, ViewBinder& binder) {
         BindSelectable(field, binder);
