@@ -18,6 +18,7 @@
 #include "standin/RecordedRiderRoutes.h"
 #include "standin/RoomService.h"
 #include "standin/StandinServer.h"
+#include "standin/TeamRoomRoutes.h"
 
 // Runs the stand-in servers until SIGINT or SIGTERM. The first line on stdout names the HTTP
 // address and the second the room service's, so that a script that asked for port 0 learns both.
@@ -83,13 +84,18 @@ int main(int argc, char** argv) {
         spdlog::error("standin: {}", roomService.Error());
         return 1;
     }
+    if (auto teamRooms = standin::TeamRoomRoutes::Register(*served, fixtures / "data", **roomService); !teamRooms) {
+        spdlog::error("standin: {}", teamRooms.Error());
+        return 1;
+    }
     std::cout << "standin http 127.0.0.1:" << (*server)->Port() << std::endl;
     std::cout << "standin udp 127.0.0.1:" << (*roomService)->Port() << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);
     spdlog::info("standin: stopping on signal {}", received);
-    roomService->reset();
+    // The team-room routes use the room service: no request may still run when it goes.
     (*server)->Stop();
+    roomService->reset();
     return 0;
 }
