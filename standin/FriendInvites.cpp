@@ -99,6 +99,7 @@ void OnInvite(RoomService& service, Invitations& invitations, const RoomService:
         room.owner = asked.roleid();
         room.members.push_back({asked.roleid(), asked.rolename(), 1, false});
         room.created = service.Now();
+        room.matchWindow = std::chrono::seconds(FriendInvites::INVITE_SECONDS);
         roomId = table.Add(std::move(room));
         gameType = RoomTable::FRIEND_RACE;
     } else {

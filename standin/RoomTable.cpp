@@ -36,6 +36,16 @@ bool RoomTable::Room::Seat(Member member) {
     return true;
 }
 
+void RoomTable::SetMatchWindow(std::chrono::milliseconds window) {
+    std::lock_guard lock(mutex);
+    matchWindow = window;
+}
+
+std::chrono::milliseconds RoomTable::MatchWindow() const {
+    std::lock_guard lock(mutex);
+    return matchWindow;
+}
+
 std::string RoomTable::Add(Room room) {
     std::lock_guard lock(mutex);
     room.id = (room.gameType == FRIEND_RACE ? "friend-" : "team-") + std::to_string(++made);
@@ -101,7 +111,7 @@ namespace {
 std::int64_t MatchLeftMs(const RoomTable::Room& room, std::chrono::steady_clock::time_point now) {
     if (room.state != RoomTable::MATCHING)
         return 0;
-    const auto left = room.created + RoomTable::MATCH_WINDOW - now;
+    const auto left = room.created + room.matchWindow - now;
     return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
 }
 

@@ -46,7 +46,8 @@ public:
         std::vector<Member> members; // in joining order; the owner first
         int state = MATCHING;
         std::chrono::steady_clock::time_point created;
-        std::int64_t startTimestamp = 0; // service milliseconds; 0 before the start
+        std::chrono::milliseconds matchWindow = MATCH_WINDOW; // from created
+        std::int64_t startTimestamp = 0;                      // service milliseconds; 0 before the start
 
         const Member* Find(std::int64_t roleId) const;
         Member* Find(std::int64_t roleId);
@@ -55,6 +56,9 @@ public:
         bool Seat(Member member);
     };
 
+    // The matching window of team rooms made from now on; a test makes it short.
+    void SetMatchWindow(std::chrono::milliseconds window);
+    std::chrono::milliseconds MatchWindow() const;
     // Stores the room under a new id ("team-1", "friend-2", ...) and returns that id.
     std::string Add(Room room);
     std::optional<Room> Find(const std::string& id) const;
@@ -75,6 +79,7 @@ private:
     mutable std::mutex mutex;
     std::map<std::string, Room> rooms;
     std::uint64_t made = 0;
+    std::chrono::milliseconds matchWindow = MATCH_WINDOW;
 };
 
 } // namespace standin

@@ -98,6 +98,7 @@ MotionData Create(Context& context, std::int64_t role, const ApiRequest& request
     room.mapId = *mapId;
     room.owner = role;
     room.created = context.rooms.Now();
+    room.matchWindow = context.rooms.Table().MatchWindow();
     room.members.push_back({role, context.NameOf(role), 1, false});
     const std::string id = context.rooms.Table().Add(room);
     room.id = id;
@@ -142,6 +143,27 @@ MotionData Swap(Context& context, std::int64_t role, const ApiRequest& request) 
     });
 }
 
+bool CanStart(const RoomTable::Room& room) {
+    return room.members.size() >= 2 && room.CountOf(1) > 0 && room.CountOf(2) > 0;
+}
+
+// The room is complete: "0407" to its members, who then get ready for the race.
+void TellComplete(Context& context, const RoomTable::Room& room) {
+    messages::M0407_RoomOkResp complete;
+    complete.set_roomid(room.id);
+    for (const RoomTable::Member& member : room.members)
+        *complete.add_role() = RoomTable::MemberInfo(room, member);
+    context.rooms.ToRoom(room, "0407", complete.SerializeAsString());
+}
+
+// Takes the room off the table and tells its members with "0418".
+void CloseRoom(Context& context, const RoomTable::Room& room) {
+    context.rooms.Table().Remove(room.id);
+    messages::M0418_RoomCancelResp cancelled;
+    cancelled.set_roomid(room.id);
+    context.rooms.ToRoom(room, "0418", cancelled.SerializeAsString());
+}
+
 MotionData Start(Context& context, std::int64_t role, const ApiRequest& request) {
     std::string refusal = NO_ROOM;
     RoomTable::Room started;
@@ -152,7 +174,7 @@ MotionData Start(Context& context, std::int64_t role, const ApiRequest& request)
             refusal = "只有房主可以开始比赛";
         else if (room.state != RoomTable::MATCHING)
             refusal = "比赛已开始";
-        else if (room.members.size() < 2 || room.CountOf(1) == 0 || room.CountOf(2) == 0)
+        else if (!CanStart(room))
             refusal = "两队都需要队员";
         else {
             refusal.clear();
@@ -162,26 +184,43 @@ MotionData Start(Context& context, std::int64_t role, const ApiRequest& request)
     });
     if (!refusal.empty())
         return Refused(refusal);
-    messages::M0407_RoomOkResp complete;
-    complete.set_roomid(started.id);
-    for (const RoomTable::Member& member : started.members)
-        *complete.add_role() = RoomTable::MemberInfo(started, member);
-    context.rooms.ToRoom(started, "0407", complete.SerializeAsString());
+    TellComplete(context, started);
     return MotionData::Ok(true);
 }
 
 MotionData Cancel(Context& context, std::int64_t role, const ApiRequest& request) {
-    const std::string roomId = request.Field("roomId").value_or("");
-    std::optional<RoomTable::Room> room = context.rooms.Table().Find(roomId);
+    std::optional<RoomTable::Room> room = context.rooms.Table().Find(request.Field("roomId").value_or(""));
     if (!room || room->gameType != RoomTable::TEAM_RACE)
         return Refused(NO_ROOM);
     if (room->owner != role)
         return Refused("只有房主可以关闭房间");
-    context.rooms.Table().Remove(roomId);
-    messages::M0418_RoomCancelResp cancelled;
-    cancelled.set_roomid(roomId);
-    context.rooms.ToRoom(*room, "0418", cancelled.SerializeAsString());
+    CloseRoom(context, *room);
     return MotionData::Ok(true);
+}
+
+// At the end of its matching window a team room starts by itself when both teams have riders,
+// and closes otherwise.
+void EndMatchingWindows(Context& context) {
+    const auto now = context.rooms.Now();
+    for (const RoomTable::Room& due : context.rooms.Table().All()) {
+        if (due.gameType != RoomTable::TEAM_RACE || due.state != RoomTable::MATCHING ||
+            now < due.created + due.matchWindow)
+            continue;
+        enum class End { Kept, Started, Closed } end = End::Kept;
+        RoomTable::Room ended;
+        context.rooms.Table().Change(due.id, [&](RoomTable::Room& room) {
+            if (room.state != RoomTable::MATCHING)
+                return; // started or left meanwhile
+            end = CanStart(room) ? End::Started : End::Closed;
+            if (end == End::Started)
+                room.state = RoomTable::FORMED;
+            ended = room;
+        });
+        if (end == End::Started)
+            TellComplete(context, ended);
+        else if (end == End::Closed)
+            CloseRoom(context, ended);
+    }
 }
 
 MotionData FriendRooms(Context& context, std::int64_t role, const ApiRequest&) {
@@ -223,10 +262,7 @@ MotionData Exit(Context& context, std::int64_t role, const ApiRequest&) {
         left = stored;
     });
     if (left.state == RoomTable::OVER) {
-        context.rooms.Table().Remove(left.id);
-        messages::M0418_RoomCancelResp cancelled;
-        cancelled.set_roomid(left.id);
-        context.rooms.ToRoom(left, "0418", cancelled.SerializeAsString());
+        CloseRoom(context, left);
     } else {
         context.PushInfo(left);
     }
@@ -249,6 +285,7 @@ Outcome<Done> TeamRoomRoutes::Register(StandinServer& server, const std::filesys
             ForCaller(context, "roleId", [](Context& with, std::int64_t role, const ApiRequest&) {
                 return MotionData::Ok(RoomCheck(with.rooms.Table().RoomOf(role)));
             }));
+    rooms.AddTicker([context] { EndMatchingWindows(*context); });
     return Done{};
 }
 

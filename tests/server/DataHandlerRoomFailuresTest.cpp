@@ -19,17 +19,6 @@ protected:
         limits.retryInterval = std::chrono::milliseconds(10);
         http->SetLimits(limits);
     }
-    std::string HoldOwnTeamRoom() {
-        std::string roomId;
-        Answered([&](auto done) {
-            hub->CreateRoom4v4(RACE_ID, [&, done](const std::string& id, const std::string&) {
-                roomId = id;
-                done();
-            });
-        });
-        EXPECT_TRUE(ReachesStatus(GameStatus::Matching));
-        return roomId;
-    }
     void ServeRefusal(const std::string& path) {
         server->GameApi().Add("POST", path, [](const standin::ApiRequest&) {
             return standin::MotionData::Fail(standin::MotionCode::REQUEST_ERROR, "服务器繁忙");

@@ -272,14 +272,8 @@ TEST_F(DataHandlerRoomFlowTest, AFriendsRoomIsListedJoinedAndLeavesTheListWhenIt
 TEST_F(DataHandlerRoomFlowTest, TheOwnerClosesItsTeamRoomAndTheMembersHearOfIt) {
     ASSERT_TRUE(Online());
     RoomPeer member(FRIEND_ID, server.RoomPort());
-    std::string roomId;
-    Answered([&](auto done) {
-        hub->CreateRoom4v4(RACE_ID, [&, done](const std::string& id, const std::string&) {
-            roomId = id;
-            done();
-        });
-    });
-    ASSERT_TRUE(ReachesStatus(GameStatus::Matching));
+    const std::string roomId = HoldOwnTeamRoom();
+    ASSERT_FALSE(roomId.empty());
     EXPECT_EQ(Post(FRIEND_ID, "/gameFour/joinRoom", {{"roomId", roomId}, {"roleId", FRIEND_ID}})["success"], true);
 
     hub->CloseRoom4v4(roomId);
@@ -290,6 +284,38 @@ TEST_F(DataHandlerRoomFlowTest, TheOwnerClosesItsTeamRoomAndTheMembersHearOfIt) 
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(cancelled->roomid(), roomId);
     EXPECT_FALSE(server.Rooms().Table().Find(roomId));
+}
+
+TEST_F(DataHandlerRoomFlowTest, ATeamRoomStartsByItselfWhenItsWindowEndsWithBothTeamsAndClosesOtherwise) {
+    struct Case {
+        const char* what;
+        bool isJoined; // a friend takes the other team
+        GameStatus status;
+    };
+    const Case CASES[] = {
+        {"the owner alone", false, GameStatus::None},
+        {"both teams", true, GameStatus::NoReady},
+    };
+    constexpr std::chrono::seconds WINDOW{20};
+    server.Rooms().Table().SetMatchWindow(WINDOW);
+    ASSERT_TRUE(Online());
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        const std::string roomId = HoldOwnTeamRoom();
+        ASSERT_FALSE(roomId.empty());
+        if (c.isJoined) {
+            EXPECT_EQ(Post(FRIEND_ID, "/gameFour/joinRoom", {{"roomId", roomId}, {"roleId", FRIEND_ID}})["success"],
+                      true);
+            ASSERT_TRUE(Until([&] { return hub->ChampionData().RoleCount() == 2; }));
+        }
+        const auto created = server.Rooms().Table().Find(roomId)->created;
+        PumpServiceTo(created + WINDOW - std::chrono::seconds(2));
+        EXPECT_EQ(hub->ChampionData().Status(), GameStatus::Matching) << "inside the window";
+        ASSERT_TRUE(ReachesStatus(c.status));
+        EXPECT_EQ(server.Rooms().Table().Find(roomId).has_value(), c.isJoined);
+        if (c.isJoined)
+            Answered([&](auto done) { hub->ExitNetGame([done](bool) { done(); }); });
+    }
 }
 
 TEST_F(DataHandlerRoomFlowTest, ARiderWhoRestartsMidRaceIsAskedToResumeAndRejoinsTheRace) {

@@ -85,6 +85,18 @@ void RoomHubTest::PumpServiceTo(std::chrono::steady_clock::time_point at) {
     ASSERT_TRUE(Until([this, at] { return clock.Now() >= at; }));
 }
 
+std::string RoomHubTest::HoldOwnTeamRoom() {
+    std::string roomId;
+    Answered([&](auto done) {
+        hub->CreateRoom4v4(RACE_ID, [&, done](const std::string& id, const std::string&) {
+            roomId = id;
+            done();
+        });
+    });
+    EXPECT_TRUE(!roomId.empty() && ReachesStatus(GameStatus::Matching));
+    return roomId;
+}
+
 std::size_t RoomHubTest::SentTo(const std::string& apiPath) const {
     return server->Requests().CountForPath(standin::StandinServer::GamePath(apiPath));
 }

@@ -57,6 +57,9 @@ protected:
         start([&isDone] { isDone = true; });
         ASSERT_TRUE(PumpUntil([&] { return isDone; }, WAIT_BOUND));
     }
+    // A team room the rider creates and owns, once its first snapshot set the room state; empty
+    // when the server refused it.
+    std::string HoldOwnTeamRoom();
     std::size_t SentTo(const std::string& apiPath) const;
     int RoomMessagesSent(const std::string& id) const;
     static std::string TokenOf(std::int64_t roleId) { return "standin-game-token-" + std::to_string(roleId); }
