@@ -17,6 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "rooms/ChampionData.h"
+#include "rooms/TeamRoomList.h"
 #include "rooms/UDPClient.h"
 
 namespace {
@@ -142,6 +143,14 @@ Messages::SimpleRoomRoleInfo BenchMember(std::int64_t roleId) {
     return member;
 }
 
+// Microseconds per iteration since start, as a counter and a figure.
+void RecordEach(benchmark::State& state, Clock::time_point start, const char* figure) {
+    const double microseconds = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                                static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["us_each"] = microseconds;
+    Figures::Record(figure, microseconds, "us");
+}
+
 template<typename Message>
 void ApplyRoomMessage(benchmark::State& state, const char* figure, Message& message,
                       void (*apply)(ChampionData&, Message&, std::int64_t)) {
@@ -158,10 +167,7 @@ void ApplyRoomMessage(benchmark::State& state, const char* figure, Message& mess
         apply(room, message, ++round);
         benchmark::DoNotOptimize(room.RoleCount());
     }
-    const double microseconds = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
-                                static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["us_each"] = microseconds;
-    Figures::Record(figure, microseconds, "us");
+    RecordEach(state, start, figure);
 }
 
 void ApplyCadence(benchmark::State& state) {
@@ -198,6 +204,42 @@ void ApplyTeamSnapshot(benchmark::State& state) {
         });
 }
 BENCHMARK(ApplyTeamSnapshot)->Unit(benchmark::kMicrosecond);
+
+constexpr int LISTED_ROOMS = 100;
+
+TeamRoomData BenchRoom(int number, std::int64_t round) {
+    TeamRoomData room("team-" + std::to_string(number));
+    room.gameId = 500 + number;
+    room.roleCount = 1 + number % TeamRoomData::MAX_MEMBERS;
+    room.roleMatchTime = 300'000 - round;
+    room.ownerId = 10'000 + number;
+    room.ownerName = "owner " + std::to_string(number);
+    return room;
+}
+
+// A fetched friends' room list of 100 rooms merged into the listed 100: a tenth of them new, a
+// tenth gone, the rest updated in place.
+void MergeRoomList(benchmark::State& state) {
+    TeamRoomList list;
+    std::vector<TeamRoomData> initial;
+    for (int number = 0; number < LISTED_ROOMS; ++number)
+        initial.push_back(BenchRoom(number, 0));
+    list.Merge(initial);
+    // Two fetches taken in turn: each one adds a tenth of new rooms and drops a tenth.
+    std::vector<TeamRoomData> fetches[2];
+    for (int turn = 0; turn < 2; ++turn)
+        for (int number = turn * LISTED_ROOMS / 10; number < LISTED_ROOMS + turn * LISTED_ROOMS / 10; ++number)
+            fetches[turn].push_back(BenchRoom(number, turn + 1));
+    int turn = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        turn = 1 - turn;
+        list.Merge(fetches[turn]);
+        benchmark::DoNotOptimize(list.Rooms().size());
+    }
+    RecordEach(state, start, "room_list_merge_100_us");
+}
+BENCHMARK(MergeRoomList)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "proto/base.pb.h"
 #include "proto/simpleroom.pb.h"
 #include "standin/Clock.h"
+#include "standin/FriendInvites.h"
 #include "standin/StandinServer.h"
 
 namespace standin {
@@ -120,6 +121,7 @@ Outcome<std::unique_ptr<RoomService>> RoomService::Start(StandinServer& http, Op
 
 Outcome<std::unique_ptr<RoomService>> RoomService::Start(Options options) {
     auto service = std::make_unique<RoomService>(Key{}, std::move(options));
+    FriendInvites::Register(*service);
     if (Outcome<Done> opened = service->Open(); !opened)
         return Outcome<std::unique_ptr<RoomService>>::Failure(opened.Error());
     return service;
@@ -287,6 +289,10 @@ void RoomService::onRoleAddress(const Request& request) {
         if (auto found = rooms.find(asked.roomid()); found != rooms.end())
             answer = found->second;
     }
+    if (std::optional<RoomTable::Room> room = table.Find(asked.roomid()); answer.empty() && room)
+        answer = RoomTable::AddressOf(*room, now()).SerializeAsString();
+    if (answer.empty())
+        answer = championAddress(asked.roomid());
     if (answer.empty()) {
         messages::M0409_RoleAddressResp over;
         over.set_roomid(asked.roomid());
@@ -294,6 +300,37 @@ void RoomService::onRoleAddress(const Request& request) {
         answer = over.SerializeAsString();
     }
     Reply(request.from, "0409", answer);
+}
+
+std::string RoomService::championAddress(const std::string& roomId) const {
+    std::lock_guard lock(mutex);
+    auto room = std::find_if(champions.begin(), champions.end(),
+                             [&roomId](const ChampionRoom& each) { return each.id == roomId; });
+    if (room == champions.end())
+        return {};
+    messages::M0409_RoleAddressResp address;
+    address.set_success("1");
+    address.set_roomid(room->id);
+    const bool isFull = room->members.size() >= static_cast<std::size_t>(championSize);
+    address.set_roomstate(room->startTimestamp != 0 ? 3 : isFull ? 2 : 0);
+    address.set_starttimestamp(room->startTimestamp);
+    if (room->startTimestamp != 0) {
+        const std::int64_t nowMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count();
+        address.set_gametime(std::max<std::int64_t>(0, nowMs - room->startTimestamp));
+    }
+    for (std::int64_t member : room->members)
+        *address.add_role() = championMember(member);
+    return address.SerializeAsString();
+}
+
+messages::SimpleRoomRoleInfo RoomService::championMember(std::int64_t roleId) {
+    messages::SimpleRoomRoleInfo info;
+    info.set_roleid(roleId);
+    info.set_rolename("rider-" + std::to_string(roleId));
+    info.set_wdirection(90);
+    info.set_wlevel(2);
+    return info;
 }
 
 void RoomService::SetChampionSize(int riders) {
@@ -359,11 +396,7 @@ void RoomService::onChampionEnter(const Request& request) {
         answer.set_rolematchtime(CHAMPION_MATCH_SECONDS);
         complete.set_roomid(room.id);
         for (std::int64_t member : room.members) {
-            messages::SimpleRoomRoleInfo info;
-            info.set_roleid(member);
-            info.set_rolename("rider-" + std::to_string(member));
-            info.set_wdirection(90);
-            info.set_wlevel(2);
+            const messages::SimpleRoomRoleInfo info = championMember(member);
             *answer.add_role() = info;
             *complete.add_role() = info;
         }
@@ -379,6 +412,10 @@ void RoomService::onChampionReady(const Request& request) {
     messages::M0408_RoleReadyReq asked;
     if (!asked.ParseFromString(request.data)) {
         spdlog::warn("standin rooms: dropped an undecodable 0408 from {}", request.from);
+        return;
+    }
+    if (table.Find(asked.roomid())) {
+        onTableReady(asked, request.from);
         return;
     }
     messages::M0403_RoomStartResp start;
@@ -409,6 +446,51 @@ void RoomService::onChampionReady(const Request& request) {
     Reply(request.from, "0408", answer.SerializeAsString());
     if (!members.empty())
         toMembers(members, "0403", start.SerializeAsString());
+}
+
+void RoomService::onTableReady(const messages::M0408_RoleReadyReq& asked, const Peer& from) {
+    bool isMember = false;
+    bool isStarting = false;
+    RoomTable::Room started;
+    table.Change(asked.roomid(), [&](RoomTable::Room& room) {
+        RoomTable::Member* member = room.Find(asked.roleid());
+        if (!member || room.state != RoomTable::FORMED)
+            return;
+        isMember = true;
+        member->isReady = true;
+        isStarting = std::all_of(room.members.begin(), room.members.end(),
+                                 [](const RoomTable::Member& each) { return each.isReady; });
+        if (isStarting) {
+            room.state = RoomTable::RACING;
+            room.startTimestamp = RoomTable::Milliseconds(now()) + 1;
+            started = room;
+        }
+    });
+    if (!isMember) {
+        spdlog::warn("standin rooms: a 0408 from {} for no formed room of its role", from);
+        return;
+    }
+    messages::M0408_RoleReadyResp answer;
+    answer.set_success("1");
+    Reply(from, "0408", answer.SerializeAsString());
+    if (!isStarting)
+        return;
+    messages::M0403_RoomStartResp start;
+    start.set_roomid(started.id);
+    start.set_timestamp(started.startTimestamp);
+    ToRoom(started, "0403", start.SerializeAsString());
+}
+
+void RoomService::ToRoom(const RoomTable::Room& room, const std::string& id, const std::string& data) {
+    std::vector<std::int64_t> members;
+    for (const RoomTable::Member& member : room.members)
+        members.push_back(member.roleId);
+    toMembers(members, id, data);
+}
+
+void RoomService::AddTicker(std::function<void()> ticker) {
+    std::lock_guard lock(mutex);
+    tickers.push_back(std::move(ticker));
 }
 
 RoomFaults RoomService::faultsOf(const Peer& peer) const {
@@ -457,6 +539,17 @@ void RoomService::queue(const Peer& to, std::string bytes, std::chrono::millisec
 }
 
 void RoomService::pump(Socket& out) {
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(mutex);
+        due = tickers;
+    }
+    for (const auto& ticker : due)
+        ticker();
+    send(out);
+}
+
+void RoomService::send(Socket& out) {
     // Sent under the lock, so that no reader sees a reply neither held nor counted as sent.
     std::lock_guard lock(mutex);
     const auto at = now();

@@ -11,10 +11,13 @@
 
 #include "standin/Outcome.h"
 #include "standin/RoomFaults.h"
+#include "standin/RoomTable.h"
 
 namespace messages {
+class M0408_RoleReadyReq;
 class M0409_RoleAddressResp;
-}
+class SimpleRoomRoleInfo;
+} // namespace messages
 
 namespace standin {
 
@@ -78,6 +81,15 @@ public:
     // The start timestamp (service milliseconds) the room's "0403" carried; 0 before it.
     std::int64_t ChampionStartOf(const std::string& roomId) const;
 
+    // The friend-race and team rooms, shared with the HTTP team-room routes.
+    RoomTable& Table() { return table; }
+    // Runs on the service thread about once a millisecond, outside the service's lock; for
+    // handlers with deadlines.
+    void AddTicker(std::function<void()> ticker);
+    std::chrono::steady_clock::time_point Now() const { return now(); }
+    // Sends one frame to each member of a table room that has a session.
+    void ToRoom(const RoomTable::Room& room, const std::string& id, const std::string& data);
+
     // What a test reads back.
     std::uint64_t Received() const;               // datagrams taken off the socket and handled
     std::uint64_t SentTo(const Peer& peer) const; // datagrams put on the wire to one peer
@@ -117,11 +129,17 @@ private:
     void onRoleAddress(const Request& request);
     void onChampionEnter(const Request& request);
     void onChampionReady(const Request& request);
+    // The "0409" answer of a champion room; empty when there is no such room.
+    std::string championAddress(const std::string& roomId) const;
+    static messages::SimpleRoomRoleInfo championMember(std::int64_t roleId);
+    // "0408" of a friend-race or team room: once every member is ready each gets "0403".
+    void onTableReady(const messages::M0408_RoleReadyReq& asked, const Peer& from);
     // Sends one frame to every member's session.
     void toMembers(const std::vector<std::int64_t>& members, const std::string& id, const std::string& data);
     void queue(const Peer& to, std::string bytes, std::chrono::milliseconds hold);
     void pump(Socket& out);
     void tick();
+    void send(Socket& out);
     RoomFaults faultsOf(const Peer& peer) const;
     std::chrono::steady_clock::time_point now() const;
 
@@ -145,6 +163,8 @@ private:
     std::map<Peer, std::uint64_t> sent;
     std::map<std::int64_t, int> heartbeats;
     std::vector<std::string> receivedIds;
+    std::vector<std::function<void()>> tickers;
+    RoomTable table; // its own lock
 };
 
 } // namespace standin

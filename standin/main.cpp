@@ -19,6 +19,7 @@
 #include "standin/RoomRace.h"
 #include "standin/RoomService.h"
 #include "standin/StandinServer.h"
+#include "standin/TeamRoomRoutes.h"
 
 // Runs the stand-in servers until SIGINT or SIGTERM. The first line on stdout names the HTTP
 // address and the second the room service's, so that a script that asked for port 0 learns both.
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
         spdlog::error("standin: {}", roomService.Error());
         return 1;
     }
+    if (auto teamRooms = standin::TeamRoomRoutes::Register(*served, fixtures / "data", **roomService); !teamRooms) {
+        spdlog::error("standin: {}", teamRooms.Error());
+        return 1;
+    }
     // A champion entry races three bots over the fixture champion map's 10 km.
     auto race = standin::RoomRace::Attach(**roomService, {.distanceMetres = 10000, .timeLimitSeconds = 1800});
     race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));
@@ -93,8 +98,9 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&stopSignals, &received);
     spdlog::info("standin: stopping on signal {}", received);
+    // The team-room routes use the room service: no request may still run when it goes.
+    (*server)->Stop();
     race.reset();
     roomService->reset();
-    (*server)->Stop();
     return 0;
 }

@@ -129,6 +129,7 @@ void DataHandler::Clear() {
     gradeMatch.reset();
     championMatch.reset();
     championData = ::ChampionData();
+    roomList.Clear();
     equipData.reset();
     userStatistics.reset();
     careerData.reset();

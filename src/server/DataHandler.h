@@ -17,6 +17,7 @@
 #include "platform/core/Timers.h"
 #include "rooms/ChampionData.h"
 #include "rooms/Messages.h"
+#include "rooms/TeamRoomList.h"
 #include "server/BulletData.h"
 #include "server/CourseRecords.h"
 #include "server/CourseSettle.h"
@@ -209,6 +210,32 @@ public:
     void GetGameRoom(SuccessCallback action, ErrorCallback onError);
     ::ChampionData& ChampionData() { return championData; }
     std::int32_t UdpReady() const { return udpReady; }
+    const std::vector<TeamRoomData>& RoomList() const { return roomList.Rooms(); }
+    std::int64_t RoomListTicks() const { return roomListTicks; } // UTC ticks of the last fetch; 0: none
+    // A list fetch is allowed once this many ticks (60 s) have passed since the last one.
+    static constexpr std::int64_t ROOM_LIST_LOCK_TICKS = 600'000'000;
+    void RefreshRoomTicks() { roomListTicks = 0; }
+    // Room operations over room messages.
+    void CreateRoomChampion();
+    void CreateRoom1V1(std::int64_t friendId, std::int64_t raceId);
+    void InvitePK(std::int64_t friendId, std::int64_t raceId, const std::string& roomId);
+    void AcceptRoom1v1(const std::string& roomId, std::int64_t raceId);
+    void AcceptRoom4v4(const std::string& roomId);
+    void ExpireRoom();
+    // Room operations over HTTP. Completions run on the main loop once the reply is in; after a
+    // kick-off they never run.
+    void ExitNetGame(SuccessCallback completion = {});
+    void CreateRoom4v4(std::int64_t raceId,
+                       std::function<void(const std::string& roomId, const std::string& message)> completion);
+    // The result reaches only onGameExit.
+    void CloseRoom4v4(const std::string& roomId);
+    void GetRoomList4v4(SuccessCallback completion);
+    void JoinRoom4v4(const std::string& roomId, MessageCallback completion);
+    void StartGame4v4(SuccessCallback completion);
+    // Target 0 moves the rider to an empty seat of the other team.
+    void SwapPosition4v4(std::int64_t targetRoleId, SuccessCallback completion = {});
+    // Reports success at once and asks nothing of the server: watching is not offered.
+    void WatchGame4v4(std::int64_t roleId, const std::string& roomId, SuccessCallback completion = {});
 
 protected:
     void Awake() override;
@@ -265,6 +292,18 @@ private:
     void onSocketOpen();
     void onSocketClose();
     void onRefusePk(const Messages::M0412_RefusePkResp& message);
+    void onRoomStartListed(const Messages::M0403_RoomStartResp& message);
+    void onRoomOverListed(const Messages::M0404_RoomOverResp& message);
+    void onRoomOKListed(const Messages::M0407_RoomOkResp& message);
+    void onRoleAddressListed(const Messages::M0409_RoleAddressResp& message);
+    void onAcceptPkTimeout(const Messages::M0411_AcceptPkTimeoutResp& message);
+    void onRoomCancelListed(const Messages::M0418_RoomCancelResp& message);
+    void onRoomInfoListed(const Messages::M0419_RoomInfoResp& message);
+    void onRoomListFetched(const HubReply<std::vector<TeamRoomData>>& reply, const SuccessCallback& completion);
+    // Rejoins the current room once after every opening of the room socket.
+    Task WaitForNetwork();
+    void sendRoomMessage(const std::string& id, const google::protobuf::Message& message);
+    static nlohmann::ordered_json roomBody(const std::string& roomId);
 
     std::optional<std::vector<CourseRating>> courseData;
     std::optional<std::vector<NPCData>> npcList;
@@ -273,7 +312,9 @@ private:
     std::optional<::ChampionMatch> friendMatch;
     ::ChampionData championData;
     ::NotifiedData notifiedData;
-    std::int32_t udpReady = 0;
+    std::int32_t udpReady = 0; // 1 closed, 2 opened and not yet rejoined, 3 rejoined
+    TeamRoomList roomList;
+    std::int64_t roomListTicks = 0;
     std::optional<std::vector<::CareerData>> careerData = std::vector<::CareerData>();
     std::optional<EquipData> equipData;
     std::optional<::UserStatistics> userStatistics;

@@ -16,6 +16,7 @@
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
+#include "standin/TeamRoomRoutes.h"
 #include "standin/VersionService.h"
 
 namespace {
@@ -73,9 +74,14 @@ Standin::Standin(Options options) {
             throw std::runtime_error("the stand-in's room service did not start: " + service.Error());
         rooms = std::move(*service);
     }
+    if (!options.teamRoomRoutes.empty())
+        Require(standin::TeamRoomRoutes::Register(*server, options.teamRoomRoutes, Rooms()), "team room");
 }
 
-Standin::~Standin() = default;
+Standin::~Standin() {
+    // The team-room routes use the room service: no request may still run when it goes.
+    server->Stop();
+}
 
 standin::RoomService& Standin::Rooms() const {
     assert(rooms && "the room service runs only with Options::rooms");

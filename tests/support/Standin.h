@@ -39,7 +39,8 @@ public:
         std::filesystem::path recordedRiderRoutes{}; // needs dataRoutes for its sessions
         const standin::Clock* clock = nullptr;       // null: Clock(); another must outlive the servers
         std::uint16_t roomPort = 0;                  // advertised by version records without their own
-        bool rooms = false; // the room service on a free UDP port, advertised in roomPort's place
+        bool rooms = false;                     // the room service on a free UDP port, advertised in roomPort's place
+        std::filesystem::path teamRoomRoutes{}; // over the room service's table; needs rooms and dataRoutes
     };
 
     // A folder of the shipped fixtures ("config", "data", "login", "maker", "rides"); the whole of them when empty.
