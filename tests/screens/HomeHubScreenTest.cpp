@@ -9,6 +9,7 @@
 #include "screens/home/HomeUI.h"
 #include "server/CourseRecords.h"
 #include "standin/Envelopes.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ TEST_F(HomeHubScreenTest, ShowsTheWeeklyTotalsTheBadgeTheRedDotAndThePlanPanelFr
     // Seven characters and more show the first six, cut between whole characters.
     EXPECT_EQ(TextOf(HOME, "top/userinfo/txt_name"), "骑手小王子很...");
     EXPECT_EQ(TextOf(HOME, "top/userinfo/txt_lv"), "12");
+    RoleInfo renamed = *AccountManager::Instance()->Current();
+    renamed.userName = "Lin";
+    renamed.level = 13;
+    AccountManager::onRoleUpdate.Raise(&renamed);
+    EXPECT_EQ(TextOf(HOME, "top/userinfo/txt_name"), "Lin") << "the badge follows the account";
+    EXPECT_EQ(TextOf(HOME, "top/userinfo/txt_lv"), "13");
     EXPECT_TRUE(IsShown(HOME, "bottomUI/friends/dot")) << "the fixture rider has a friend request";
     EXPECT_TRUE(IsShown(HOME, "rightUI/courseGroup"));
     EXPECT_TRUE(CanTap(HOME, "rightUI/startCoursebtn"));
@@ -56,8 +63,10 @@ TEST_F(HomeHubScreenTest, ShowsTheWeeklyTotalsTheBadgeTheRedDotAndThePlanPanelFr
 }
 
 TEST_F(HomeHubScreenTest, AnEmptyHubLeavesTheTemplatesLabelsOffersAPlanAndTheScreenWorks) {
+    LogCapture log;
     ASSERT_NE(OpenHome(), nullptr);
     Step();
+    EXPECT_EQ(log.CountContaining("no weekly ride totals"), 1);
     EXPECT_EQ(TextOf(HOME, "leftUI/total_distancetext/DistanceText"), "0.00");
     EXPECT_EQ(TextOf(HOME, "leftUI/total_burningtext/BurningText"), "0");
     EXPECT_FALSE(IsShown(HOME, "rightUI/startCoursebtn"));
@@ -65,6 +74,16 @@ TEST_F(HomeHubScreenTest, AnEmptyHubLeavesTheTemplatesLabelsOffersAPlanAndTheScr
     EXPECT_TRUE(CanTap(HOME, "rightUI/craateCoursebtn"));
     ASSERT_TRUE(Tap(HOME, "bottomUI/setting"));
     ASSERT_TRUE(StepUntil([&] { return Screen("SettingUI") != nullptr; }, 2s));
+}
+
+TEST_F(HomeHubScreenTest, APlanCourseWithoutItsRoutePictureKeepsTheButtonsOwnWithOneLogLine) {
+    Load();
+    LogCapture log;
+    ASSERT_NE(OpenHome(), nullptr);
+    Step();
+    EXPECT_EQ(log.CountContaining("no route picture for the plan's course 1002"), 1);
+    EXPECT_EQ(UiHarness::SpriteOf(*Screen(HOME), "rightUI/startCoursebtn"), "");
+    EXPECT_TRUE(CanTap(HOME, "rightUI/startCoursebtn"));
 }
 
 TEST_F(HomeHubScreenTest, TheSettingEntryOpensItsScreenAndHomeClosesOnceItIsShown) {

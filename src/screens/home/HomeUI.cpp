@@ -88,6 +88,7 @@ void HomeUI::Awake() {
     for (Event<>* dots : {&DataHandler::onFriendDotUpdated, &DataHandler::onMyDotUpdated,
                           &DataHandler::onFriendApplyListUpdated, &DataHandler::onFriendListUpdated})
         hubEvents.Add(dots->Subscribe([this] { CheckDot(); }));
+    hubEvents.Add(AccountManager::onRoleUpdate.Subscribe([this](const RoleInfo* role) { showBadge(role); }));
 }
 
 void HomeUI::OnDestroy() {
@@ -105,7 +106,8 @@ void HomeUI::Start() {
     if (UDPClient* client = UDPClient::Instance())
         client->Run();
     showWeeklyTotals();
-    showBadge();
+    const AccountManager* accounts = AccountManager::Instance();
+    showBadge(accounts ? accounts->Current() : nullptr);
     showDots();
     ComponentExtension::SetActive(bluetooth.Get(), false);
 }
@@ -133,9 +135,10 @@ void HomeUI::wireEntries() {
         {&training, UIPath::FreeCycleUI}, {&equip, {BRANCH, "EquipmentUI"}}, {&career, UIPath::CareerUI},
         {&ranking, {BRANCH, "RankUI"}},   {&setting, {BRANCH, "SettingUI"}}, {&craateCoursebtn, UIPath::CourseTypeUI},
     };
-    for (const auto& [field, path] : ENTRIES)
-        if (Button* button = field->Get())
-            UITool::AddButtonClickLisitener(button, [this, button, path] { openEntry(button, path, false); });
+    for (const auto& entry : ENTRIES)
+        if (Button* button = entry.first->Get())
+            UITool::AddButtonClickLisitener(button,
+                                            [this, button, path = entry.second] { openEntry(button, path, false); });
     if (Button* button = friends.Get())
         UITool::AddButtonClickLisitener(button, [this, button] { openEntry(button, UIPath::FriendUI, true); });
     if (Button* button = bluetooth.Get())
@@ -259,9 +262,7 @@ void HomeUI::showWeeklyTotals() {
     SetText(BurningText, BurningLabel(burning));
 }
 
-void HomeUI::showBadge() {
-    const AccountManager* accounts = AccountManager::Instance();
-    const RoleInfo* role = accounts ? accounts->Current() : nullptr;
+void HomeUI::showBadge(const RoleInfo* role) {
     if (!role)
         return;
     SetText(nickname, TextHelpers::EllipsisAfter(role->UserName(), NAME_SHOWN));

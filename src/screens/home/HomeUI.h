@@ -17,11 +17,12 @@ class Banner;
 class Button;
 class GameObject;
 class RectTransform;
+class RoleInfo;
 class Text;
 class ViewBinder;
 struct CourseGroupData;
 namespace Configs {
-struct CourseConfig;
+class CourseConfig;
 }
 
 // The home screen ("LobbyUI" "HomeUI"), on the perspective canvas: the rider's hub between rides.
@@ -99,7 +100,7 @@ private:
     void showPlanPanel();
     void initBanner();
     void showWeeklyTotals();
-    void showBadge();
+    void showBadge(const RoleInfo* role);
     void showDots();
     void CheckDot();
 
