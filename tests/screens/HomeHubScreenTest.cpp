@@ -86,6 +86,18 @@ TEST_F(HomeHubScreenTest, APlanCourseWithoutItsRoutePictureKeepsTheButtonsOwnWit
     EXPECT_TRUE(CanTap(HOME, "rightUI/startCoursebtn"));
 }
 
+TEST_F(HomeHubScreenTest, AHeadPictureThatFailsToDownloadLeavesTheBuiltInHeadWithOneLogLine) {
+    AccountManager::Instance()->current->headIcon = server->GameApiUrl() + "/no/such/head.png";
+    LogCapture log;
+    ASSERT_NE(OpenHome(), nullptr);
+    Step();
+    ASSERT_TRUE(StepUntil([&] { return log.CountContaining("no head picture for the badge") > 0; }, 10s));
+    StepFor(0.5s);
+    EXPECT_EQ(log.CountContaining("no head picture for the badge"), 1);
+    EXPECT_NE(UiHarness::SpriteOf(*Screen(HOME), "top/userinfo/img_head").find("manhead"), std::string::npos);
+    ASSERT_TRUE(Tap(HOME, "bottomUI/setting")) << "the screen works on";
+}
+
 TEST_F(HomeHubScreenTest, TheSettingEntryOpensItsScreenAndHomeClosesOnceItIsShown) {
     ASSERT_NE(OpenHome(), nullptr);
     Step();

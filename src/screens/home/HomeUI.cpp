@@ -78,6 +78,7 @@ void HomeUI::BindFields(ViewBinder& binder) {
     for (auto [key, field] : {std::pair{"leftUI", &leftUI}, {"rightUI", &rightUI}, {"bottomUI", &bottomUI}})
         binder.Bind(key, *field);
     binder.Bind("banner", banner);
+    binder.Bind("head", head);
 }
 
 void HomeUI::Awake() {
@@ -267,6 +268,21 @@ void HomeUI::showBadge(const RoleInfo* role) {
         return;
     SetText(nickname, TextHelpers::EllipsisAfter(role->UserName(), NAME_SHOWN));
     SetText(lv, std::to_string(role->Level()));
+    // The account store's own record keeps the downloaded picture for the next arrival.
+    AccountManager* accounts = AccountManager::Instance();
+    if (accounts && accounts->current && accounts->current->RoleID() == role->RoleID())
+        accounts->current->LoadResource(Guarded(this, &HomeUI::onHead));
+}
+
+void HomeUI::onHead(std::shared_ptr<const Sprite> picture) {
+    Image* image = head.Get();
+    if (!image)
+        return;
+    if (!picture) {
+        Log::Info("HomeUI: no head picture for the badge; it keeps the template's");
+        return;
+    }
+    image->SetSprite(std::move(picture));
 }
 
 void HomeUI::showDots() {

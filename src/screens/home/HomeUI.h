@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Task.h"
+#include "platform/media/Sprite.h"
 #include "ride/CoursePlanPosition.h"
 #include "rooms/Messages.h"
 #include "ui/UIPath.h"
@@ -16,6 +18,7 @@
 class Banner;
 class Button;
 class GameObject;
+class Image;
 class RectTransform;
 class RoleInfo;
 class Text;
@@ -63,7 +66,8 @@ public:
     Ref<Text> DistanceText;
     Ref<Text> DuringText;
     Ref<Text> BurningText;
-    Ref<Text> nickname; // the rider's badge
+    Ref<Image> head; // the rider's badge
+    Ref<Text> nickname;
     Ref<Text> lv;
     Ref<RectTransform> leftUI;
     Ref<RectTransform> rightUI;
@@ -101,6 +105,7 @@ private:
     void initBanner();
     void showWeeklyTotals();
     void showBadge(const RoleInfo* role);
+    void onHead(std::shared_ptr<const Sprite> picture);
     void showDots();
     void CheckDot();
 
