@@ -185,6 +185,11 @@ Task RiderTaps::carryOut() {
         }
         Trace::Linef("rider taps: step {}: {}", i + 1, step.Describe());
     }
+    // The last tap's screen change shows in the trace before the run ends, when one comes soon.
+    bool isChanged = false;
+    Subscription opened = UIViewRoot::OnViewOpened.Subscribe([&isChanged](GameObject&) { isChanged = true; });
+    co_await WaitForRealTime(SETTLE_BOUND, [&isChanged] { return isChanged; });
+    co_await NextFrame();
     Trace::Line("rider taps: done");
     Application::Quit(0);
 }

@@ -41,6 +41,8 @@ struct RiderTap {
 class RiderTaps final : public Component {
 public:
     static constexpr int TAP_FAILED = 4;
+    // Real time the run waits after the last step for the screen it opens.
+    static constexpr std::chrono::milliseconds SETTLE_BOUND{2000};
 
     // The "taps" member of a rider file: a list of steps, each {"on", one of "tap" / "type" with
     // "text" / "drag" with "by": [dx, dy] / "choose" with "index", and an optional "seconds"};

@@ -43,6 +43,10 @@ TEST_F(RiderTapsRunTest, TapsOpenTheSettingsSwitchMusicOffGoBackAndEndTheRun) {
     EXPECT_LT(TracedAt("screen opened: LobbyUI/SettingUI"),
               TracedAt("rider taps: step 2: tap SettingUI/panel/music/musicOff"));
     EXPECT_EQ(StoredSettings()["MUSIC_VOLUME"], 0.0) << "the music switch was stored";
+    // The back tap's home screen opens before the run ends.
+    const auto back = std::find(traced.begin(), traced.end(), "rider taps: step 3: tap SettingUI/quit");
+    const auto home = std::find(back, traced.end(), "screen opened: LobbyUI/HomeUI");
+    EXPECT_LT(home, std::find(back, traced.end(), "rider taps: done"));
 }
 
 TEST_F(RiderTapsRunTest, AStepThatCannotHappenEndsTheRunNamingTheStepAndTheReason) {
