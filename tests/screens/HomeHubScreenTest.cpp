@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "HomeHubTest.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "screens/home/HomeUI.h"
 #include "server/CourseRecords.h"
@@ -155,6 +156,26 @@ TEST_F(HomeHubScreenTest, ARefusedPlanRideShowsTheServersWordsAndGivesTheStartBu
     EXPECT_EQ(PlanChecks(), 1u);
     ASSERT_TRUE(Tap(HOME, "rightUI/startCoursebtn"));
     ASSERT_TRUE(StepUntil([&] { return PlanChecks() == 2; }, 10s));
+}
+
+TEST_F(HomeHubScreenTest, APlanCheckLostInTransportOffersTheRetryDialogWithTheButtonGivenBack) {
+    Load();
+    server->Faults().Set(standin::StandinServer::GamePath("/courses/checkMyCourse"), standin::Fault::Status(503),
+                         standin::FaultRepeat::Always());
+    ASSERT_NE(OpenHome(), nullptr);
+    Step();
+    ASSERT_TRUE(Tap(HOME, "rightUI/startCoursebtn"));
+    ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") != nullptr; }, 30s));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            return std::any_of(TraceLines().begin(), TraceLines().end(), [](const std::string& line) {
+                return line.starts_with(std::string("dialog: ") + UIViewRoot::NETWORK_RETRY_MESSAGE);
+            });
+        },
+        5s));
+    GameObject* start = Screen(HOME)->FindChild("rightUI/startCoursebtn");
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->GetComponent<Button>()->IsInteractable()) << "the button is given back under the dialog";
 }
 
 TEST_F(HomeHubScreenTest, APlanCheckAnsweredAfterHomeClosedDoesNothing) {

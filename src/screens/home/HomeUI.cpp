@@ -414,8 +414,8 @@ void HomeUI::onStartCourse() {
                             Guarded(this, &HomeUI::onCourseAvailable), Guarded(this, &HomeUI::onCourseCheckFailed));
 }
 
-void HomeUI::onCourseCheckFailed(const std::string& message) {
-    Log::Warn("HomeUI: the plan ride check failed: {}", message);
+void HomeUI::onCourseCheckFailed(const std::string&) {
+    Log::Warn("HomeUI: the plan ride check failed in transport; the retry dialog opens");
     GiveBack(startCoursebtn);
     UITool::RetryHttp(Guarded(this, &HomeUI::onStartCourse), {});
 }
