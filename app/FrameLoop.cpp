@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/log/Trace.h"
 #include "shell/LaunchOptions.h"
+#include "shell/RiderTaps.h"
 #include "shell/Startup.h"
 #include "sim/SimulatedAndroid.h"
 #include "ui/ScreenSnapshot.h"
@@ -21,8 +22,8 @@ int FrameLoop::Run() {
     LaunchOptions::Current().versionServer = options.versionServer;
     LaunchOptions::Current().isDebug = options.isDebug;
     VersionInfo::SetDebugStart(options.isDebug);
-    // Rider files script the rider's legs and devices, never taps on start-up's dialogs: nobody
-    // answers those, so a run that reaches one ends there.
+    // Rider files script the rider's legs, devices and taps after the first screen, never taps on
+    // start-up's dialogs: nobody answers those, so a run that reaches one ends there.
     LaunchOptions::Current().quitWhenStartupStops = true;
     LaunchOptions::Current().quitAfterStartup = options.isExitAfterHome;
     LaunchOptions::Current().serverBound =
@@ -38,6 +39,7 @@ int FrameLoop::Run() {
         : options.network == "none" ? android::NetworkReachability::NotReachable
                                     : android::NetworkReachability::ReachableViaLocalAreaNetwork);
     sim::RiderScript script;
+    LaunchOptions::Current().taps.clear(); // a run in the same process reads its own file
     if (!options.riderFile.empty()) {
         Result<sim::RiderScript> loaded = sim::RiderScript::Load(options.riderFile);
         if (!loaded) {
@@ -45,6 +47,12 @@ int FrameLoop::Run() {
             return 2;
         }
         script = std::move(*loaded);
+        Result<std::vector<RiderTap>> taps = RiderTaps::Load(options.riderFile);
+        if (!taps) {
+            std::fprintf(stderr, "cyclegame: %s\n", taps.error().message.c_str());
+            return 2;
+        }
+        LaunchOptions::Current().taps = std::move(*taps);
     }
 
     Engine engine;

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/ui/Utf8.h"
+
 namespace TextHelpers {
 
 namespace {
@@ -49,6 +51,15 @@ std::string PercentEncode(std::string_view text) {
             encoded += fmt::format("%{:02X}", byte);
     }
     return encoded;
+}
+
+std::string EllipsisAfter(std::string_view text, std::size_t shown) {
+    std::size_t bytes = 0;
+    for (std::size_t count = 0; count < shown && bytes < text.size(); ++count)
+        bytes += Utf8::Next(text.substr(bytes)).length;
+    if (bytes >= text.size())
+        return Utf8::Sanitize(text);
+    return Utf8::Sanitize(text.substr(0, bytes)) + "...";
 }
 
 } // namespace TextHelpers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // Every byte but letters, digits and "-_.~" as %XX, upper-case hexadecimal.
 std::string PercentEncode(std::string_view text);
+
+// The first shown characters of the text followed by "..." when it has more; the cut falls
+// between whole UTF-8 characters, and a bad byte counts as one character shown as U+FFFD.
+std::string EllipsisAfter(std::string_view text, std::size_t shown);
 
 } // namespace TextHelpers

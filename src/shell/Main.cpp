@@ -41,6 +41,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/ManualLogin.h"
 #include "shell/MyApplication.h"
+#include "shell/RiderTaps.h"
 #include "shell/SceneFlow.h"
 #include "shell/ServerSelection.h"
 #include "shell/StartupBundleView.h"
@@ -175,7 +176,11 @@ Task Main::Finish::openFirstScreen() {
     if (ResourcesLoader* loader = ResourcesLoader::Instance())
         loader->SetSpeed(ResourcesLoader::IDLE_SPEED);
     Trace::Line("start-up finished: " + first.name);
-    if (LaunchOptions::Current().quitAfterStartup) {
+    if (!LaunchOptions::Current().taps.empty()) {
+        GameObject& rider = GameObject::Create("RiderTaps");
+        rider.DontDestroyOnLoad();
+        rider.AddComponent<RiderTaps>().Run(LaunchOptions::Current().taps);
+    } else if (LaunchOptions::Current().quitAfterStartup) {
         // The run shows the room connection that home starts: it waits for the room service's
         // answer, in real time as for any server, unless nothing listens there.
         constexpr std::chrono::milliseconds ROOM_WAIT{3000};

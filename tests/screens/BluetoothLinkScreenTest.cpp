@@ -9,6 +9,8 @@
 #include "devices/Tags.h"
 #include "platform/android/SendMessage.h"
 #include "platform/store/Settings.h"
+#include "platform/ui/Button.h"
+#include "screens/home/HomeUI.h"
 #include "support/LogCapture.h"
 #include "ui/ScreenSnapshot.h"
 #include "ui/UIPath.h"
@@ -23,7 +25,11 @@ TEST_F(BluetoothLinkScreenTest, TheHomeButtonOpensTheHubWhoseLaterButtonGoesBack
     StartDevices();
     ASSERT_NE(Open("LobbyUI", "HomeUI", 0), nullptr);
     Step();
-    ASSERT_TRUE(Tap("HomeUI", "top/btn_bluetooth"));
+    // Home hides its Bluetooth entry in this edition but keeps it wired; its click opens the hub.
+    EXPECT_FALSE(CanTap("HomeUI", "top/btn_bluetooth"));
+    HomeUI* home = Screen("HomeUI")->GetComponent<HomeUI>();
+    ASSERT_TRUE(home && home->bluetooth);
+    home->bluetooth->onClick.Invoke();
     ASSERT_TRUE(StepUntil([&] { return Screen("BluetoothUI") != nullptr; }, 2s));
     Step();
     // The partner host pairs the bike in this edition: the device buttons are out of reach.

@@ -1,7 +1,9 @@
+#include <chrono>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/Button.h"
 #include "rooms/UDPClient.h"
 #include "screens/home/HomeUI.h"
 #include "screens/home/NotificationManager.h"
@@ -46,13 +48,17 @@ TEST_F(HomeScreenTest, OpeningTheHomeScreenAgainKeepsTheOneNotificationService) 
     EXPECT_EQ(NotificationManager::Instance(), first);
 }
 
-TEST_F(HomeScreenTest, TheBluetoothEntryGoesInactiveWhenTapped) {
-    ASSERT_NE(Open("LobbyUI", "HomeUI", 0), nullptr);
+TEST_F(HomeScreenTest, TheBluetoothEntryIsHiddenYetWiredAndGoesInactiveWhenUsed) {
+    HomeUI* home = OpenAs<HomeUI>("LobbyUI", "HomeUI", 0);
+    ASSERT_NE(home, nullptr);
     Step();
-    ASSERT_TRUE(CanTap("HomeUI", "top/btn_bluetooth"));
-    ASSERT_TRUE(Tap("HomeUI", "top/btn_bluetooth"));
+    // This edition hides the entry; a finger cannot reach it.
     EXPECT_FALSE(IsShown("HomeUI", "top/btn_bluetooth"));
     EXPECT_FALSE(CanTap("HomeUI", "top/btn_bluetooth"));
+    ASSERT_TRUE(home->bluetooth);
+    home->bluetooth->onClick.Invoke();
+    EXPECT_FALSE(IsShown("HomeUI", "top/btn_bluetooth"));
+    EXPECT_TRUE(StepUntil([&] { return Screen("BluetoothUI") != nullptr; }, std::chrono::seconds(2)));
 }
 
 TEST_F(HomeScreenTest, ConnectingABikeAsksThePartnerHost) {

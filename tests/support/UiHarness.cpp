@@ -4,6 +4,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FingerReach.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -20,40 +21,9 @@ Camera* EventCameraOf(GameObject& object) {
     return canvas ? canvas->EventCamera() : nullptr;
 }
 
-std::string Describe(GameObject& root, std::string_view path) {
-    return "\"" + std::string(path) + "\" under \"" + root.Path() + "\"";
-}
-
-testing::AssertionResult Reachable(GameObject& root, std::string_view path, Vector2& point) {
-    GameObject* target = UiHarness::Find(root, path);
-    if (!target)
-        return testing::AssertionFailure() << "no object " << Describe(root, path);
-    if (!target->activeInHierarchy())
-        return testing::AssertionFailure() << Describe(root, path) << " is hidden";
-    if (target->IsDestroying())
-        return testing::AssertionFailure() << Describe(root, path) << " is closing";
-    if (Selectable* widget = target->GetComponent<Selectable>(); widget && !widget->IsInteractable())
-        return testing::AssertionFailure() << Describe(root, path) << " is not interactable";
-    RectTransform* rect = target->GetComponent<RectTransform>();
-    if (!rect)
-        return testing::AssertionFailure() << Describe(root, path) << " is no UI object";
-    point = ScreenSpace::RectCenterOnScreen(*rect, EventCameraOf(*target));
-    if (point.x < 0 || point.y < 0 || point.x > static_cast<float>(Screen::width()) ||
-        point.y > static_cast<float>(Screen::height()))
-        return testing::AssertionFailure()
-               << Describe(root, path) << " lies off the display at (" << point.x << ", " << point.y << ")";
-    Graphic* top = EventSystem::Raycast(point);
-    if (!top)
-        return testing::AssertionFailure() << "a touch at " << Describe(root, path) << " lands on nothing";
-    GameObject* wanted = nullptr;
-    GameObject* landed = nullptr;
-    EventSystem::FindHandler<IPointerClickHandler>(target, &wanted);
-    EventSystem::FindHandler<IPointerClickHandler>(&top->gameObject(), &landed);
-    if (!wanted)
-        return testing::AssertionFailure() << Describe(root, path) << " does not answer taps";
-    if (landed != wanted)
-        return testing::AssertionFailure()
-               << Describe(root, path) << " is covered by \"" << top->gameObject().Path() << "\"";
+testing::AssertionResult Judged(const Result<void>& done) {
+    if (!done)
+        return testing::AssertionFailure() << done.error().message;
     return testing::AssertionSuccess();
 }
 
@@ -61,54 +31,27 @@ testing::AssertionResult Reachable(GameObject& root, std::string_view path, Vect
 
 namespace UiHarness {
 
-GameObject* Find(GameObject& root, std::string_view path) {
-    if (path.empty() || path == ".")
-        return &root;
-    return root.FindChild(path);
-}
+GameObject* Find(GameObject& root, std::string_view path) { return FingerReach::Find(root, path); }
 
 testing::AssertionResult CanTap(GameObject& root, std::string_view path) {
-    Vector2 point;
-    return Reachable(root, path, point);
-}
-
-testing::AssertionResult Tap(GameObject& root, std::string_view path) {
-    Vector2 point;
-    testing::AssertionResult reachable = Reachable(root, path, point);
-    if (!reachable)
-        return reachable;
-    EventSystem::Click(point);
+    Result<Vector2> point = FingerReach::Reach(root, path);
+    if (!point)
+        return testing::AssertionFailure() << point.error().message;
     return testing::AssertionSuccess();
 }
+
+testing::AssertionResult Tap(GameObject& root, std::string_view path) { return Judged(FingerReach::Tap(root, path)); }
 
 testing::AssertionResult Type(GameObject& root, std::string_view path, const std::string& text) {
-    testing::AssertionResult tapped = Tap(root, path);
-    if (!tapped)
-        return tapped;
-    InputField* field = Find(root, path)->GetComponent<InputField>();
-    if (!field)
-        return testing::AssertionFailure() << Describe(root, path) << " is no input field";
-    if (!field->isFocused())
-        return testing::AssertionFailure() << Describe(root, path) << " did not take the focus";
-    field->InsertText(text);
-    field->DeactivateInputField();
-    return testing::AssertionSuccess();
+    return Judged(FingerReach::Type(root, path, text));
 }
 
 testing::AssertionResult Drag(GameObject& root, std::string_view path, Vector2 delta, int steps) {
-    GameObject* target = Find(root, path);
-    if (!target || !target->activeInHierarchy())
-        return testing::AssertionFailure() << "no shown object " << Describe(root, path);
-    RectTransform* rect = target->GetComponent<RectTransform>();
-    if (!rect)
-        return testing::AssertionFailure() << Describe(root, path) << " is no UI object";
-    Vector2 start = ScreenSpace::RectCenterOnScreen(*rect, EventCameraOf(*target));
-    EventSystem::PointerDown(start);
-    int count = std::max(1, steps);
-    for (int i = 1; i <= count; ++i)
-        EventSystem::PointerMove(start + delta * (static_cast<float>(i) / static_cast<float>(count)));
-    EventSystem::PointerUp(start + delta);
-    return testing::AssertionSuccess();
+    return Judged(FingerReach::Drag(root, path, delta, steps));
+}
+
+testing::AssertionResult Choose(GameObject& root, std::string_view path, int index) {
+    return Judged(FingerReach::Choose(root, path, index));
 }
 
 std::string TextOf(GameObject& root, std::string_view path) {

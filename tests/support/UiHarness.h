@@ -10,7 +10,8 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Rect.h"
 
-// Uses UI objects the way a rider's finger would. Paths are relative to a root object (a
+// Uses UI objects the way a rider's finger would (FingerReach, which the rider's scripted taps
+// share). Paths are relative to a root object (a
 // screen), "a/b/c", and reach inactive objects too, so a test can ask why something cannot
 // be tapped. Every failure says what stood in the way.
 namespace UiHarness {
@@ -27,6 +28,8 @@ testing::AssertionResult CanTap(GameObject& root, std::string_view path);
 testing::AssertionResult Type(GameObject& root, std::string_view path, const std::string& text);
 // Presses at the object's centre, moves by delta in the given number of steps and lifts.
 testing::AssertionResult Drag(GameObject& root, std::string_view path, Vector2 delta, int steps = 5);
+// Taps the drop-down open and taps its option at the index.
+testing::AssertionResult Choose(GameObject& root, std::string_view path, int index);
 
 // What the rider reads on the text label at the path (markup removed); empty when none.
 std::string TextOf(GameObject& root, std::string_view path);

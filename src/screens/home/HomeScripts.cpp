@@ -8,6 +8,8 @@
 #include "screens/home/DeviceSet.h"
 #include "screens/home/HomeRole.h"
 #include "screens/home/HomeUI.h"
+#include "screens/home/RewardUI.h"
+#include "screens/home/SettingUI.h"
 
 namespace HomeScripts {
 
@@ -19,6 +21,8 @@ void Register() {
     ScriptRegistry::Register<BluetoothLinkUI>("BluetoothLinkUI");
     ScriptRegistry::Register<BluetoothItem>("BluetoothItem");
     ScriptRegistry::Register<DeviceSet>("DeviceSet");
+    ScriptRegistry::Register<SettingUI>("SettingUI");
+    ScriptRegistry::Register<RewardUI>("RewardUI");
 }
 
 } // namespace HomeScripts

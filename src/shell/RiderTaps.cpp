@@ -1,0 +1,195 @@
+#include "shell/RiderTaps.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/Awaitables.h"
+#include "platform/core/Clocks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/log/Trace.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/Json.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FingerReach.h"
+#include "ui/UIViewRoot.h"
+
+namespace {
+
+constexpr const char* KINDS[] = {"tap", "type", "drag", "choose"};
+
+Error BadStep(std::size_t number, const std::string& why) {
+    return Error::BadData(fmt::format("taps step {}: {}", number, why));
+}
+
+Result<RiderTap> ParseStep(const nlohmann::json& step, std::size_t number) {
+    if (!step.is_object())
+        return BadStep(number, "is no object");
+    RiderTap tap;
+    int kinds = 0;
+    for (const auto& [key, value] : step.items()) {
+        if (key == "on" || key == "text") {
+            if (!value.is_string())
+                return BadStep(number, fmt::format("\"{}\" is no text", key));
+            (key == "on" ? tap.on : tap.text) = value.get<std::string>();
+        } else if (std::find(std::begin(KINDS), std::end(KINDS), key) != std::end(KINDS)) {
+            if (!value.is_string())
+                return BadStep(number, fmt::format("\"{}\" is no path", key));
+            tap.path = value.get<std::string>();
+            tap.kind = key == "tap"    ? RiderTap::Kind::Tap
+                       : key == "type" ? RiderTap::Kind::Type
+                       : key == "drag" ? RiderTap::Kind::Drag
+                                       : RiderTap::Kind::Choose;
+            ++kinds;
+        } else if (key == "by") {
+            if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+                return BadStep(number, "\"by\" is no [dx, dy]");
+            tap.by = {value[0].get<float>(), value[1].get<float>()};
+        } else if (key == "index") {
+            if (!value.is_number_integer())
+                return BadStep(number, "\"index\" is no whole number");
+            tap.index = value.get<int>();
+        } else if (key == "seconds") {
+            if (!value.is_number() || !(value.get<double>() > 0))
+                return BadStep(number, "\"seconds\" is no number above 0");
+            tap.seconds = value.get<double>();
+        } else {
+            return BadStep(number, fmt::format("has no member \"{}\"", key));
+        }
+    }
+    if (tap.on.empty())
+        return BadStep(number, "names no screen in \"on\"");
+    if (kinds != 1)
+        return BadStep(number, "needs exactly one of \"tap\", \"type\", \"drag\", \"choose\"");
+    const bool needsText = tap.kind == RiderTap::Kind::Type;
+    if (needsText != step.contains("text"))
+        return BadStep(number, needsText ? "\"type\" needs \"text\"" : "\"text\" belongs to \"type\"");
+    if ((tap.kind == RiderTap::Kind::Drag) != step.contains("by"))
+        return BadStep(number, "\"by\" goes with \"drag\" and only there");
+    if ((tap.kind == RiderTap::Kind::Choose) != step.contains("index"))
+        return BadStep(number, "\"index\" goes with \"choose\" and only there");
+    return tap;
+}
+
+GameObject* TopChildNamed(GameObject& parent, const std::string& name) {
+    std::vector<GameObject*> children = parent.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->name() == name && !(*it)->IsDestroying())
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+std::string RiderTap::Describe() const {
+    const std::string where = on + "/" + path;
+    switch (kind) {
+    case Kind::Tap: return "tap " + where;
+    case Kind::Type: return "type into " + where;
+    case Kind::Drag: return fmt::format("drag {} by ({}, {})", where, by.x, by.y);
+    case Kind::Choose: return fmt::format("choose {} of {}", index, where);
+    }
+    return where;
+}
+
+Result<std::vector<RiderTap>> RiderTaps::Parse(const nlohmann::json& taps) {
+    if (!taps.is_array())
+        return Error::BadData("taps is no list of steps");
+    std::vector<RiderTap> steps;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        Result<RiderTap> step = ParseStep(taps[i], i + 1);
+        if (!step)
+            return step.error();
+        steps.push_back(std::move(*step));
+    }
+    return steps;
+}
+
+Result<std::vector<RiderTap>> RiderTaps::Load(const std::filesystem::path& riderFile) {
+    Result<std::string> text = Files::ReadText(riderFile);
+    if (!text)
+        return text.error();
+    Result<nlohmann::json> parsed = ParseJson(*text);
+    if (!parsed)
+        return parsed.error();
+    if (!parsed->is_object() || !parsed->contains("taps"))
+        return std::vector<RiderTap>{};
+    Result<std::vector<RiderTap>> steps = Parse((*parsed)["taps"]);
+    if (!steps)
+        return Error::BadData(fmt::format("rider file {}: {}", riderFile.string(), steps.error().message));
+    return steps;
+}
+
+GameObject* RiderTaps::FindScreen(const std::string& name) {
+    UIViewRoot* root = UIViewRoot::Instance();
+    if (!root)
+        return nullptr;
+    if (GameObject* found = TopChildNamed(root->gameObject(), name))
+        return found;
+    Canvas* perspective = root->perspectiveCanvas();
+    return perspective ? TopChildNamed(perspective->gameObject(), name) : nullptr;
+}
+
+void RiderTaps::Run(std::vector<RiderTap> steps) {
+    taps = std::move(steps);
+    StartCoroutine(carryOut());
+}
+
+Result<void> RiderTaps::attempt(const RiderTap& step) {
+    GameObject* screen = FindScreen(step.on);
+    if (!screen)
+        return Error::NotFound("the screen " + step.on + " is not open");
+    // A screen made this frame starts in the next one: until then its buttons are not wired.
+    const std::uint64_t frame = Engine::Current().FrameCount();
+    if (seenScreen.Get() != screen) {
+        seenScreen = Ref<GameObject>(screen);
+        seenFrame = frame;
+    }
+    if (seenFrame == frame)
+        return Error::NotFound("the screen " + step.on + " is still opening");
+    switch (step.kind) {
+    case RiderTap::Kind::Tap: return FingerReach::Tap(*screen, step.path);
+    case RiderTap::Kind::Type: return FingerReach::Type(*screen, step.path, step.text);
+    case RiderTap::Kind::Drag: {
+        // A drag starts where a finger can touch the element.
+        Result<Vector2> reached = FingerReach::Reach(*screen, step.path);
+        if (!reached)
+            return reached.error();
+        return FingerReach::Drag(*screen, step.path, step.by);
+    }
+    case RiderTap::Kind::Choose: return FingerReach::Choose(*screen, step.path, step.index);
+    }
+    return Error::Failed("unknown step");
+}
+
+Task RiderTaps::carryOut() {
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        const RiderTap step = taps[i];
+        const auto due = Clocks::RealNow() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(step.seconds));
+        // Each look comes a frame later, once a screen opened in the frame before has started.
+        co_await NextFrame();
+        Result<void> done = attempt(step);
+        while (!done && Clocks::RealNow() < due) {
+            co_await NextFrame();
+            done = attempt(step);
+        }
+        if (!done) {
+            Trace::Linef("rider taps: step {} ({}) failed: {}", i + 1, step.Describe(), done.error().message);
+            Log::Error("rider taps: step {} failed", i + 1);
+            Application::Quit(TAP_FAILED);
+            co_return;
+        }
+        Trace::Linef("rider taps: step {}: {}", i + 1, step.Describe());
+    }
+    // The last tap's screen change shows in the trace before the run ends, when one comes soon.
+    bool isChanged = false;
+    Subscription opened = UIViewRoot::OnViewOpened.Subscribe([&isChanged](GameObject&) { isChanged = true; });
+    co_await WaitForRealTime(SETTLE_BOUND, [&isChanged] { return isChanged; });
+    co_await NextFrame();
+    Trace::Line("rider taps: done");
+    Application::Quit(0);
+}

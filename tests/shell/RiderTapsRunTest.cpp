@@ -1,0 +1,120 @@
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AppRunTest.h"
+#include "shell/RiderTaps.h"
+
+namespace {
+
+class RiderTapsRunTest : public AppRunTest {
+protected:
+    // A rider file holding only these taps; its path.
+    std::string RiderFile(const nlohmann::json& taps) {
+        const std::filesystem::path file = data.Path() / ("rider-" + std::to_string(++riders) + ".json");
+        std::ofstream(file) << nlohmann::json{{"taps", taps}}.dump();
+        return file.string();
+    }
+    // The settings file the last run wrote.
+    nlohmann::json StoredSettings() const {
+        std::ifstream file(data.Path() / std::to_string(runs) / "settings.json");
+        return nlohmann::json::parse(file, nullptr, false);
+    }
+    std::size_t TracedAt(const std::string& line) const {
+        return static_cast<std::size_t>(std::find(traced.begin(), traced.end(), line) - traced.begin());
+    }
+    int riders = 0;
+};
+
+TEST_F(RiderTapsRunTest, TapsOpenTheSettingsSwitchMusicOffGoBackAndEndTheRun) {
+    const std::string rider = RiderFile(nlohmann::json::array({
+        {{"on", "HomeUI"}, {"tap", "bottomUI/setting"}},
+        {{"on", "SettingUI"}, {"tap", "panel/music/musicOff"}},
+        {{"on", "SettingUI"}, {"tap", "quit"}},
+    }));
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
+    EXPECT_TRUE(IsTraced("rider taps: step 1: tap HomeUI/bottomUI/setting"));
+    EXPECT_TRUE(IsTraced("rider taps: step 3: tap SettingUI/quit"));
+    EXPECT_TRUE(IsTraced("rider taps: done"));
+    EXPECT_LT(TracedAt("start-up finished: HomeUI"), TracedAt("rider taps: step 1: tap HomeUI/bottomUI/setting"));
+    EXPECT_LT(TracedAt("screen opened: LobbyUI/SettingUI"),
+              TracedAt("rider taps: step 2: tap SettingUI/panel/music/musicOff"));
+    EXPECT_EQ(StoredSettings()["MUSIC_VOLUME"], 0.0) << "the music switch was stored";
+    // The back tap's home screen opens before the run ends.
+    const auto back = std::find(traced.begin(), traced.end(), "rider taps: step 3: tap SettingUI/quit");
+    const auto home = std::find(back, traced.end(), "screen opened: LobbyUI/HomeUI");
+    EXPECT_LT(home, std::find(back, traced.end(), "rider taps: done"));
+}
+
+TEST_F(RiderTapsRunTest, AStepThatCannotHappenEndsTheRunNamingTheStepAndTheReason) {
+    struct Case {
+        const char* what;
+        nlohmann::json step;
+        const char* traced;
+    };
+    const Case CASES[] = {
+        {"a hidden button",
+         {{"on", "HomeUI"}, {"tap", "top/btn_bluetooth"}, {"seconds", 1}},
+         "rider taps: step 1 (tap HomeUI/top/btn_bluetooth) failed: \"top/btn_bluetooth\" under "},
+        {"a screen that never opens",
+         {{"on", "NoSuchUI"}, {"tap", "button"}, {"seconds", 1}},
+         "rider taps: step 1 (tap NoSuchUI/button) failed: the screen NoSuchUI is not open"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        const std::string rider = RiderFile(nlohmann::json::array({c.step}));
+        EXPECT_EQ(Run(server->BaseUrl(), {"--rider", rider}), RiderTaps::TAP_FAILED) << AllShown();
+        EXPECT_TRUE(std::any_of(traced.begin(), traced.end(),
+                                [&](const std::string& line) { return line.starts_with(c.traced); }));
+        EXPECT_FALSE(IsTraced("rider taps: done"));
+    }
+    EXPECT_TRUE(std::any_of(traced.begin(), traced.end(),
+                            [](const std::string& line) { return line.ends_with("is not open"); }));
+}
+
+TEST_F(RiderTapsRunTest, ARiderFileWithAMalformedStepIsRefusedBeforeTheRunStarts) {
+    const std::string rider = RiderFile(nlohmann::json::array({{{"on", "HomeUI"}, {"tapp", "bottomUI/setting"}}}));
+    EXPECT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 2);
+    EXPECT_FALSE(IsTraced("start-up finished: HomeUI"));
+}
+
+TEST(RiderTapsParseTest, RefusesStepsAFingerCouldNotMakeNamingTheStepAndMember) {
+    struct Case {
+        const char* what;
+        nlohmann::json taps;
+        const char* message;
+    };
+    const Case CASES[] = {
+        {"no list", nlohmann::json::object(), "taps is no list of steps"},
+        {"unknown member", nlohmann::json::array({{{"on", "A"}, {"tap", "b"}, {"wait", 1}}}),
+         "taps step 1: has no member \"wait\""},
+        {"two kinds", nlohmann::json::array({{{"on", "A"}, {"tap", "b"}, {"drag", "b"}, {"by", {1, 2}}}}),
+         "taps step 1: needs exactly one of"},
+        {"no screen", nlohmann::json::array({{{"tap", "b"}}}), "taps step 1: names no screen"},
+        {"type without text", nlohmann::json::array({{{"on", "A"}, {"type", "b"}}}), "taps step 1: \"type\" needs"},
+        {"a bad second step",
+         nlohmann::json::array({{{"on", "A"}, {"tap", "b"}}, {{"on", "A"}, {"choose", "c"}, {"index", "one"}}}),
+         "taps step 2: \"index\" is no whole number"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        Result<std::vector<RiderTap>> parsed = RiderTaps::Parse(c.taps);
+        ASSERT_FALSE(parsed);
+        EXPECT_TRUE(parsed.error().message.starts_with(c.message)) << parsed.error().message;
+    }
+    Result<std::vector<RiderTap>> good =
+        RiderTaps::Parse(nlohmann::json::array({{{"on", "A"}, {"type", "f"}, {"text", "hi"}},
+                                                {{"on", "A"}, {"drag", "d"}, {"by", {0, -300}}},
+                                                {{"on", "A"}, {"choose", "c"}, {"index", 2}, {"seconds", 5}}}));
+    ASSERT_TRUE(good) << good.error().message;
+    ASSERT_EQ(good->size(), 3u);
+    EXPECT_EQ((*good)[0].Describe(), "type into A/f");
+    EXPECT_EQ((*good)[1].by.y, -300);
+    EXPECT_EQ((*good)[2].index, 2);
+    EXPECT_EQ((*good)[2].seconds, 5);
+}
+
+} // namespace
