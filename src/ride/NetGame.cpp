@@ -115,6 +115,8 @@ void NetGame::LoadGameData(std::int64_t id) {
 void NetGame::QuitGame() {
     // The room is left over HTTP by the data hub, whose answer comes back as onGameExit.
     Log::Info("NetGame: leaving the playing room {}", gameID);
+    if (DataHandler* hub = DataHandler::Instance())
+        hub->ExitNetGame();
 }
 
 void NetGame::onInit() {

@@ -338,9 +338,9 @@ void HomeUI::CheckTask() {
 void HomeUI::onConnectTask() { WexoSDK::Connect(); }
 
 void HomeUI::onRefuseResume() {
-    // The room is left through the data hub's room operations; this edition's hub has none yet,
-    // so the stale room stays until the server drops it.
     Log::Info("HomeUI: the rider declined to resume the room race");
+    if (DataHandler* hub = DataHandler::Instance())
+        hub->ExitNetGame();
     CheckTask();
 }
 
