@@ -33,8 +33,9 @@ void CourseGroupUI::BindFields(ViewBinder& binder) {
     coach.BindFields(binder);
 }
 
-void CourseGroupUI::Start() {
-    InnerUITemplate::Start();
+void CourseGroupUI::Awake() {
+    InnerUITemplate::Awake();
+    // Wired at creation, so the buttons work from the frame the screen appears in.
     UITool::AddButtonClickLisitener(btn_start.Get(), Guarded(this, &CourseGroupUI::onStart));
     if (Dropdown* dropdown = coach.CurrentPilot.Get())
         dropdown->onValueChanged.AddListener(Guarded(this, &CourseGroupUI::offPilotDrop));
@@ -43,6 +44,10 @@ void CourseGroupUI::Start() {
     });
     UITool::AddButtonClickLisitener(btn_report.Get(),
                                     [this] { LoadView(UIPath::CourseReportUI, UIPath::CourseGroupUI, false, -1); });
+}
+
+void CourseGroupUI::Start() {
+    InnerUITemplate::Start();
     if (std::optional<CoursePlanDay> next = CourseGroupUIData::GetCurrentCourseData();
         next && CoachChoice::HasPilots(next->course)) {
         coach.SetShown(true);

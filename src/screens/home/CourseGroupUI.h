@@ -47,6 +47,7 @@ public:
     void onDeleteCourseGroup(bool success, const std::string& message);
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -64,7 +64,8 @@ std::optional<CoursePlanDay> CourseGroupUIData::GetCurrentCourseData() {
     std::vector<const CourseData*> days;
     for (const CourseData& day : plan->courseModel)
         days.push_back(&day);
-    std::stable_sort(days.begin(), days.end(), [](const CourseData* a, const CourseData* b) { return a->day < b->day; });
+    std::stable_sort(days.begin(), days.end(),
+                     [](const CourseData* a, const CourseData* b) { return a->day < b->day; });
     for (const CourseData* day : days)
         for (const CourseRouteData& route : day->route)
             if (!route.haveNotPlay)

@@ -33,12 +33,12 @@ void CoursePickerUI::Awake() {
     InnerUITemplate::Awake();
     subscriptions.Add(UnitItem::onSelected.Subscribe(Guarded(this, &CoursePickerUI::onUnitSelected)));
     subscriptions.Add(GameItem::onSelected.Subscribe(Guarded(this, &CoursePickerUI::onGameSelected)));
+    UITool::AddButtonClickLisitener(btn_start.Get(), Guarded(this, &CoursePickerUI::onEnter));
 }
 
 void CoursePickerUI::Start() {
     InnerUITemplate::Start();
     subscriptions.Add(DownloadList::onProgress.Subscribe(Guarded(this, &CoursePickerUI::OnProgress)));
-    UITool::AddButtonClickLisitener(btn_start.Get(), Guarded(this, &CoursePickerUI::onEnter));
     ComponentExtension::Deactive(btn_start.Get());
     if (ScrollView* units = sv_unit.Get()) {
         const int count = units->DataSet ? units->DataSet->Count() : 0;

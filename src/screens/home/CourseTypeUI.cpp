@@ -18,9 +18,13 @@ void CourseTypeUI::BindFields(ViewBinder& binder) {
     binder.Bind("sv_courseType", sv_courseType);
 }
 
+void CourseTypeUI::Awake() {
+    InnerUITemplate::Awake();
+    UITool::AddButtonClickLisitener(btn_report.Get(), [this] { LoadView(UIPath::CourseReportUI, false, -1); });
+}
+
 void CourseTypeUI::Start() {
     InnerUITemplate::Start();
-    UITool::AddButtonClickLisitener(btn_report.Get(), [this] { LoadView(UIPath::CourseReportUI, false, -1); });
     if (CourseGroupUIData* store = CourseGroupUIData::Instance())
         storeWatch.Add(store->onTypeItemClick.Subscribe(Guarded(this, &CourseTypeUI::onTypeItemClick)));
     ConfigManager* configs = ConfigManager::Instance();

@@ -18,6 +18,7 @@ public:
     void onTypeItemClick();
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnDisable() override;
 

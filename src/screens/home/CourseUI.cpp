@@ -23,12 +23,17 @@ void CourseUI::BindFields(ViewBinder& binder) {
     binder.Bind("img_courseDifficulty", img_courseDifficulty);
 }
 
-void CourseUI::Start() {
-    InnerUITemplate::Start();
-    // Each opens its screen and closes this one once that one exists.
+void CourseUI::Awake() {
+    InnerUITemplate::Awake();
+    // Wired at creation, so the buttons work from the frame the screen appears in. Each opens its
+    // screen and closes this one once that one exists.
     UITool::AddButtonClickLisitener(btn_unit.Get(), [this] { LoadView(UIPath::UnitUI, UIPath::CourseUI, true); });
     UITool::AddButtonClickLisitener(btn_courseGroup.Get(), [this] { LoadView(UIPath::CourseGroupUI, true); });
     UITool::AddButtonClickLisitener(btn_creatMyCourse.Get(), [this] { LoadView(UIPath::CourseTypeUI, true); });
+}
+
+void CourseUI::Start() {
+    InnerUITemplate::Start();
     UpdateDisplay();
 }
 

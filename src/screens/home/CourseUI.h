@@ -27,5 +27,6 @@ public:
     void UpdateDisplay();
 
 protected:
+    void Awake() override;
     void Start() override;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/core/Guarded.h"
 #include "screens/home/FreeCycleUI.h"
-#include "screens/home/ListIndex.h"
 #include "screens/home/UnitUI.h"
 #include "server/ConfigManager.h"
 #include "server/PathConfig.h"
@@ -39,13 +38,11 @@ int GameSet::Count() const { return static_cast<int>(gameList().size()); }
 
 std::any GameSet::GetData(int idx, bool loop) const {
     std::vector<const Configs::GameConfig*> all = gameList();
-    std::optional<int> at = ResolveListIndex(idx, loop, static_cast<int>(all.size()));
+    std::optional<int> at = Wrap(idx, loop);
     if (!at)
         return {};
     return all[static_cast<std::size_t>(*at)];
 }
-
-int GameSet::GetID(int idx, bool loop) const { return ResolveListIndex(idx, loop, Count()).value_or(0); }
 
 std::string GameSet::GetName(int idx, bool loop) const {
     std::any found = GetData(idx, loop);

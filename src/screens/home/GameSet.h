@@ -7,7 +7,7 @@
 
 #include "base/GameType.h"
 #include "platform/core/Event.h"
-#include "ui/IDataSet.h"
+#include "ui/DataSet.h"
 
 namespace Configs {
 class GameConfig;
@@ -16,8 +16,8 @@ class UnitConfig;
 
 // The course list's source: the games of the unit that the course list or the free-ride picker
 // last announced (champion maps for the room races). Items are `const Configs::GameConfig*`,
-// valid for the call only.
-class GameSet final : public IDataSet {
+// valid for the call only; the inherited list stays empty.
+class GameSet final : public DataSet<const Configs::GameConfig*> {
 public:
     GameType gameType = GameType::Unknown;
     std::int32_t unitID = 0;
@@ -25,7 +25,6 @@ public:
     std::vector<const Configs::GameConfig*> gameList() const;
 
     std::any GetData(int idx, bool loop) const override;
-    int GetID(int idx, bool loop) const override;
     std::string GetName(int idx, bool loop) const override;
     int GetIndex(const std::any& val) const override;
     int Count() const override;

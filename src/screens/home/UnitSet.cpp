@@ -1,7 +1,6 @@
 #include "screens/home/UnitSet.h"
 
 #include "platform/ui/ViewBinder.h"
-#include "screens/home/ListIndex.h"
 #include "server/ConfigManager.h"
 
 std::vector<const Configs::UnitConfig*> UnitSet::units() const {
@@ -16,13 +15,11 @@ int UnitSet::Count() const { return static_cast<int>(units().size()); }
 
 std::any UnitSet::GetData(int idx, bool loop) const {
     std::vector<const Configs::UnitConfig*> all = units();
-    std::optional<int> at = ResolveListIndex(idx, loop, static_cast<int>(all.size()));
+    std::optional<int> at = Wrap(idx, loop);
     if (!at)
         return {};
     return all[static_cast<std::size_t>(*at)];
 }
-
-int UnitSet::GetID(int idx, bool loop) const { return ResolveListIndex(idx, loop, Count()).value_or(0); }
 
 std::string UnitSet::GetName(int idx, bool loop) const {
     std::any found = GetData(idx, loop);
