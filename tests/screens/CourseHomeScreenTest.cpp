@@ -7,7 +7,6 @@
 #include "screens/home/CourseGroupUIData.h"
 #include "screens/home/GameItem.h"
 #include "server/PathConfig.h"
-#include "standin/RiderRecords.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -19,12 +18,6 @@ class CourseHomeScreenTest : public CourseScreensTest {
 protected:
     CourseHomeScreenTest() { CourseGroupUIData::Initialize(); }
 
-    void StorePlan(const json& plan) {
-        ASSERT_TRUE(standin::RiderRecords(server->Data()).Put("courseGroup", ROLE_ID, plan));
-        bool isFetched = false;
-        DataHandler::Instance()->GetMyCourseGroup([&](bool) { isFetched = true; }, {});
-        ASSERT_TRUE(StepUntil([&] { return isFetched; }, WAIT));
-    }
     static json PlanOf(const std::string& name, json days) {
         return {{"courseName", name}, {"createdAt", "2024-04-20"}, {"degree", 0.25},
                 {"remainTime", 6},    {"roleId", ROLE_ID},         {"courseModel", std::move(days)}};

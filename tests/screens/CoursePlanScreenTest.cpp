@@ -16,7 +16,6 @@
 #include "screens/home/NotificationManager.h"
 #include "screens/home/PlanCalendar.h"
 #include "standin/Envelopes.h"
-#include "standin/RiderRecords.h"
 #include "support/EventRecorder.h"
 #include "support/LogCapture.h"
 #include "ui/LoadUI.h"
@@ -34,13 +33,6 @@ protected:
         CourseGroupUIData::Initialize();
     }
 
-    // Stores the plan as the rider's on the server and has the data hub fetch it.
-    void StorePlan(const json& plan) {
-        ASSERT_TRUE(standin::RiderRecords(server->Data()).Put("courseGroup", ROLE_ID, plan));
-        bool isFetched = false;
-        DataHandler::Instance()->GetMyCourseGroup([&](bool) { isFetched = true; }, {});
-        ASSERT_TRUE(StepUntil([&] { return isFetched; }, WAIT));
-    }
     testing::AssertionResult OpenPlan() {
         if (!Open("LobbyUI", "CourseGroupUI"))
             return testing::AssertionFailure() << "no plan screen";

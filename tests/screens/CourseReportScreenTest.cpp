@@ -12,7 +12,6 @@
 #include "screens/home/CourseReportItem.h"
 #include "screens/home/DayCourseItem.h"
 #include "screens/home/HomeCourseGroupUI.h"
-#include "standin/RiderRecords.h"
 
 namespace {
 
@@ -23,12 +22,6 @@ class CourseReportScreenTest : public CourseScreensTest {
 protected:
     CourseReportScreenTest() { CourseGroupUIData::Initialize(); }
 
-    void StoreReports(const json& reports) {
-        ASSERT_TRUE(standin::RiderRecords(server->Data()).Put("courseReports", ROLE_ID, reports));
-        bool isFetched = false;
-        DataHandler::Instance()->GetCourseReport([&](bool) { isFetched = true; }, {});
-        ASSERT_TRUE(StepUntil([&] { return isFetched; }, WAIT));
-    }
     testing::AssertionResult OpenReports(std::size_t bars) {
         if (!Open("LobbyUI", "CourseReportUI"))
             return testing::AssertionFailure() << "no report screen";
@@ -62,7 +55,7 @@ const json REPORTS = {
      {"list", json::array()}}};
 
 TEST_F(CourseReportScreenTest, ShowsTheFirstReportWithItsCalorieBarsAndSwitchesOnATap) {
-    StoreReports(REPORTS);
+    StoreRecord("courseReports", REPORTS);
     ASSERT_TRUE(OpenReports(2));
     EXPECT_EQ(TextOf("CourseReportUI", "detail/txt_courseType"), "燃脂");
     EXPECT_EQ(UiHarness::ColorOf(*Screen("CourseReportUI"), "detail/txt_courseType").g, 189 / 255.0f);
@@ -105,7 +98,7 @@ TEST_F(CourseReportScreenTest, ShowsTheFirstReportWithItsCalorieBarsAndSwitchesO
 }
 
 TEST_F(CourseReportScreenTest, WithoutReportsItSaysSoAndItsBackOnlyCloses) {
-    StoreReports(json::array());
+    StoreRecord("courseReports", json::array());
     ASSERT_TRUE(Open("LobbyUI", "CourseReportUI"));
     Step();
     EXPECT_TRUE(IsShown("CourseReportUI", "txt_tip"));

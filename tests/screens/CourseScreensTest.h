@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "../ride/FreeRideTest.h"
 #include "loading/DownloadList.h"
 #include "loading/ResourceManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
+#include "standin/RiderRecords.h"
 #include "support/UiHarness.h"
 
 // The course screens as the rider meets them: the free-ride set-up (scene flow, the stand-in's
@@ -31,6 +34,20 @@ protected:
         DataHandler::Instance()->LoadData([&] { isLoaded = true; }, [&](const std::string&) { isLoaded = true; });
         EXPECT_TRUE(StepUntil([&] { return isLoaded; }, WAIT));
     }
+
+    // Stores the record as the rider's on the server ("courseGroup", "courseReports") and has the
+    // data hub fetch it again.
+    void StoreRecord(const std::string& kind, const nlohmann::ordered_json& record) {
+        ASSERT_TRUE(standin::RiderRecords(server->Data()).Put(kind, ROLE_ID, record));
+        bool isFetched = false;
+        auto fetched = [&](bool) { isFetched = true; };
+        if (kind == "courseReports")
+            DataHandler::Instance()->GetCourseReport(fetched, {});
+        else
+            DataHandler::Instance()->GetMyCourseGroup(fetched, {});
+        ASSERT_TRUE(StepUntil([&] { return isFetched; }, WAIT));
+    }
+    void StorePlan(const nlohmann::ordered_json& plan) { StoreRecord("courseGroup", plan); }
 
     // The partner host reports the bike gone, so no cadence source is connected.
     testing::AssertionResult UnlinkBike() {
