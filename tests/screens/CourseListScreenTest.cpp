@@ -157,6 +157,36 @@ TEST_F(CourseListScreenTest, ACourseIsLockedUntilItsRequiredCourseHasAGrade) {
     }
 }
 
+TEST_F(CourseListScreenTest, RowsShowRecommendationsAfterTheLastSGradeAndTheLiveCourseUnitsOwnSprites) {
+    ConfigManager::Instance()->getUnit(2)->name = UnitItem::REAL_COURSE;
+    ASSERT_TRUE(OpenCourseList());
+    // The rider's grades: route 101 "S", route 102 "B"; so routes 102 and 103 are recommended.
+    struct Case {
+        int row;
+        bool isRecommended;
+        bool hasGrade;
+    };
+    for (Case c : {Case{0, false, true}, Case{1, true, true}, Case{2, true, false}}) {
+        SCOPED_TRACE(c.row);
+        for (GameItem* row : Rows<GameItem>("UnitUI", "sv_course"))
+            if (row->virtualIndex == c.row) {
+                EXPECT_EQ(UiHarness::IsShown(row->gameObject(), "frame/recommend"), c.isRecommended);
+                EXPECT_EQ(UiHarness::IsShown(row->gameObject(), "frame/comment"), c.hasGrade);
+            }
+    }
+    auto spriteOf = [&](int index) {
+        for (UnitItem* row : Rows<UnitItem>("UnitUI", "sv_unit"))
+            if (row->virtualIndex == index)
+                return UiHarness::SpriteOf(row->gameObject(), "");
+        return std::string("no row");
+    };
+    EXPECT_EQ(spriteOf(0), "unit_normal_on");
+    EXPECT_EQ(spriteOf(1), "unit_real_off");
+    ASSERT_TRUE(TapRow<UnitItem>("UnitUI", "sv_unit", 1));
+    EXPECT_EQ(spriteOf(0), "unit_normal_off");
+    EXPECT_EQ(spriteOf(1), "unit_real_on");
+}
+
 TEST_F(CourseListScreenTest, AUnitWithoutCoursesShowsAnEmptyListWithOneLogLine) {
     ConfigManager::Instance()->getUnit(5)->courseIds.clear(); // 合作伙伴专区
     LogCapture log;
