@@ -69,15 +69,15 @@ bool IsDone(const CourseData& day) {
 std::int64_t ToUnixMilliseconds(LocalTime local) {
     const year_month_day date(floor<days>(local));
     const hh_mm_ss clock(local - floor<days>(local));
-    std::tm parts{};
-    parts.tm_year = static_cast<int>(date.year()) - 1900;
-    parts.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
-    parts.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
-    parts.tm_hour = static_cast<int>(clock.hours().count());
-    parts.tm_min = static_cast<int>(clock.minutes().count());
-    parts.tm_sec = static_cast<int>(clock.seconds().count());
-    parts.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&parts)) * 1000;
+    std::tm fields{};
+    fields.tm_year = static_cast<int>(date.year()) - 1900;
+    fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    fields.tm_hour = static_cast<int>(clock.hours().count());
+    fields.tm_min = static_cast<int>(clock.minutes().count());
+    fields.tm_sec = static_cast<int>(clock.seconds().count());
+    fields.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&fields)) * 1000;
 }
 
 std::vector<std::int64_t> ReminderTimes(const CourseGroupData& plan, std::int64_t nowUnixMs) {

@@ -10,7 +10,7 @@ class ViewBinder;
 struct CourseRouteData;
 
 // One ride slot of a plan day row: the course's name, time, minimap and stars, and whether the
-// ride is done or the next one. Part of the day row's template.
+// ride is done or the next one. Made with the day row, from its template.
 class RouteItem final : public Component {
 public:
     Ref<Text> txt_courseName;
