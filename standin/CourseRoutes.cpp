@@ -10,6 +10,7 @@
 #include "standin/Database.h"
 #include "standin/Envelopes.h"
 #include "standin/JsonInput.h"
+#include "standin/PlanComposer.h"
 #include "standin/RiderRecords.h"
 #include "standin/StandinServer.h"
 
@@ -141,7 +142,7 @@ MotionData CheckPlanRide(RiderRecords& records, const ApiRequest& request) {
 
 } // namespace
 
-Outcome<Done> CourseRoutes::Register(StandinServer& server, const std::filesystem::path&) {
+Outcome<Done> CourseRoutes::Register(StandinServer& server, const std::filesystem::path& folder) {
     if (Outcome<Done> schema = server.Data().Script(
             "CREATE TABLE IF NOT EXISTS course_settles (roleId INTEGER, ticks INTEGER, path INTEGER, comment TEXT,"
             " body TEXT, PRIMARY KEY (roleId, ticks));");
@@ -155,7 +156,7 @@ Outcome<Done> CourseRoutes::Register(StandinServer& server, const std::filesyste
             [records](const ApiRequest& request) { return Settle(*records, request, Upload::Plan); });
     api.Add("POST", "/courses/checkMyCourse",
             [records](const ApiRequest& request) { return CheckPlanRide(*records, request); });
-    return Done{};
+    return PlanComposer::Register(server, folder, records);
 }
 
 Outcome<std::vector<nlohmann::ordered_json>> CourseRoutes::Uploads(StandinServer& server, std::int64_t roleId) {

@@ -5,11 +5,32 @@
 #include "screens/home/BluetoothLinkUI.h"
 #include "screens/home/BluetoothUI.h"
 #include "screens/home/ChangeSexUI.h"
+#include "screens/home/CourseDifficultyItem.h"
+#include "screens/home/CourseDifficultyUI.h"
+#include "screens/home/CourseGroupAnimationUI.h"
+#include "screens/home/CourseGroupItem.h"
+#include "screens/home/CourseGroupUI.h"
+#include "screens/home/CourseReportChartItem.h"
+#include "screens/home/CourseReportItem.h"
+#include "screens/home/CourseReportUI.h"
+#include "screens/home/CourseTypeItem.h"
+#include "screens/home/CourseTypeUI.h"
+#include "screens/home/CourseUI.h"
+#include "screens/home/DayCourseItem.h"
 #include "screens/home/DeviceSet.h"
+#include "screens/home/FreeCycleUI.h"
+#include "screens/home/GameItem.h"
+#include "screens/home/GameSet.h"
+#include "screens/home/HomeCourseGroupUI.h"
 #include "screens/home/HomeRole.h"
 #include "screens/home/HomeUI.h"
+#include "screens/home/PositionSet.h"
 #include "screens/home/RewardUI.h"
+#include "screens/home/RouteItem.h"
 #include "screens/home/SettingUI.h"
+#include "screens/home/UnitItem.h"
+#include "screens/home/UnitSet.h"
+#include "screens/home/UnitUI.h"
 
 namespace HomeScripts {
 
@@ -23,6 +44,27 @@ void Register() {
     ScriptRegistry::Register<DeviceSet>("DeviceSet");
     ScriptRegistry::Register<SettingUI>("SettingUI");
     ScriptRegistry::Register<RewardUI>("RewardUI");
+    ScriptRegistry::Register<CourseUI>("CourseUI");
+    ScriptRegistry::Register<UnitUI>("UnitUI");
+    ScriptRegistry::Register<FreeCycleUI>("FreeCycleUI");
+    ScriptRegistry::Register<UnitSet>("UnitSet");
+    ScriptRegistry::Register<GameSet>("GameSet");
+    ScriptRegistry::Register<UnitItem>("UnitItem");
+    ScriptRegistry::Register<GameItem>("GameItem");
+    ScriptRegistry::Register<CourseTypeUI>("CourseTypeUI");
+    ScriptRegistry::Register<CourseTypeItem>("CourseTypeItem");
+    ScriptRegistry::Register<CourseDifficultyUI>("CourseDifficultyUI");
+    ScriptRegistry::Register<CourseDifficultyItem>("CourseDifficultyItem");
+    ScriptRegistry::Register<CourseGroupAnimationUI>("CourseGroupAnimationUI");
+    ScriptRegistry::Register<CourseGroupUI>("CourseGroupUI");
+    ScriptRegistry::Register<CourseGroupItem>("CourseGroupItem");
+    ScriptRegistry::Register<RouteItem>("RouteItem");
+    ScriptRegistry::Register<CourseReportUI>("CourseReportUI");
+    ScriptRegistry::Register<CourseReportItem>("CourseReportItem");
+    ScriptRegistry::Register<CourseReportChartItem>("CourseReportChartItem");
+    ScriptRegistry::Register<HomeCourseGroupUI>("HomeCourseGroupUI");
+    ScriptRegistry::Register<DayCourseItem>("DayCourseItem");
+    ScriptRegistry::Register<PositionSet>("PositionSet");
 }
 
 } // namespace HomeScripts

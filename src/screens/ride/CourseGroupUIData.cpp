@@ -1,1 +1,0 @@
-#include "screens/ride/CourseGroupUIData.h"
