@@ -22,21 +22,6 @@
 #include "ui/ConfirmUI.h"
 #include "ui/UIViewRoot.h"
 
-namespace {
-
-// Equipment categories of the computer riders' outfits and bikes.
-constexpr std::int32_t MALE_OUTFITS = 5;
-constexpr std::int32_t FEMALE_OUTFITS = 11;
-constexpr std::int32_t BIKES = 1;
-
-// A random entry; "0" for an empty list, so a thin table still gives a rider.
-std::string PickOne(const std::vector<std::string>& ids) {
-    return ids.empty() ? std::string("0")
-                       : ids[static_cast<std::size_t>(Random::Range(0, static_cast<int>(ids.size())))];
-}
-
-} // namespace
-
 std::string CourseGame::GradeOf(float rate) {
     static constexpr std::pair<float, const char*> SCALE[] = {
         {0.98f, "SSS+"}, {0.95f, "SSS"}, {0.90f, "SS+"}, {0.85f, "SS"}, {0.80f, "S+"}, {0.75f, "S"},
@@ -151,12 +136,8 @@ void CourseGame::onInit() {
     SetEnabled(true);
     courseStep = coachStep = -1;
     GameController* controller = GameController::Instance();
-    if (!controller)
+    if (!controller || !AddUserAtStart(1))
         return;
-    Messages::SimpleRoomRoleInfo info = UserInfo();
-    info.set_startpoint(0);
-    info.set_direction(1);
-    controller->AddUser(info, 1);
     if (VideoGame())
         return;
     if (std::optional<NPCData> coach = RandomCoach(); coach && CourseRiders::coach)
@@ -166,45 +147,11 @@ void CourseGame::onInit() {
 }
 
 std::optional<NPCData> CourseGame::RandomCoach() const {
-    ConfigManager* store = ConfigManager::Instance();
     GameController* controller = GameController::Instance();
-    const Configs::PilotConfig* pilot = store && controller ? store->GetPilot(controller->pilotID()) : nullptr;
-    if (!pilot)
-        return std::nullopt;
-    NPCData coach;
-    coach.id = coach.roleId = coach.path = coach.startpoint = "0";
-    coach.model = static_cast<std::int32_t>(Type());
-    coach.direction = 1;
-    coach.userName = pilot->nickName;
-    coach.equipments = pilot->equipments;
-    for (const Configs::TitleConfig& title : store->DictTitle())
-        coach.title = std::max(coach.title, title.ID());
-    return coach;
+    return CourseRiders::Coach(Type(), controller ? controller->pilotID() : 0);
 }
 
-std::vector<NPCData> CourseGame::RandomNPC(int count) const {
-    std::vector<NPCData> riders;
-    ConfigManager* store = ConfigManager::Instance();
-    if (!store)
-        return riders;
-    std::vector<std::int32_t> titles;
-    for (const Configs::TitleConfig& title : store->DictTitle())
-        titles.push_back(title.ID());
-    for (int i = 0; i < count; ++i) {
-        NPCData rider;
-        rider.id = rider.roleId = std::to_string(-100000 - i);
-        rider.path = rider.startpoint = "0";
-        rider.model = static_cast<std::int32_t>(Type());
-        rider.userName = "AI" + std::to_string(10000 + i);
-        rider.title =
-            titles.empty() ? 0 : titles[static_cast<std::size_t>(Random::Range(0, static_cast<int>(titles.size())))];
-        const bool isMale = Random::Value() < 0.5f;
-        const std::string outfit = PickOne(store->getEquips(isMale ? MALE_OUTFITS : FEMALE_OUTFITS));
-        rider.equipments = outfit + "," + PickOne(store->getEquips(BIKES)) + "," + (isMale ? "男" : "女");
-        riders.push_back(std::move(rider));
-    }
-    return riders;
-}
+std::vector<NPCData> CourseGame::RandomNPC(int count) const { return CourseRiders::Ambient(Type(), count); }
 
 void CourseGame::addComputerRiders() {
     GameController* controller = GameController::Instance();
@@ -350,21 +297,8 @@ void CourseGame::onFinish() {
 }
 
 RideResultUpload::Ride CourseGame::Record(std::int64_t ticks) const {
-    GameRole* user = User();
-    RideResultUpload::Ride ride;
-    ride.pathID = PathID();
-    ride.direction = user ? user->direction : 0;
+    RideResultUpload::Ride ride = UploadRecord(ticks);
     ride.comment = Comment();
-    ride.calorie = static_cast<float>(Calorie());
-    ride.duration = Duration();
-    ride.distance = user ? static_cast<float>(user->realDistance) : 0;
-    ride.cadence = static_cast<float>(AvgCadence());
-    ride.ridingPoint = static_cast<float>(RidingPoint());
-    ride.degree = PassRate();
-    ride.startPoint = user ? user->StartPointR() : 0;
-    ride.datas = points;
-    ride.gameType = Type();
-    ride.ticks = ticks;
     return ride;
 }
 

@@ -18,6 +18,7 @@
 #include "ride/CourseGameDIY.h"
 #include "ride/FTPGame.h"
 #include "ride/GamePath.h"
+#include "ride/GradeGame.h"
 #include "ride/PlainGame.h"
 #include "ride/RideEffect.h"
 #include "ride/RiderFigureBuilder.h"
@@ -53,7 +54,8 @@ std::map<GameType, GameController::ModeMaker>& GameController::Modes() {
         {GameType::Training, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TrainingGame>(); }},
         {GameType::Course, [](GameObject& object) -> AbstractGame& { return object.AddComponent<CourseGame>(); }},
         {GameType::DiyCourse, [](GameObject& object) -> AbstractGame& { return object.AddComponent<CourseGameDIY>(); }},
-        {GameType::FTP, [](GameObject& object) -> AbstractGame& { return object.AddComponent<FTPGame>(); }}};
+        {GameType::FTP, [](GameObject& object) -> AbstractGame& { return object.AddComponent<FTPGame>(); }},
+        {GameType::Grade, [](GameObject& object) -> AbstractGame& { return object.AddComponent<GradeGame>(); }}};
     return modes;
 }
 

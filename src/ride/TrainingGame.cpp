@@ -4,13 +4,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/core/Guarded.h"
 #include "platform/core/Random.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "ride/GameController.h"
 #include "ride/GamePath.h"
 #include "ride/GameRole.h"
-#include "ride/RecordedRiders.h"
 #include "ride/TrainingNPC.h"
 #include "server/ConfigManager.h"
 #include "server/CourseDataConfig.h"
@@ -44,6 +44,14 @@ void TrainingGame::LoadGameData(std::int64_t id) {
     game = store ? store->getTraining(id) : nullptr;
     path = game ? game->Path() : nullptr;
     trainStep = -1;
+    if (!VideoGame())
+        riders.Fetch(Type(), id, Guarded(this, &TrainingGame::onRidersFetched));
+}
+
+void TrainingGame::onRidersFetched(bool success) {
+    riders.Answered(success);
+    if (GameController* controller = GameController::Instance())
+        riders.Join<TrainingNPC>(*controller, 1);
 }
 
 bool TrainingGame::hasPath() const {
@@ -89,10 +97,8 @@ void TrainingGame::onInit() {
     info.set_startpoint(static_cast<float>(Random::Range(0, 11)) * 0.1f);
     info.set_direction(VideoGame() ? 1 : (Random::Value() < 0.5f ? -1 : 1));
     controller->AddUser(info, 0);
-    if (VideoGame())
-        return;
-    DataHandler* hub = DataHandler::Instance();
-    RecordedRiders::Add<TrainingNPC>(*controller, hub ? hub->NPC() : nullptr, 1);
+    if (!VideoGame())
+        riders.Join<TrainingNPC>(*controller, 1);
 }
 
 void TrainingGame::onStart() {
@@ -145,23 +151,7 @@ void TrainingGame::onFinish() {
     endRide();
 }
 
-void TrainingGame::UploadResult(std::int64_t ticks) {
-    GameRole* user = User();
-    RideResultUpload::Ride ride;
-    ride.pathID = PathID();
-    ride.direction = user ? user->direction : 0;
-    ride.calorie = static_cast<float>(Calorie());
-    ride.duration = Duration();
-    ride.cadence = static_cast<float>(AvgCadence());
-    ride.ridingPoint = static_cast<float>(RidingPoint());
-    ride.distance = user ? static_cast<float>(user->realDistance) : 0;
-    ride.degree = PassRate();
-    ride.startPoint = user ? user->StartPointR() : 0;
-    ride.datas = points;
-    ride.gameType = GameType::Training;
-    ride.ticks = ticks;
-    SendRide(std::move(ride), Ref<TrainingGame>(this));
-}
+void TrainingGame::UploadResult(std::int64_t ticks) { SendRide(UploadRecord(ticks), Ref<TrainingGame>(this)); }
 
 void TrainingGame::SendRide(RideResultUpload::Ride ride, Ref<TrainingGame> mode) {
     if (mode)
