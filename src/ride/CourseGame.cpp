@@ -14,13 +14,13 @@
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "ride/TrainingGame.h"
+#include "ride/UploadBusyPanel.h"
 #include "server/ConfigManager.h"
 #include "server/CourseDataConfig.h"
 #include "server/GameConfigs.h"
 #include "server/PathConfig.h"
 #include "server/SmallConfigs.h"
 #include "ui/ConfirmUI.h"
-#include "ui/UIViewRoot.h"
 
 std::string CourseGame::GradeOf(float rate) {
     static constexpr std::pair<float, const char*> SCALE[] = {
@@ -321,14 +321,11 @@ void CourseGame::Send(Sender sender, std::function<void()> beforeAnswer, std::in
     if (mode)
         mode->isUploading = true;
     Trace::Line("course result upload");
-    auto send = [=](GameObject* panel) {
-        Ref<GameObject> busy(panel);
-        auto settled = [mode, busy] {
-            if (busy)
-                Object::Destroy(*busy);
-            if (mode)
-                mode->isUploading = false;
-        };
+    auto idle = [mode] {
+        if (mode)
+            mode->isUploading = false;
+    };
+    UploadBusyPanel::Open(panelIndex, idle, [=](const UploadBusyPanel::Close& settled) {
         sender(
             [=](const NotifiedData* reply) {
                 if (beforeAnswer)
@@ -345,11 +342,5 @@ void CourseGame::Send(Sender sender, std::function<void()> beforeAnswer, std::in
                 ConfirmUI::Show(TrainingGame::UPLOAD_FAILED, TrainingGame::CANCEL, nullptr, TrainingGame::RETRY,
                                 [=] { Send(sender, beforeAnswer, pathID, comment, panelIndex, mode); });
             });
-    };
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!root) {
-        send(nullptr);
-        return;
-    }
-    root->LoadView("LobbyUI", "LoadPanel", send, panelIndex, false);
+    });
 }

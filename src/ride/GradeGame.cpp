@@ -9,11 +9,11 @@
 #include "ride/GameRole.h"
 #include "ride/GradeNPC.h"
 #include "ride/TrainingGame.h"
+#include "ride/UploadBusyPanel.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
 #include "server/GameConfigs.h"
 #include "ui/ConfirmUI.h"
-#include "ui/UIViewRoot.h"
 
 void GradeGame::Awake() {
     AbstractGame::Awake();
@@ -106,14 +106,11 @@ void GradeGame::send(RideResultUpload::Ride ride, Ref<GradeGame> mode) {
     if (mode)
         mode->isUploading = true;
     Trace::Linef("promotion result upload: place {}", ride.rank);
-    auto upload = [mode, ride](GameObject* panel) {
-        Ref<GameObject> busy(panel);
-        auto settled = [mode, busy] {
-            if (busy)
-                Object::Destroy(*busy);
-            if (mode)
-                mode->isUploading = false;
-        };
+    auto idle = [mode] {
+        if (mode)
+            mode->isUploading = false;
+    };
+    UploadBusyPanel::Open(0, idle, [mode, ride](const UploadBusyPanel::Close& settled) {
         DataHandler* hub = DataHandler::Instance();
         if (!hub) {
             settled();
@@ -137,11 +134,5 @@ void GradeGame::send(RideResultUpload::Ride ride, Ref<GradeGame> mode) {
                     [ride, mode] { send(ride, mode); }, [settled](ConfirmUI*) { settled(); });
             },
             DataHandler::Refusal::Failure);
-    };
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!root) {
-        upload(nullptr);
-        return;
-    }
-    root->LoadView("LobbyUI", "LoadPanel", upload, 0, false);
+    });
 }

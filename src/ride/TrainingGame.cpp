@@ -12,6 +12,7 @@
 #include "ride/GamePath.h"
 #include "ride/GameRole.h"
 #include "ride/TrainingNPC.h"
+#include "ride/UploadBusyPanel.h"
 #include "server/ConfigManager.h"
 #include "server/CourseDataConfig.h"
 #include "server/DataHandler.h"
@@ -19,7 +20,6 @@
 #include "server/PathConfig.h"
 #include "server/RideResultUpload.h"
 #include "ui/ConfirmUI.h"
-#include "ui/UIViewRoot.h"
 
 namespace {
 
@@ -157,31 +157,22 @@ void TrainingGame::SendRide(RideResultUpload::Ride ride, Ref<TrainingGame> mode)
     if (mode)
         mode->isUploading = true;
     Trace::Line("ride result upload");
-    auto send = [mode, ride](GameObject* panel) {
-        Ref<GameObject> busy(panel);
+    auto idle = [mode] {
+        if (mode)
+            mode->isUploading = false;
+    };
+    UploadBusyPanel::Open(0, idle, [mode, ride](const UploadBusyPanel::Close& settled) {
         RideResultUpload::Send(
             ride,
-            [mode, busy](const NotifiedData* reply) {
-                if (busy)
-                    Object::Destroy(*busy);
-                if (mode)
-                    mode->isUploading = false;
+            [settled](const NotifiedData* reply) {
+                settled();
                 Trace::Line("ride result uploaded");
                 ShowReward(reply ? reply->newTitleNotice : std::string(), reply ? reply->level : 0);
             },
-            [mode, busy, ride](const std::string&) {
-                if (busy)
-                    Object::Destroy(*busy);
-                if (mode)
-                    mode->isUploading = false;
+            [settled, mode, ride](const std::string&) {
+                settled();
                 Trace::Line("ride result upload failed");
                 ConfirmUI::Show(UPLOAD_FAILED, CANCEL, nullptr, RETRY, [ride, mode] { SendRide(ride, mode); });
             });
-    };
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!root) {
-        send(nullptr);
-        return;
-    }
-    root->LoadView("LobbyUI", "LoadPanel", send, 0, false);
+    });
 }
