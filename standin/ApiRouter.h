@@ -35,7 +35,7 @@ public:
     }
 
     // The handler a family registered for exactly that method and path; none when there is none
-    // (or it is a raw one). Lets a later family serve part of a path and hand the rest on.
+    // (or it is a raw one). Lets a later family take some requests of a path and hand the rest on.
     Handler Find(const std::string& method, const std::string& path) const {
         std::shared_lock lock(mutex);
         auto route = routes.find(path);

@@ -103,4 +103,32 @@ TEST_F(PromotionRaceTest, ARefusedUploadOffersTheRetryWhichSendsTheSamePlaceAndT
     EXPECT_EQ(BestLevel(), 0) << "a left race promotes nobody";
 }
 
+TEST_F(PromotionRaceTest, ARiderListThatAnswersAfterTheStartPutsEachRiderWhereItsRecordHasItByThen) {
+    // The list is held on the servers' clock until the test lets it go.
+    server->Faults().Set(standin::StandinServer::GamePath("/datas/getShowData"), standin::Fault::Stall(60s),
+                         standin::FaultRepeat::Once());
+    ASSERT_TRUE(BikeRolls());
+    EnterHome();
+    Screen("HomeUI")->GetComponent<UIView>()->Close();
+    ASSERT_TRUE(Ride(GameType::Grade, LEVEL, 0));
+    GameController& controller = Controller();
+    ASSERT_TRUE(StepUntil([&] { return controller.GameTime() >= 5; }, 20s));
+    EXPECT_FALSE(Race().IsRecordedJoined());
+    EXPECT_TRUE(Drivers().empty());
+
+    server.Clock().Advance(61s);
+    ASSERT_TRUE(StepUntil([&] { return Race().IsRecordedJoined(); }, 20s));
+    const std::vector<GradeNPC*> drivers = Drivers();
+    ASSERT_EQ(drivers.size(), 2u);
+    for (GradeNPC* driver : drivers) {
+        SCOPED_TRACE(driver->Data().userName);
+        const GameRole& rider = *driver->Role();
+        const float speed = driver->Data().datas.front().speed;
+        EXPECT_NEAR(rider.realDistance, speed * controller.GameTime(), 0.05);
+        EXPECT_NEAR(rider.costTime, controller.User()->costTime, 1e-6) << "ranked on the same ride time";
+    }
+    ASSERT_TRUE(RaceEnds());
+    EXPECT_EQ(Race().Rank(), 2) << "the late list ranks as an early one";
+}
+
 } // namespace
