@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#include "ride/ComputerRiderQueue.h"
 #include "ride/CourseRiders.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
@@ -47,7 +48,6 @@ void CourseGame::OnDestroy() {
     if (!Engine::HasCurrent())
         return;
     Engine::Current().GetTimers().Cancel(coolTimer);
-    Engine::Current().GetTimers().Cancel(riderTimer);
 }
 
 void CourseGame::OnEnable() {
@@ -143,7 +143,7 @@ void CourseGame::onInit() {
     if (std::optional<NPCData> coach = RandomCoach(); coach && CourseRiders::coach)
         CourseRiders::coach(*controller, *coach, 2);
     if (CourseRiders::computer)
-        waitingRiders = RandomNPC(COMPUTER_RIDERS);
+        gameObject().AddComponent<ComputerRiderQueue>().Fill(RandomNPC(COMPUTER_RIDERS), FIRST_COMPUTER_LANE);
 }
 
 std::optional<NPCData> CourseGame::RandomCoach() const {
@@ -152,20 +152,6 @@ std::optional<NPCData> CourseGame::RandomCoach() const {
 }
 
 std::vector<NPCData> CourseGame::RandomNPC(int count) const { return CourseRiders::Ambient(Type(), count); }
-
-void CourseGame::addComputerRiders() {
-    GameController* controller = GameController::Instance();
-    GameRole* user = User();
-    if (waitingRiders.empty() || !isRiderDue || !controller || !user || user->realDistance <= COMPUTER_AFTER ||
-        !CourseRiders::computer)
-        return;
-    const int lane = 2 + COMPUTER_RIDERS - static_cast<int>(waitingRiders.size());
-    const NPCData rider = waitingRiders.front();
-    waitingRiders.erase(waitingRiders.begin());
-    CourseRiders::computer(*controller, rider, lane);
-    isRiderDue = false;
-    riderTimer = Engine::Current().GetTimers().Once(*this, COMPUTER_EVERY, [this] { isRiderDue = true; });
-}
 
 void CourseGame::onStart() {
     AbstractGame::onStart();
@@ -195,7 +181,6 @@ void CourseGame::Update() {
     GameController* controller = GameController::Instance();
     if (controller && controller->Coach())
         CoachPlay();
-    addComputerRiders();
 }
 
 bool CourseGame::advance(int& index, double elapsed) const {

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#include "ride/ComputerRiderQueue.h"
 #include "ride/CourseRiders.h"
 #include "ride/FTPCoach.h"
 #include "ride/GameController.h"
@@ -83,6 +84,9 @@ void FTPGame::onInit() {
         return;
     if (std::optional<NPCData> coach = CourseRiders::Coach(Type(), controller->pilotID()))
         controller->AddCoach<FTPCoach>(&*coach, COACH_LANE);
+    if (CourseRiders::computer)
+        gameObject().AddComponent<ComputerRiderQueue>().Fill(CourseRiders::Ambient(Type(), COMPUTER_RIDERS),
+                                                             FIRST_COMPUTER_LANE);
 }
 
 void FTPGame::onStart() {

@@ -76,7 +76,7 @@ TEST_F(SoloRideComputerRidersTest, ACourseRidesBesideItsCoachAndMeetsSixComputer
     EXPECT_GT(coach->realDistance, 0) << "the coach rides the course";
 }
 
-TEST_F(SoloRideComputerRidersTest, TheFtpTestRidesBesideItsCoachAtTheUsersSpeed) {
+TEST_F(SoloRideComputerRidersTest, TheFtpTestRidesBesideItsCoachAtTheUsersSpeedAndMeetsTheComputerRiders) {
     LoadBikeModel();
     StorePowerTable();
     RideTo(GameType::FTP, FTP_GAME, FTP_PILOT);
@@ -90,6 +90,8 @@ TEST_F(SoloRideComputerRidersTest, TheFtpTestRidesBesideItsCoachAtTheUsersSpeed)
     EXPECT_GT(controller.User()->speed, 0);
     EXPECT_DOUBLE_EQ(coach->speed, controller.User()->speed);
     EXPECT_GT(coach->realDistance, 10);
+    EXPECT_TRUE(StepUntil([] { return DriversOf<CourseNPC>().size() == FTPGame::COMPUTER_RIDERS; }, 60s))
+        << "the course's computer riders ride the FTP test too";
 }
 
 TEST_F(SoloRideComputerRidersTest, ACourseWithoutAPilotHasNoCoachButItsComputerRiders) {
