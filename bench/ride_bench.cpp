@@ -146,6 +146,7 @@ void TimeRideFrame(benchmark::State& state, void (Ride::*add)(int), const std::s
         ride.engine.Step(FRAME);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     state.SetLabel(label);
+    state.counters["riders"] = static_cast<double>(ride.controller->Roles().size());
     Figures::Record("ride_frame_user_and_" + std::to_string(count) + "_" + kind,
                     seconds * 1e6 / static_cast<double>(state.iterations()), "us");
 }
