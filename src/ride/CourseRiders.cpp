@@ -33,15 +33,15 @@ std::optional<NPCData> CourseRiders::Coach(GameType type, std::int64_t pilotID) 
     const Configs::PilotConfig* pilot = store ? store->GetPilot(pilotID) : nullptr;
     if (!pilot)
         return std::nullopt;
-    NPCData coach;
-    coach.id = coach.roleId = coach.path = coach.startpoint = "0";
-    coach.model = static_cast<std::int32_t>(type);
-    coach.direction = 1;
-    coach.userName = pilot->nickName;
-    coach.equipments = pilot->Equipments(); // the sex comes last
+    NPCData record;
+    record.id = record.roleId = record.path = record.startpoint = "0";
+    record.model = static_cast<std::int32_t>(type);
+    record.direction = 1;
+    record.userName = pilot->nickName;
+    record.equipments = pilot->Equipments(); // the sex comes last
     for (const Configs::TitleConfig& title : store->DictTitle())
-        coach.title = std::max(coach.title, title.ID());
-    return coach;
+        record.title = std::max(record.title, title.ID());
+    return record;
 }
 
 std::vector<NPCData> CourseRiders::Ambient(GameType type, int count) {

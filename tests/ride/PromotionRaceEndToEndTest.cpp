@@ -1,4 +1,5 @@
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,11 @@ TEST_F(PromotionRaceTest, RanksTheUserAgainstTwoReplayingRecordedRidersAndUpload
 TEST_F(PromotionRaceTest, ARefusedUploadOffersTheRetryWhichSendsTheSamePlaceAndTicksOnce) {
     RaceToTheStart();
     StepFor(3s);
-    std::vector<nlohmann::json> refused;
-    server->GameApi().Add("POST", "/datas/courseDataSettlement", [&refused](const standin::ApiRequest& request) {
-        refused.push_back(nlohmann::json::parse(request.body));
+    std::mutex refusedLock; // the stand-in's handler threads fill refused
+    std::vector<nlohmann::ordered_json> refused;
+    server->GameApi().Add("POST", "/datas/courseDataSettlement", [&](const standin::ApiRequest& request) {
+        const std::lock_guard<std::mutex> hold(refusedLock);
+        refused.push_back(nlohmann::ordered_json::parse(request.body));
         return standin::MotionData::Fail(standin::MotionCode::EXEC_ERROR, "refused by the test");
     });
     Controller().Quit(); // a race left half-way is uploaded with place 0
@@ -84,7 +87,10 @@ TEST_F(PromotionRaceTest, ARefusedUploadOffersTheRetryWhichSendsTheSamePlaceAndT
     EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), TrainingGame::UPLOAD_FAILED);
     EXPECT_EQ(TextOf("ConfirmUI", "panel/btn_right"), TrainingGame::RETRY);
     EXPECT_EQ(Screen("LoadPanel"), nullptr) << "the busy panel closed";
-    ASSERT_EQ(refused.size(), 1u);
+    {
+        const std::lock_guard<std::mutex> hold(refusedLock);
+        ASSERT_EQ(refused.size(), 1u);
+    }
     EXPECT_TRUE(RaceUploads().empty());
 
     // The routes are whole again; the retry sends what the refused upload sent.
