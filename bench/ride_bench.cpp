@@ -7,6 +7,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "Figures.h"
 #include "ShippedRoute.h"
@@ -16,8 +17,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "ride/CourseGame.h"
+#include "ride/CourseNPC.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
+#include "ride/GradeNPC.h"
 #include "ride/TrainingNPC.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
@@ -31,19 +34,23 @@ namespace {
 constexpr double FRAME = 1.0 / 30.0;
 constexpr std::int64_t FREE_RIDE = 2004; // route 101, "Route_Lake"
 constexpr std::int64_t COURSE = 1001;    // route 101 too
+constexpr std::int64_t COACH = 3001;     // a pilot of the course
+constexpr std::int64_t GRADE = 2;        // the promotion level on route 106
 
 // A ride (a free ride unless told) on the shipped route with the simulated partner bike at 80 rpm,
 // the clock running; prepare may change the configuration first.
 class Ride {
 public:
     explicit Ride(float routeMetres, GameType type = GameType::Training, std::int64_t gameID = FREE_RIDE,
-                  const std::function<void(ConfigManager&)>& prepare = {}) {
+                  const std::function<void(ConfigManager&)>& prepare = {}, std::int64_t pilotID = 0) {
         ConfigManager& store = ConfigManager::Initialize();
         store.SetAssets(std::make_unique<TestAssets>(std::make_shared<TestAssets::Shared>()));
         StoreFixtureTables(store);
-        Configs::PathConfig& route = *store.getPath(101);
-        route.clip = ShippedClip();
-        route.distance = routeMetres;
+        for (std::int64_t pathId : {101, 106}) { // the free ride's and courses' route, the promotion route
+            Configs::PathConfig& route = *store.getPath(pathId);
+            route.clip = ShippedClip();
+            route.distance = routeMetres;
+        }
         if (prepare)
             prepare(store);
         AccountManager::Initialize();
@@ -55,7 +62,7 @@ public:
         android = std::make_unique<sim::SimulatedAndroid>(std::move(script));
         FitnessDevice::Initialize();
         controller = &GameObject::Create("GameController").AddComponent<GameController>();
-        controller->InitGame(type, gameID, 0);
+        controller->InitGame(type, gameID, pilotID);
         for (int i = 0; i < 30 * 10 && !controller->isPlaying(); ++i)
             engine.Step(FRAME);
     }
@@ -79,7 +86,28 @@ public:
     }
 
     // Recorded riders replaying a ride of an hour, one sample a second, each with its driver.
-    void AddRecordedRiders(int count) {
+    void AddRecordedRiders(int count) { addRecorded<TrainingNPC>(count); }
+    void AddGradeRiders(int count) { addRecorded<GradeNPC>(count); }
+
+    // Steps until the course's computer riders have all joined (the user rides 20 m first).
+    void AddComputerRiders(int count) {
+        auto joined = [this] {
+            int drivers = 0;
+            for (const Ref<GameRole>& rider : controller->Roles())
+                if (rider && rider->gameObject().GetComponent<CourseNPC>())
+                    ++drivers;
+            return drivers;
+        };
+        for (int i = 0; i < 30 * 120 && joined() < count; ++i)
+            engine.Step(FRAME);
+    }
+
+    Engine engine;
+    std::unique_ptr<sim::SimulatedAndroid> android;
+    GameController* controller = nullptr;
+
+private:
+    template<typename Driver> void addRecorded(int count) {
         constexpr int SAMPLES = 3600;
         for (int i = 0; i < count; ++i) {
             NPCData record;
@@ -90,20 +118,17 @@ public:
             for (int second = 1; second <= SAMPLES; ++second)
                 record.datas.push_back(
                     {"80", 6 + static_cast<float>((i + second) % 7) * 0.5f, static_cast<float>(second)});
-            controller->AddNPC<TrainingNPC>(&record, i % GameController::MAX_LANE);
+            controller->AddNPC<Driver>(&record, i % GameController::MAX_LANE);
         }
     }
-
-    Engine engine;
-    std::unique_ptr<sim::SimulatedAndroid> android;
-    GameController* controller = nullptr;
 };
 
 // One ride frame (controller, mode, riders, lanes) with the user and the riders add puts on the
 // path, recorded as FIGURE ride_frame_user_and_<count>_<kind>.
-void TimeRideFrame(benchmark::State& state, void (Ride::*add)(int), const std::string& kind, const char* label) {
+void TimeRideFrame(benchmark::State& state, void (Ride::*add)(int), const std::string& kind, const char* label,
+                   GameType type = GameType::Training, std::int64_t gameID = FREE_RIDE, std::int64_t pilotID = 0) {
     const int count = static_cast<int>(state.range(0));
-    Ride ride(3200);
+    Ride ride(3200, type, gameID, {}, pilotID);
     (ride.*add)(count);
     ride.engine.Step(FRAME);
     const auto started = std::chrono::steady_clock::now();
@@ -111,6 +136,7 @@ void TimeRideFrame(benchmark::State& state, void (Ride::*add)(int), const std::s
         ride.engine.Step(FRAME);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     state.SetLabel(label);
+    state.counters["riders"] = static_cast<double>(ride.controller->Roles().size());
     Figures::Record("ride_frame_user_and_" + std::to_string(count) + "_" + kind,
                     seconds * 1e6 / static_cast<double>(state.iterations()), "us");
 }
@@ -126,6 +152,21 @@ void RecordedRideFrame(benchmark::State& state) {
     TimeRideFrame(state, &Ride::AddRecordedRiders, "recorded_riders", "per frame, the replay drivers included");
 }
 BENCHMARK(RecordedRideFrame)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// A promotion race: the recorded riders replay through the race's drivers, which also rank them.
+void PromotionRaceFrame(benchmark::State& state) {
+    TimeRideFrame(state, &Ride::AddGradeRiders, "grade_riders", "per frame of a promotion race; goal 330 us",
+                  GameType::Grade, GRADE);
+}
+BENCHMARK(PromotionRaceFrame)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// A course ridden beside its coach, the computer riders having joined.
+void CourseRideFrame(benchmark::State& state) {
+    TimeRideFrame(state, &Ride::AddComputerRiders, "coach_and_computer_riders",
+                  "per frame of a coached course with its computer riders; goal 330 us", GameType::Course, COURSE,
+                  COACH);
+}
+BENCHMARK(CourseRideFrame)->Arg(CourseGame::COMPUTER_RIDERS)->Unit(benchmark::kMicrosecond);
 
 // A 30-minute free ride stepped as fast as the frames go (the application's --fast): how many
 // times faster than real time.
@@ -163,7 +204,7 @@ void CourseThirtyMinutes(benchmark::State& state) {
         steps.Calc();
     };
     for (auto _ : state) {
-        Ride ride(100'000, GameType::Course, COURSE, script);
+        Ride ride(100'000, GameType::Course, COURSE, script, COACH); // beside the coach and the computer riders
         const auto* mode = dynamic_cast<const CourseGame*>(ride.controller->game());
         const auto started = std::chrono::steady_clock::now();
         const double begin = ride.controller->GameTime();
@@ -172,8 +213,12 @@ void CourseThirtyMinutes(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const double ridden = ride.controller->GameTime() - begin;
         Figures::Record("ride_course_30min_faster_than_real_time", ridden / seconds, "x");
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage); // the process's peak so far: an upper bound of the ride's
+        Figures::Record("ride_course_30min_peak_memory", static_cast<double>(usage.ru_maxrss) / 1024, "MB");
         benchmark::DoNotOptimize(mode ? mode->PassRate() : 0);
-        state.SetLabel(mode && mode->Finished() ? "goal at least 1000x" : "the course did not finish");
+        state.SetLabel(mode && mode->Finished() ? "goal at least 1000x, peak memory at most 64 MB"
+                                                : "the course did not finish");
     }
 }
 BENCHMARK(CourseThirtyMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);

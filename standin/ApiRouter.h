@@ -34,6 +34,17 @@ public:
         Store(method, path, std::move(handler));
     }
 
+    // The handler a family registered for exactly that method and path; none when there is none
+    // (or it is a raw one). Lets a later family take some requests of a path and hand the rest on.
+    Handler Find(const std::string& method, const std::string& path) const {
+        std::shared_lock lock(mutex);
+        auto route = routes.find(path);
+        if (route == routes.end() || !route->second.contains(method))
+            return {};
+        const Handler* handler = std::get_if<Handler>(&route->second.at(method));
+        return handler ? *handler : Handler{};
+    }
+
     bool Has(const std::string& path) const {
         std::shared_lock lock(mutex);
         return FindPath(path).first != routes.end();

@@ -1,10 +1,12 @@
 #include "standin/RecordedRiderRoutes.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "standin/DataRoutes.h"
 #include "standin/Envelopes.h"
@@ -33,10 +35,31 @@ Outcome<json> ReadRecorded(const std::filesystem::path& file) {
     return list;
 }
 
+// "recorded.json" first, then every other list of the folder by file name.
+Outcome<json> ReadFolder(const std::filesystem::path& folder) {
+    Outcome<json> recorded = ReadRecorded(folder / "recorded.json");
+    std::vector<std::filesystem::path> others;
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failure))
+        if (entry.path().extension() == ".json" && entry.path().filename() != "recorded.json")
+            others.push_back(entry.path());
+    std::sort(others.begin(), others.end());
+    for (const std::filesystem::path& file : others) {
+        if (!recorded)
+            break;
+        Outcome<json> more = ReadRecorded(file);
+        if (!more)
+            return more;
+        for (json& rider : *more)
+            recorded->push_back(std::move(rider));
+    }
+    return recorded;
+}
+
 } // namespace
 
 Outcome<Done> RecordedRiderRoutes::Register(StandinServer& server, const std::filesystem::path& folder) {
-    Outcome<json> recorded = ReadRecorded(folder / "recorded.json");
+    Outcome<json> recorded = ReadFolder(folder);
     if (!recorded)
         return Outcome<Done>::Failure(recorded.Error());
     StandinServer* served = &server;

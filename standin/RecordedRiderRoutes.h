@@ -8,8 +8,8 @@ namespace standin {
 
 class StandinServer;
 
-// The recorded riders of a route ("/datas/getShowData") from "recorded.json" of its fixtures
-// folder (standin/fixtures/rides by default). The caller's role comes from its token.
+// The recorded riders of a route ("/datas/getShowData") from "recorded.json" and the other JSON
+// lists of its fixtures folder (standin/fixtures/rides by default). The caller's role comes from its token.
 class RecordedRiderRoutes {
 public:
     static Outcome<Done> Register(StandinServer& server, const std::filesystem::path& folder);

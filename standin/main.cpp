@@ -15,6 +15,7 @@
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
+#include "standin/PromotionRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
 #include "standin/RoomRace.h"
 #include "standin/RoomService.h"
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
           standin::FriendRoutes::Register(*served, fixtures / "data"),
           standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served)),
           standin::MakerAccountRoutes::Register(*served, fixtures / "maker"),
-          standin::RecordedRiderRoutes::Register(*served, fixtures / "rides")}) {
+          standin::RecordedRiderRoutes::Register(*served, fixtures / "rides"),
+          standin::PromotionRoutes::Register(*served, fixtures / "config")}) {
         if (!registered) {
             spdlog::error("standin: {}", registered.Error());
             return 1;

@@ -244,6 +244,34 @@ void AbstractGame::ShowReward(const std::string& titles, int level) {
     });
 }
 
+RideResultUpload::Ride AbstractGame::UploadRecord(std::int64_t ticks) const {
+    GameRole* user = User();
+    RideResultUpload::Ride ride;
+    ride.pathID = PathID();
+    ride.direction = user ? user->direction : 0;
+    ride.calorie = static_cast<float>(Calorie());
+    ride.duration = Duration();
+    ride.distance = user ? static_cast<float>(user->realDistance) : 0;
+    ride.cadence = static_cast<float>(AvgCadence());
+    ride.ridingPoint = static_cast<float>(RidingPoint());
+    ride.degree = PassRate();
+    ride.startPoint = user ? user->StartPointR() : 0;
+    ride.datas = points;
+    ride.gameType = Type();
+    ride.ticks = ticks;
+    return ride;
+}
+
+GameRole* AbstractGame::AddUserAtStart(int lane) {
+    GameController* controller = GameController::Instance();
+    if (!controller)
+        return nullptr;
+    Messages::SimpleRoomRoleInfo info = UserInfo();
+    info.set_startpoint(0);
+    info.set_direction(1);
+    return &controller->AddUser(info, lane);
+}
+
 Messages::SimpleRoomRoleInfo AbstractGame::UserInfo() const {
     Messages::SimpleRoomRoleInfo info;
     AccountManager* accounts = AccountManager::Instance();

@@ -12,6 +12,7 @@
 #include "platform/core/Timers.h"
 #include "rooms/Messages.h"
 #include "server/RideRecords.h"
+#include "server/RideResultUpload.h"
 
 namespace Configs {
 class CourseStepConfig;
@@ -94,6 +95,9 @@ public:
 
     // The user's record of a solo ride, from the account's current role.
     Messages::SimpleRoomRoleInfo UserInfo() const;
+    // Adds the user with that record at the route's start, riding along the path, on that lane;
+    // none without a ride controller.
+    GameRole* AddUserAtStart(int lane);
 
     int ExecutionOrder() const override { return ExecutionOrder::RIDE_MODE; }
 
@@ -115,6 +119,8 @@ protected:
 
     // The user rider, or none.
     static GameRole* User();
+    // What every result upload of a solo ride carries, as the mode has it now: no grade, no place.
+    RideResultUpload::Ride UploadRecord(std::int64_t ticks) const;
     void cancelTimers();
 
     std::int64_t gameID = 0;

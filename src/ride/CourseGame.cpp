@@ -10,32 +10,18 @@
 #include "platform/core/Random.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#include "ride/ComputerRiderQueue.h"
 #include "ride/CourseRiders.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "ride/TrainingGame.h"
+#include "ride/UploadBusyPanel.h"
 #include "server/ConfigManager.h"
 #include "server/CourseDataConfig.h"
 #include "server/GameConfigs.h"
 #include "server/PathConfig.h"
 #include "server/SmallConfigs.h"
 #include "ui/ConfirmUI.h"
-#include "ui/UIViewRoot.h"
-
-namespace {
-
-// Equipment categories of the computer riders' outfits and bikes.
-constexpr std::int32_t MALE_OUTFITS = 5;
-constexpr std::int32_t FEMALE_OUTFITS = 11;
-constexpr std::int32_t BIKES = 1;
-
-// A random entry; "0" for an empty list, so a thin table still gives a rider.
-std::string PickOne(const std::vector<std::string>& ids) {
-    return ids.empty() ? std::string("0")
-                       : ids[static_cast<std::size_t>(Random::Range(0, static_cast<int>(ids.size())))];
-}
-
-} // namespace
 
 std::string CourseGame::GradeOf(float rate) {
     static constexpr std::pair<float, const char*> SCALE[] = {
@@ -62,7 +48,6 @@ void CourseGame::OnDestroy() {
     if (!Engine::HasCurrent())
         return;
     Engine::Current().GetTimers().Cancel(coolTimer);
-    Engine::Current().GetTimers().Cancel(riderTimer);
 }
 
 void CourseGame::OnEnable() {
@@ -151,74 +136,22 @@ void CourseGame::onInit() {
     SetEnabled(true);
     courseStep = coachStep = -1;
     GameController* controller = GameController::Instance();
-    if (!controller)
+    if (!controller || !AddUserAtStart(1))
         return;
-    Messages::SimpleRoomRoleInfo info = UserInfo();
-    info.set_startpoint(0);
-    info.set_direction(1);
-    controller->AddUser(info, 1);
     if (VideoGame())
         return;
     if (std::optional<NPCData> coach = RandomCoach(); coach && CourseRiders::coach)
         CourseRiders::coach(*controller, *coach, 2);
     if (CourseRiders::computer)
-        waitingRiders = RandomNPC(COMPUTER_RIDERS);
+        gameObject().AddComponent<ComputerRiderQueue>().Fill(RandomNPC(COMPUTER_RIDERS), FIRST_COMPUTER_LANE);
 }
 
 std::optional<NPCData> CourseGame::RandomCoach() const {
-    ConfigManager* store = ConfigManager::Instance();
     GameController* controller = GameController::Instance();
-    const Configs::PilotConfig* pilot = store && controller ? store->GetPilot(controller->pilotID()) : nullptr;
-    if (!pilot)
-        return std::nullopt;
-    NPCData coach;
-    coach.id = coach.roleId = coach.path = coach.startpoint = "0";
-    coach.model = static_cast<std::int32_t>(Type());
-    coach.direction = 1;
-    coach.userName = pilot->nickName;
-    coach.equipments = pilot->equipments;
-    for (const Configs::TitleConfig& title : store->DictTitle())
-        coach.title = std::max(coach.title, title.ID());
-    return coach;
+    return CourseRiders::Coach(Type(), controller ? controller->pilotID() : 0);
 }
 
-std::vector<NPCData> CourseGame::RandomNPC(int count) const {
-    std::vector<NPCData> riders;
-    ConfigManager* store = ConfigManager::Instance();
-    if (!store)
-        return riders;
-    std::vector<std::int32_t> titles;
-    for (const Configs::TitleConfig& title : store->DictTitle())
-        titles.push_back(title.ID());
-    for (int i = 0; i < count; ++i) {
-        NPCData rider;
-        rider.id = rider.roleId = std::to_string(-100000 - i);
-        rider.path = rider.startpoint = "0";
-        rider.model = static_cast<std::int32_t>(Type());
-        rider.userName = "AI" + std::to_string(10000 + i);
-        rider.title =
-            titles.empty() ? 0 : titles[static_cast<std::size_t>(Random::Range(0, static_cast<int>(titles.size())))];
-        const bool isMale = Random::Value() < 0.5f;
-        const std::string outfit = PickOne(store->getEquips(isMale ? MALE_OUTFITS : FEMALE_OUTFITS));
-        rider.equipments = outfit + "," + PickOne(store->getEquips(BIKES)) + "," + (isMale ? "男" : "女");
-        riders.push_back(std::move(rider));
-    }
-    return riders;
-}
-
-void CourseGame::addComputerRiders() {
-    GameController* controller = GameController::Instance();
-    GameRole* user = User();
-    if (waitingRiders.empty() || !isRiderDue || !controller || !user || user->realDistance <= COMPUTER_AFTER ||
-        !CourseRiders::computer)
-        return;
-    const int lane = 2 + COMPUTER_RIDERS - static_cast<int>(waitingRiders.size());
-    const NPCData rider = waitingRiders.front();
-    waitingRiders.erase(waitingRiders.begin());
-    CourseRiders::computer(*controller, rider, lane);
-    isRiderDue = false;
-    riderTimer = Engine::Current().GetTimers().Once(*this, COMPUTER_EVERY, [this] { isRiderDue = true; });
-}
+std::vector<NPCData> CourseGame::RandomNPC(int count) const { return CourseRiders::Ambient(Type(), count); }
 
 void CourseGame::onStart() {
     AbstractGame::onStart();
@@ -248,7 +181,6 @@ void CourseGame::Update() {
     GameController* controller = GameController::Instance();
     if (controller && controller->Coach())
         CoachPlay();
-    addComputerRiders();
 }
 
 bool CourseGame::advance(int& index, double elapsed) const {
@@ -350,21 +282,8 @@ void CourseGame::onFinish() {
 }
 
 RideResultUpload::Ride CourseGame::Record(std::int64_t ticks) const {
-    GameRole* user = User();
-    RideResultUpload::Ride ride;
-    ride.pathID = PathID();
-    ride.direction = user ? user->direction : 0;
+    RideResultUpload::Ride ride = UploadRecord(ticks);
     ride.comment = Comment();
-    ride.calorie = static_cast<float>(Calorie());
-    ride.duration = Duration();
-    ride.distance = user ? static_cast<float>(user->realDistance) : 0;
-    ride.cadence = static_cast<float>(AvgCadence());
-    ride.ridingPoint = static_cast<float>(RidingPoint());
-    ride.degree = PassRate();
-    ride.startPoint = user ? user->StartPointR() : 0;
-    ride.datas = points;
-    ride.gameType = Type();
-    ride.ticks = ticks;
     return ride;
 }
 
@@ -387,14 +306,11 @@ void CourseGame::Send(Sender sender, std::function<void()> beforeAnswer, std::in
     if (mode)
         mode->isUploading = true;
     Trace::Line("course result upload");
-    auto send = [=](GameObject* panel) {
-        Ref<GameObject> busy(panel);
-        auto settled = [mode, busy] {
-            if (busy)
-                Object::Destroy(*busy);
-            if (mode)
-                mode->isUploading = false;
-        };
+    auto idle = [mode] {
+        if (mode)
+            mode->isUploading = false;
+    };
+    UploadBusyPanel::Open(panelIndex, idle, [=](const UploadBusyPanel::Close& settled) {
         sender(
             [=](const NotifiedData* reply) {
                 if (beforeAnswer)
@@ -411,11 +327,5 @@ void CourseGame::Send(Sender sender, std::function<void()> beforeAnswer, std::in
                 ConfirmUI::Show(TrainingGame::UPLOAD_FAILED, TrainingGame::CANCEL, nullptr, TrainingGame::RETRY,
                                 [=] { Send(sender, beforeAnswer, pathID, comment, panelIndex, mode); });
             });
-    };
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!root) {
-        send(nullptr);
-        return;
-    }
-    root->LoadView("LobbyUI", "LoadPanel", send, panelIndex, false);
+    });
 }

@@ -34,8 +34,7 @@ public:
     static constexpr int COOL_RATES[] = {67, 33, 0};
     static constexpr float COOL_STAGE = 20; // seconds
     static constexpr int COMPUTER_RIDERS = 6;
-    static constexpr double COMPUTER_AFTER = 20; // metres the user rides before they come
-    static constexpr float COMPUTER_EVERY = 5;   // seconds between two of them
+    static constexpr int FIRST_COMPUTER_LANE = 2;
 
     GameType Type() const override { return GameType::Course; }
     std::string TimeLabel() const override { return TIME_LABEL; }
@@ -109,7 +108,6 @@ private:
     void pushLevel() const;
     void judge(int& counter, int& other, int rate);
     void coolDown(std::size_t stage);
-    void addComputerRiders();
     void endRide();
 
     int obstacleRate = FULL_RATE;
@@ -122,8 +120,5 @@ private:
     bool finished = false;
     bool isLeft = false;
     bool isUploading = false;
-    std::vector<NPCData> waitingRiders;
-    bool isRiderDue = true;
     TimerId coolTimer;
-    TimerId riderTimer;
 };

@@ -9,6 +9,9 @@
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#include "ride/ComputerRiderQueue.h"
+#include "ride/CourseRiders.h"
+#include "ride/FTPCoach.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "server/AccountManager.h"
@@ -75,12 +78,15 @@ void FTPGame::onInit() {
     SetEnabled(true);
     ftpStep = -1;
     GameController* controller = GameController::Instance();
-    if (!controller)
+    if (!controller || !AddUserAtStart(USER_LANE))
         return;
-    Messages::SimpleRoomRoleInfo info = UserInfo();
-    info.set_startpoint(0);
-    info.set_direction(1);
-    controller->AddUser(info, 1);
+    if (VideoGame())
+        return;
+    if (std::optional<NPCData> coach = CourseRiders::Coach(Type(), controller->pilotID()))
+        controller->AddCoach<FTPCoach>(&*coach, COACH_LANE);
+    if (CourseRiders::computer)
+        gameObject().AddComponent<ComputerRiderQueue>().Fill(CourseRiders::Ambient(Type(), COMPUTER_RIDERS),
+                                                             FIRST_COMPUTER_LANE);
 }
 
 void FTPGame::onStart() {

@@ -30,6 +30,10 @@ public:
     static constexpr float RETUNE_AFTER = 5;  // seconds of a steady cadence before a re-tune
     static constexpr float RESULT_DELAY = 3;  // seconds from the end to the upload
     static constexpr int FALLBACK_LEVEL = 1;
+    static constexpr int USER_LANE = 1;
+    static constexpr int COACH_LANE = 2;
+    static constexpr int COMPUTER_RIDERS = 6;
+    static constexpr int FIRST_COMPUTER_LANE = 2;
     static constexpr const char* STEP_LABEL = "第{0}步 剩余时间";
     static constexpr const char* TIME_LABEL = "剩余时间";
     static constexpr const char* UPLOAD_FAILED =

@@ -20,6 +20,7 @@
 #include "ride/FTPGame.h"
 #include "ride/FriendPKGame.h"
 #include "ride/GamePath.h"
+#include "ride/GradeGame.h"
 #include "ride/PathTracker.h"
 #include "ride/PlainGame.h"
 #include "ride/PostProfile.h"
@@ -63,7 +64,8 @@ std::map<GameType, GameController::ModeMaker>& GameController::Modes() {
         {GameType::FTP, [](GameObject& object) -> AbstractGame& { return object.AddComponent<FTPGame>(); }},
         {GameType::Champion, [](GameObject& object) -> AbstractGame& { return object.AddComponent<ChampionGame>(); }},
         {GameType::FriendPK, [](GameObject& object) -> AbstractGame& { return object.AddComponent<FriendPKGame>(); }},
-        {GameType::TeamPK, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TeamPKGame>(); }}};
+        {GameType::TeamPK, [](GameObject& object) -> AbstractGame& { return object.AddComponent<TeamPKGame>(); }},
+        {GameType::Grade, [](GameObject& object) -> AbstractGame& { return object.AddComponent<GradeGame>(); }}};
     return modes;
 }
 

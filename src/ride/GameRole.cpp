@@ -105,6 +105,7 @@ void GameRole::SetData(const NPCData& npc, int laneNumber) {
     roleLevel = 1;
     clothId = npc.ClothId();
     bikeId = npc.BikeId();
+    sex = npc.Sex();
     mapId = 0;
     costTime = 0;
     duration = npc.during;

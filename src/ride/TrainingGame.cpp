@@ -4,14 +4,15 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/core/Guarded.h"
 #include "platform/core/Random.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "ride/GameController.h"
 #include "ride/GamePath.h"
 #include "ride/GameRole.h"
-#include "ride/RecordedRiders.h"
 #include "ride/TrainingNPC.h"
+#include "ride/UploadBusyPanel.h"
 #include "server/ConfigManager.h"
 #include "server/CourseDataConfig.h"
 #include "server/DataHandler.h"
@@ -19,7 +20,6 @@
 #include "server/PathConfig.h"
 #include "server/RideResultUpload.h"
 #include "ui/ConfirmUI.h"
-#include "ui/UIViewRoot.h"
 
 namespace {
 
@@ -44,6 +44,14 @@ void TrainingGame::LoadGameData(std::int64_t id) {
     game = store ? store->getTraining(id) : nullptr;
     path = game ? game->Path() : nullptr;
     trainStep = -1;
+    if (!VideoGame())
+        riders.Fetch(Type(), id, Guarded(this, &TrainingGame::onRidersFetched));
+}
+
+void TrainingGame::onRidersFetched(bool success) {
+    riders.Answered(success);
+    if (GameController* controller = GameController::Instance())
+        riders.Join<TrainingNPC>(*controller, 1);
 }
 
 bool TrainingGame::hasPath() const {
@@ -89,10 +97,8 @@ void TrainingGame::onInit() {
     info.set_startpoint(static_cast<float>(Random::Range(0, 11)) * 0.1f);
     info.set_direction(VideoGame() ? 1 : (Random::Value() < 0.5f ? -1 : 1));
     controller->AddUser(info, 0);
-    if (VideoGame())
-        return;
-    DataHandler* hub = DataHandler::Instance();
-    RecordedRiders::Add<TrainingNPC>(*controller, hub ? hub->NPC() : nullptr, 1);
+    if (!VideoGame())
+        riders.Join<TrainingNPC>(*controller, 1);
 }
 
 void TrainingGame::onStart() {
@@ -145,53 +151,28 @@ void TrainingGame::onFinish() {
     endRide();
 }
 
-void TrainingGame::UploadResult(std::int64_t ticks) {
-    GameRole* user = User();
-    RideResultUpload::Ride ride;
-    ride.pathID = PathID();
-    ride.direction = user ? user->direction : 0;
-    ride.calorie = static_cast<float>(Calorie());
-    ride.duration = Duration();
-    ride.cadence = static_cast<float>(AvgCadence());
-    ride.ridingPoint = static_cast<float>(RidingPoint());
-    ride.distance = user ? static_cast<float>(user->realDistance) : 0;
-    ride.degree = PassRate();
-    ride.startPoint = user ? user->StartPointR() : 0;
-    ride.datas = points;
-    ride.gameType = GameType::Training;
-    ride.ticks = ticks;
-    SendRide(std::move(ride), Ref<TrainingGame>(this));
-}
+void TrainingGame::UploadResult(std::int64_t ticks) { SendRide(UploadRecord(ticks), Ref<TrainingGame>(this)); }
 
 void TrainingGame::SendRide(RideResultUpload::Ride ride, Ref<TrainingGame> mode) {
     if (mode)
         mode->isUploading = true;
     Trace::Line("ride result upload");
-    auto send = [mode, ride](GameObject* panel) {
-        Ref<GameObject> busy(panel);
+    auto idle = [mode] {
+        if (mode)
+            mode->isUploading = false;
+    };
+    UploadBusyPanel::Open(0, idle, [mode, ride](const UploadBusyPanel::Close& settled) {
         RideResultUpload::Send(
             ride,
-            [mode, busy](const NotifiedData* reply) {
-                if (busy)
-                    Object::Destroy(*busy);
-                if (mode)
-                    mode->isUploading = false;
+            [settled](const NotifiedData* reply) {
+                settled();
                 Trace::Line("ride result uploaded");
                 ShowReward(reply ? reply->newTitleNotice : std::string(), reply ? reply->level : 0);
             },
-            [mode, busy, ride](const std::string&) {
-                if (busy)
-                    Object::Destroy(*busy);
-                if (mode)
-                    mode->isUploading = false;
+            [settled, mode, ride](const std::string&) {
+                settled();
                 Trace::Line("ride result upload failed");
                 ConfirmUI::Show(UPLOAD_FAILED, CANCEL, nullptr, RETRY, [ride, mode] { SendRide(ride, mode); });
             });
-    };
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!root) {
-        send(nullptr);
-        return;
-    }
-    root->LoadView("LobbyUI", "LoadPanel", send, 0, false);
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Ref.h"
 #include "ride/AbstractGame.h"
+#include "ride/RecordedRiderJoin.h"
 #include "server/RideResultUpload.h"
 
 namespace Configs {
@@ -59,7 +60,9 @@ protected:
 private:
     bool hasPath() const;
     void endRide();
+    void onRidersFetched(bool success);
 
     int trainStep = -1;
     bool isUploading = false;
+    RecordedRiderJoin riders;
 };

@@ -27,6 +27,15 @@ void TrainingNPC::Replay(float gameTime, float frameTime) {
     }
 }
 
+void TrainingNPC::CatchUp(float gameTime, double rideTime) {
+    GameRole* rider = role.Get();
+    if (!rider)
+        return;
+    Replay(gameTime, gameTime);
+    rider->SetData(rider->startPoint, distance, speed, dir); // placed there, not rolled there
+    rider->costTime = rideTime;
+}
+
 void TrainingNPC::Update() {
     GameController* controller = GameController::Instance();
     GameRole* rider = role.Get();

@@ -13,6 +13,9 @@ public:
     // Moves distance and speed through the samples over one ride-clock frame of frameTime
     // seconds that ends at gameTime.
     void Replay(float gameTime, float frameTime);
+    // A rider that joins a ride already gameTime seconds old: replays the samples up to now and
+    // takes the ride time the riders beside it have.
+    void CatchUp(float gameTime, double rideTime);
 
 protected:
     void Update() override;

@@ -103,14 +103,22 @@ public:
                            std::function<void(bool, const AliRTCAuthData*)> callback);
     void GetALiNuiSDKToken(std::function<void(bool, const AliNuiAuthData*)> callback);
 
+    // How an upload takes a reply whose envelope reports failure: as a failure (onError, so the
+    // rider is offered the retry), or as an answer without a record.
+    enum class Refusal { Failure, Answer };
+    // The course modes take a refused upload as an answer without a record, as they intend: the
+    // grade is kept locally and the reward finds nothing to show.
+    static constexpr Refusal COURSE_REFUSAL = Refusal::Answer;
+
     // Course results and the course plan.
     // Uploads a solo ride's result, then refreshes the statistics, the role and the grade map one
-    // after the other before the callback. A transport failure reaches only onError.
+    // after the other before the callback. A transport failure reaches only onError, and so does a
+    // refusal unless refusal says Answer.
     void SetCourseRating(std::int64_t pathID, std::int32_t direction, const std::string& comment, float calorie,
                          float duration, float distance, float cadence, float ridingPoint, float degree,
                          double startPoint, std::vector<PointData> datas, GameType gameType, std::int32_t rank,
                          const std::string& roomid, std::int64_t ticks, NotifiedCallback callback,
-                         ErrorCallback onError);
+                         ErrorCallback onError, Refusal refusal = COURSE_REFUSAL);
     // The same for a ride of the own course plan; the follow-up fetches the plan and its history
     // in place of the grade map.
     void SetCourseDIYRating(std::int64_t pathID, std::int32_t direction, std::int64_t totalTime,
@@ -270,7 +278,8 @@ private:
     void refreshData();
 
     enum class FollowUp { GradeMap, CoursePlan };
-    void uploadSettle(HubRequest::Target target, FollowUp followUp, NotifiedCallback callback, ErrorCallback onError);
+    void uploadSettle(HubRequest::Target target, FollowUp followUp, Refusal refusal, NotifiedCallback callback,
+                      ErrorCallback onError);
     void refreshAfterUpload(FollowUp followUp, std::function<void()> done);
     void onCareerClaimed(std::int32_t level, const HubReply<CareerReward>& reply, const MessageCallback& callback);
     void onApplyAnswered(std::int64_t friendId, std::int32_t operate, const HubReply<bool>& reply,

@@ -88,11 +88,12 @@ void DataHandler::SetCourseRating(std::int64_t pathID, std::int32_t direction, c
                                   float calorie, float duration, float distance, float cadence, float ridingPoint,
                                   float degree, double startPoint, std::vector<PointData> datas, GameType gameType,
                                   std::int32_t rank, const std::string& roomid, std::int64_t ticks,
-                                  NotifiedCallback callback, ErrorCallback onError) {
+                                  NotifiedCallback callback, ErrorCallback onError, Refusal refusal) {
     const CourseSettle settle =
         MakeSettle(pathID, direction, comment, calorie, duration, distance, cadence, ridingPoint, degree, startPoint,
                    std::move(datas), gameType, rank, roomid, ticks);
-    uploadSettle(postJson(Request::urlSellet, settle), FollowUp::GradeMap, std::move(callback), std::move(onError));
+    uploadSettle(postJson(Request::urlSellet, settle), FollowUp::GradeMap, refusal, std::move(callback),
+                 std::move(onError));
 }
 
 void DataHandler::SetCourseDIYRating(std::int64_t pathID, std::int32_t direction, std::int64_t totalTime,
@@ -108,15 +109,23 @@ void DataHandler::SetCourseDIYRating(std::int64_t pathID, std::int32_t direction
     settle.courseNo = courseNumber;
     settle.day = day;
     settle.mapDuring = totalTime;
-    uploadSettle(postJson(Request::urlSelletDIY, settle), FollowUp::CoursePlan, std::move(callback),
+    uploadSettle(postJson(Request::urlSelletDIY, settle), FollowUp::CoursePlan, COURSE_REFUSAL, std::move(callback),
                  std::move(onError));
 }
 
-void DataHandler::uploadSettle(HubRequest::Target target, FollowUp followUp, NotifiedCallback callback,
+void DataHandler::uploadSettle(HubRequest::Target target, FollowUp followUp, Refusal refusal, NotifiedCallback callback,
                                ErrorCallback onError) {
+    // A copy: onError itself moves into the transport's failure path below.
+    ErrorCallback onRefusal = onError;
     send<::NotifiedData>(
         std::move(target),
-        [this, followUp, callback](const HubReply<::NotifiedData>& reply) {
+        [this, followUp, refusal, onRefusal, callback](const HubReply<::NotifiedData>& reply) {
+            if (!reply.success && refusal == Refusal::Failure) {
+                Log::Warn("DataHandler: ride result upload refused: code {}", reply.code);
+                if (onRefusal)
+                    onRefusal(reply.message.empty() ? std::string("the server refused the ride") : reply.message);
+                return;
+            }
             if (reply.success && reply.data)
                 notifiedData = *reply.data;
             // The caller hears of the upload once the data it changed has been fetched again.

@@ -53,6 +53,8 @@ struct NPCData {
     void Calc();
     std::int64_t ClothId() const;
     std::int64_t BikeId() const;
+    // The third piece of equipments ("男", "女" or as the server gives it); empty when missing.
+    std::string Sex() const;
 
     NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(NPCData, id, roleId, path, model, startpoint, during, equipments,
                                                 userName, regionCity, headIcon, title, direction, datas)

@@ -15,6 +15,7 @@
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
+#include "standin/PromotionRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
 #include "standin/TeamRoomRoutes.h"
 #include "standin/VersionService.h"
@@ -68,6 +69,8 @@ Standin::Standin(Options options) {
         Require(standin::MakerAccountRoutes::Register(*server, options.makerRoutes), "maker");
     if (!options.recordedRiderRoutes.empty())
         Require(standin::RecordedRiderRoutes::Register(*server, options.recordedRiderRoutes), "recorded riders");
+    if (!options.promotionRoutes.empty())
+        Require(standin::PromotionRoutes::Register(*server, options.promotionRoutes), "promotion");
     if (options.rooms) {
         auto service = standin::RoomService::Start(*server, {});
         if (!service)
