@@ -494,10 +494,10 @@ void GameUI::onFinish() {
         device->GameEnd();
     gameExit.Release();
     stopNetworkWatch();
-    traceReadouts();
-    Trace::Line("hud finish");
     if (isStopped)
         return;
+    traceReadouts();
+    Trace::Line("hud finish");
     StartCoroutine(ShowResult(ControllerType() == GameType::FTP ? 0 : FINISH_RESULT_DELAY));
 }
 

@@ -9,6 +9,8 @@ void RideDialog::Awake() {
     UIView::Awake();
     subscriptions.Add(UDPClient::onPkOver.Subscribe([this](const Messages::M0413_PkOverResp&) { Close(); }));
     subscriptions.Add(UDPClient::onRoomOver.Subscribe([this](const Messages::M0404_RoomOverResp&) { Close(); }));
+    // A ride left under the dialog takes it along.
+    subscriptions.Add(UIViewRoot::beforeEndGame.Subscribe([this] { Close(); }));
     subscriptions.Add(GameUI::onResultOpened.Subscribe([this](GameObject&) { Close(); }));
 }
 

@@ -7,7 +7,8 @@ class Button;
 
 // Base of the two small dialogs between the rider and the end of a ride (pause, exit): they
 // report the rider's choice through onCancel and onConfirm and change nothing of the ride
-// themselves. They close without a choice when the race ends under them or a result opens.
+// themselves. They close without a choice when the race ends under them, a result opens or the
+// ride is left.
 class RideDialog : public UIView {
 public:
     Event<> onCancel;
