@@ -7,6 +7,9 @@
 #include "screens/ride/FTPWatt.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
+#include "screens/ride/GameProgress.h"
+#include "screens/ride/GameRank.h"
+#include "screens/ride/GameRankItem.h"
 #include "screens/ride/GameUI.h"
 #include "screens/ride/PilotUI.h"
 #include "screens/ride/RidingPointLabel.h"
@@ -24,6 +27,9 @@ void Register() {
     ScriptRegistry::Register<CourseCadence>("CourseCadence");
     ScriptRegistry::Register<FTPWatt>("FTPWatt");
     ScriptRegistry::Register<RidingPointLabel>("RidingPointLabel");
+    ScriptRegistry::Register<GameRank>("GameRank");
+    ScriptRegistry::Register<GameRankItem>("GameRankItem");
+    ScriptRegistry::Register<GameProgress>("GameProgress");
     ScriptRegistry::Register<PilotUI>("PilotUI");
 }
 
