@@ -8,6 +8,7 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/ViewBinder.h"
 #include "ride/GameController.h"
+#include "screens/ride/PilotUI.h"
 #include "ui/ComponentExtension.h"
 #include "ui/UITool.h"
 
@@ -97,8 +98,7 @@ void GamePauseUI::onBack() {
         return;
     choose(back.Get(), onCancel);
     const GameType type = RideType();
-    GameController* controller = GameController::Instance();
-    if ((type == GameType::Course || type == GameType::DiyCourse) && controller && controller->Coach()) {
+    if ((type == GameType::Course || type == GameType::DiyCourse) && PilotUI::HasCoach()) {
         Toggle* video = pilotVideo.Get();
         PilotVideoActive.Raise(video ? video->isOn() : true);
     }
