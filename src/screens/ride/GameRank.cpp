@@ -101,10 +101,14 @@ void GameRank::onRowTemplate(Ref<GameRole> rider, std::shared_ptr<const ViewTemp
         Log::Error("the ranking board's row cannot be made");
         return;
     }
-    items.emplace_back(row);
-    row->gameObject().SetActive(false);
     if (GameRole* shown = rider.Get())
-        row->SetData(*shown, -1, PlayerDic, PlayerSpeed);
+        Adopt(*row, *shown);
+}
+
+void GameRank::Adopt(GameRankItem& row, GameRole& rider) {
+    items.emplace_back(&row);
+    row.gameObject().SetActive(false);
+    row.SetData(rider, -1, PlayerDic, PlayerSpeed);
 }
 
 void GameRank::onReady() {

@@ -34,6 +34,8 @@ public:
     // Whether a should stand above b on the board of the game type.
     static bool RoleSort(GameType type, const GameRole& a, const GameRole& b, const GameRole* user);
     const std::vector<Ref<GameRankItem>>& Items() const { return items; }
+    // A row made under content for the rider joins the board (hidden until it is filled).
+    void Adopt(GameRankItem& row, GameRole& rider);
     void BindFields(ViewBinder& binder);
 
 protected:
