@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,5 +173,93 @@ std::string ModeName(const testing::TestParamInfo<GameType>& mode) { return ToSt
 INSTANTIATE_TEST_SUITE_P(SoloModes, HudFrameRideTest, testing::ValuesIn(SOLO_MODES), ModeName);
 INSTANTIATE_TEST_SUITE_P(AskingModes, HudExitQuestionTest, testing::Values(GameType::Training, GameType::Course),
                          ModeName);
+
+} // namespace
+
+namespace {
+
+// The target readout of each coached mode, counted to every new target.
+class HudCountedTargetTest : public HudFrameRideTest {};
+
+TEST_P(HudCountedTargetTest, ANewTargetIsCountedToInFiveToFourteenStepsATenthOfASecondApartThenGrows) {
+    const GameType type = GetParam();
+    RideToTheCountDownEnd(type);
+    const std::string path = type == GameType::FTP ? "ftpWatt/target/value" : "courseCadence/target/value";
+    auto target = [type] {
+        AbstractGame& mode = *GameController::Instance()->game();
+        return type == GameType::FTP ? mode.TargetWatt() : mode.TargetCadence();
+    };
+    // The first target was counted at the start; wait for the next one.
+    ASSERT_TRUE(StepUntil([&] { return TextOf("GameUI", path) == std::to_string(target()); }, 10s));
+    const int first = target();
+    ASSERT_TRUE(StepUntil([&] { return target() != first; }, 120s)) << "the next step brings another target";
+    std::vector<std::pair<std::string, float>> shown; // text, seconds
+    const float begin = Time::time();
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            const std::string text = TextOf("GameUI", path);
+            if (shown.empty() || shown.back().first != text)
+                shown.emplace_back(text, Time::time() - begin);
+            return text == std::to_string(target());
+        },
+        3s));
+    // Values a tenth of a second apart (two steps may round to the same whole number), 5 to 14 of them.
+    const std::size_t changes = shown.size() - (shown.front().first == std::to_string(first) ? 1 : 0);
+    EXPECT_LE(changes, 14u);
+    EXPECT_GE(changes, std::min<std::size_t>(5, static_cast<std::size_t>(std::abs(target() - first))));
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        const double tenths = (shown[i].second - shown[i - 1].second) / 0.1;
+        EXPECT_NEAR(tenths, std::round(tenths), 0.25) << "step " << i;
+        EXPECT_GE(std::round(tenths), 1) << "step " << i;
+    }
+    EXPECT_LE(shown.back().second - shown.front().second, 1.45) << "at most 14 steps";
+    StepFor(0.6s);
+    GameObject* label = GameObject::Find("GameUI")->FindChild(path);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->transform.localScale.x, 1.05f) << "the label grows once the count ends";
+    StepFor(2s);
+    EXPECT_NEAR(label->transform.localScale.x, 1, 1e-3) << "and shrinks back";
+}
+
+INSTANTIATE_TEST_SUITE_P(CoachedModes, HudCountedTargetTest, testing::Values(GameType::Course, GameType::FTP),
+                         ModeName);
+
+} // namespace
+
+namespace {
+
+class HudCourseDegreeTest : public HudRideTest {};
+
+TEST_F(HudCourseDegreeTest, TheStepCardsCountTheStepDownAnnounceTheNextTargetAndRotateAtTheStepChange) {
+    RideToTheCountDownEnd(GameType::Course);
+    const std::string cards = "CourseReachHint/degree/cards/";
+    ASSERT_TRUE(StepUntil([&] { return TextOf("GameUI", cards + "StepOneHint/StepOneValue") == "Step1"; }, 5s));
+    StepFor(10s);
+    const int left = std::stoi(TextOf("GameUI", cards + "StepOneHint/CountOneValue"));
+    EXPECT_NEAR(left, 60 - Controller().GameTime(), 1.5) << "the fixture's first step is 60 s";
+    const std::string total = TextOf("GameUI", "CourseReachHint/degree/total/value"); // as shown, sizes left out
+    const float rate = Controller().game()->PassRate() * 100;
+    EXPECT_NEAR(std::stof(total), rate, 0.05) << total;
+    EXPECT_EQ(total.back(), '%');
+
+    // The last seconds of the step tell the next target (the fixture's second step rides at 70 rpm).
+    ASSERT_TRUE(StepUntil([&] { return Controller().GameTime() >= 56.5; }, 60s));
+    EXPECT_EQ(TextOf("GameUI", "CourseReachHint/degree/CadenceHint/nextCadence"), "70");
+    EXPECT_EQ(TextOf("GameUI", "CourseReachHint/degree/CadenceHint/nextCadenceTime"), "4");
+    StepFor(1s);
+    EXPECT_EQ(TextOf("GameUI", cards + "StepTwoHint/StepTwoValue"), "Step2") << "the next card comes in";
+
+    ASSERT_TRUE(StepUntil([&] { return Controller().GameTime() >= 62; }, 10s));
+    EXPECT_EQ(TextOf("GameUI", cards + "StepTwoHint/StepTwoValue"), "Step2") << "now the card on show";
+    EXPECT_EQ(TextOf("GameUI", cards + "StepOneHint/StepOneValue"), "Step1");
+    EXPECT_EQ(TextOf("GameUI", cards + "StepOneHint/CountOneValue"), "0秒") << "the card of the step that ended";
+
+    // Pausing freezes the count on the card.
+    ASSERT_TRUE(Tap("GameUI", "pause"));
+    Step();
+    const std::string frozen = TextOf("GameUI", cards + "StepTwoHint/CountTwoValue");
+    StepFor(3s);
+    EXPECT_EQ(TextOf("GameUI", cards + "StepTwoHint/CountTwoValue"), frozen);
+}
 
 } // namespace

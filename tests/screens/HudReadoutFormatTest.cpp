@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screens/ride/CourseDegree.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
 #include "screens/ride/GameProgress.h"
@@ -69,6 +70,32 @@ TEST(HudReadoutFormatTest, TheDialogsNameTheRideTheyPauseOrEnd) {
     EXPECT_EQ(GameExitUI::Question(GameType::TeamPK, true), "正在观赛中，确定现在退出吗？");
     EXPECT_EQ(GamePauseUI::Title(GameType::FTP), GameExitUI::Question(GameType::FTP, false))
         << "in FTP the pause dialog is the exit question";
+}
+
+} // namespace
+
+namespace {
+
+TEST(HudReadoutFormatTest, TheCompletionRateIsWrittenInHundredthsAndColouredByItsTenth) {
+    EXPECT_EQ(CourseDegree::TotalRate(0.8505f), "85.<size=50>05</size>%");
+    EXPECT_EQ(CourseDegree::TotalRate(0.9f), "90.<size=50>00</size>%");
+    EXPECT_EQ(CourseDegree::TotalRate(0), "0.<size=50>00</size>%");
+    struct Case {
+        float percent;
+        Color colour;
+    };
+    const Color kept{0.1f, 0.2f, 0.3f, 1};
+    const Case CASES[] = {
+        {9.9f, {1, 1, 1, 1}},        {10, {1, 1, 0.75f, 1}},      {45, {0.16f, 1, 0.61f, 1}},
+        {89.9f, {0.7f, 0.3f, 1, 1}}, {100, {1, 0.35f, 0.96f, 1}}, {100.5f, kept},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.percent);
+        const Color shown = CourseDegree::DaChengDegreeColor(c.percent, kept);
+        EXPECT_FLOAT_EQ(shown.r, c.colour.r);
+        EXPECT_FLOAT_EQ(shown.g, c.colour.g);
+        EXPECT_FLOAT_EQ(shown.b, c.colour.b);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "screens/ride/BodyInfo.h"
 #include "screens/ride/CadenceUI.h"
 #include "screens/ride/CourseCadence.h"
+#include "screens/ride/CourseDegree.h"
 #include "screens/ride/FTPWatt.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
@@ -25,6 +26,7 @@ void Register() {
     ScriptRegistry::Register<BodyInfo>("BodyInfo");
     ScriptRegistry::Register<CadenceUI>("CadenceUI");
     ScriptRegistry::Register<CourseCadence>("CourseCadence");
+    ScriptRegistry::Register<CourseDegree>("CourseDegree");
     ScriptRegistry::Register<FTPWatt>("FTPWatt");
     ScriptRegistry::Register<RidingPointLabel>("RidingPointLabel");
     ScriptRegistry::Register<GameRank>("GameRank");
