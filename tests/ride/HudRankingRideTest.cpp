@@ -17,18 +17,6 @@ using namespace std::chrono_literals;
 
 class HudRankingRideTest : public HudRideTest {
 protected:
-    // The free ride with the route's recorded riders, fetched on the way as the ride's opener does.
-    void RideWithRecorded() {
-        ASSERT_TRUE(BikeRolls());
-        EnterHome();
-        std::optional<bool> answer;
-        DataHandler::Instance()->GetNPC(GameType::Training, FREE_RIDE, [&](bool success) { answer = success; });
-        ASSERT_TRUE(StepUntil([&] { return answer.has_value(); }, 10s));
-        Screen("HomeUI")->GetComponent<UIView>()->Close();
-        ASSERT_TRUE(Ride(GameType::Training, FREE_RIDE, 0));
-        ASSERT_TRUE(StepUntil([&] { return Controller().isPlaying(); }, 10s));
-    }
-
     static GameRank& Board() { return *Hud().gameObject().GetComponentInChildren<GameRank>(true); }
 };
 
