@@ -16,12 +16,18 @@
 #include "loading/LoadedAssets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/store/DataFolder.h"
+#include "platform/ui/ViewInstantiator.h"
+#include "platform/ui/ViewTemplate.h"
 #include "ride/CourseGame.h"
 #include "ride/CourseNPC.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "ride/GradeNPC.h"
 #include "ride/TrainingNPC.h"
+#include "screens/ride/GameRank.h"
+#include "screens/ride/GameRankItem.h"
+#include "screens/ride/RideScreenScripts.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
@@ -167,6 +173,48 @@ void CourseRideFrame(benchmark::State& state) {
                   COACH);
 }
 BENCHMARK(CourseRideFrame)->Arg(CourseGame::COMPUTER_RIDERS)->Unit(benchmark::kMicrosecond);
+
+// A view template of the assets folder, made under the parent (none: at the top).
+GameObject* MakeView(const std::string& file, GameObject* parent = nullptr) {
+    Result<std::string> text = Files::ReadText(std::filesystem::path(CYCLEGAME_SOURCE_ASSETS_DIR) / file);
+    if (!text)
+        return nullptr;
+    Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplate::Parse(*text, file);
+    Result<GameObject*> made = view ? ViewInstantiator::Instantiate(**view, parent) : Result<GameObject*>(view.error());
+    return made ? *made : nullptr;
+}
+
+// The whole ride frame with the head-up display over it (its readouts, and in a free ride the
+// ranking board with a row per rider): the HUD is opened before the ride starts, as the scene
+// flow does, recorded as FIGURE ride_frame_with_hud_<type>_<count>_riders.
+void TimeHudRideFrame(benchmark::State& state, GameType type, std::int64_t gameID, const char* kind) {
+    const int count = static_cast<int>(state.range(0));
+    RideScreenScripts::Register();
+    GameObject* hud = nullptr;
+    Ride ride(3200, type, gameID, [&hud](ConfigManager&) { hud = MakeView("Prefabs/GameUI/GameUI.prefab"); });
+    ride.AddRiders(count - 1);
+    if (GameRank* board = hud ? hud->GetComponentInChildren<GameRank>(true) : nullptr)
+        for (const Ref<GameRole>& rider : ride.controller->Roles())
+            if (GameObject* row =
+                    rider ? MakeView("Prefabs/CommonUI/GameRankItem.prefab", board->content.Get()) : nullptr)
+                if (GameRankItem* item = row->GetComponent<GameRankItem>())
+                    board->Adopt(*item, *rider);
+    for (int i = 0; i < 30 * 5; ++i)
+        ride.engine.Step(FRAME);
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        ride.engine.Step(FRAME);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    state.SetLabel(hud ? "per frame; goal 330 us" : "the HUD template could not be made");
+    Figures::Record(std::string("ride_frame_with_hud_") + kind + "_" + std::to_string(count) + "_riders",
+                    seconds * 1e6 / static_cast<double>(state.iterations()), "us");
+}
+
+void HudCourseFrame(benchmark::State& state) { TimeHudRideFrame(state, GameType::Course, COURSE, "course"); }
+BENCHMARK(HudCourseFrame)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void HudFreeRideFrame(benchmark::State& state) { TimeHudRideFrame(state, GameType::Training, FREE_RIDE, "free_ride"); }
+BENCHMARK(HudFreeRideFrame)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // A 30-minute free ride stepped as fast as the frames go (the application's --fast): how many
 // times faster than real time.

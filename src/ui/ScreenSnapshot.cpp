@@ -124,6 +124,8 @@ void ScreenSnapshot::Disable() {
     SvgSnapshot::SetPictureFinder(nullptr);
 }
 
+void ScreenSnapshot::Mark(const std::string& what) { Note(SafeName(what)); }
+
 bool ScreenSnapshot::IsEnabled() { return Current().isEnabled; }
 
 int ScreenSnapshot::WrittenCount() { return Current().written; }

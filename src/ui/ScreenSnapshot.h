@@ -14,6 +14,8 @@ public:
     static Result<void> Enable(const std::filesystem::path& folder);
     static void Disable();
     static bool IsEnabled();
+    // A picture at the end of this frame, named after what happened (a ride's moment).
+    static void Mark(const std::string& what);
     // One picture now, whatever is open.
     static Result<void> Write(const std::filesystem::path& file, const std::string& title);
     static int WrittenCount();

@@ -29,18 +29,6 @@ protected:
         ASSERT_TRUE(served) << served.Error();
     }
 
-    // From home into the free ride, the route's recorded riders fetched on the way.
-    void RideWithRecorded() {
-        ASSERT_TRUE(BikeRolls());
-        EnterHome();
-        std::optional<bool> answer;
-        DataHandler::Instance()->GetNPC(GameType::Training, FREE_RIDE, [&](bool success) { answer = success; });
-        ASSERT_TRUE(StepUntil([&] { return answer.has_value(); }, 10s));
-        Screen("HomeUI")->GetComponent<UIView>()->Close();
-        ASSERT_TRUE(Ride(GameType::Training, FREE_RIDE, 0));
-        ASSERT_TRUE(StepUntil([&] { return Controller().isPlaying(); }, 10s));
-    }
-
     // The riders of the ride that a replay drives.
     static std::vector<TrainingNPC*> Drivers() {
         std::vector<TrainingNPC*> drivers;

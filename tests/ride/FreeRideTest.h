@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "../shell/SceneFlowTest.h"
@@ -13,6 +14,7 @@
 #include "ride/GameRole.h"
 #include "ride/TrainingGame.h"
 #include "server/AccountManager.h"
+#include "server/DataHandler.h"
 #include "sim/SimulatedAndroid.h"
 #include "standin/CourseRoutes.h"
 #include "standin/StandinServer.h"
@@ -75,6 +77,18 @@ protected:
     void RideToTheStart() {
         ASSERT_TRUE(BikeRolls());
         EnterHome();
+        Screen("HomeUI")->GetComponent<UIView>()->Close();
+        ASSERT_TRUE(Ride(GameType::Training, FREE_RIDE, 0));
+        ASSERT_TRUE(StepUntil([&] { return Controller().isPlaying(); }, std::chrono::seconds(10)));
+    }
+
+    // From home into the free ride, the route's recorded riders fetched on the way.
+    void RideWithRecorded() {
+        ASSERT_TRUE(BikeRolls());
+        EnterHome();
+        std::optional<bool> answer;
+        DataHandler::Instance()->GetNPC(GameType::Training, FREE_RIDE, [&](bool success) { answer = success; });
+        ASSERT_TRUE(StepUntil([&] { return answer.has_value(); }, std::chrono::seconds(10)));
         Screen("HomeUI")->GetComponent<UIView>()->Close();
         ASSERT_TRUE(Ride(GameType::Training, FREE_RIDE, 0));
         ASSERT_TRUE(StepUntil([&] { return Controller().isPlaying(); }, std::chrono::seconds(10)));

@@ -74,7 +74,7 @@ TEST_F(RideScreensTest, TheHeadUpDisplayLetsInvitationsInOnlyOnAFreeRideOrOnceTh
     EXPECT_TRUE(free->beforePopInvite());
 }
 
-TEST_F(RideScreensTest, TheHeadUpDisplayShowsTheRideClockAndItsExitLeavesTheRide) {
+TEST_F(RideScreensTest, TheHeadUpDisplayShowsTheRideClockAndItsQuitLeavesTheRideThroughTheResult) {
     ASSERT_NE(Open("GameUI", "GameUI", 0), nullptr);
     GameController& controller = Controller();
     bool isStarted = false;
@@ -83,14 +83,26 @@ TEST_F(RideScreensTest, TheHeadUpDisplayShowsTheRideClockAndItsExitLeavesTheRide
     Subscription quit = GameController::onQuit.Subscribe([&] { hasQuit = true; });
     controller.InitGame(GameType::Training, 2004, 0);
     ASSERT_TRUE(StepUntil([&] { return isStarted; }, 10s));
-    EXPECT_EQ(TextOf("GameUI", "top/txt_time"), "00:00");
+    StepFor(0.1s);
+    EXPECT_EQ(TextOf("GameUI", "top/txt_time"), "00:00:00");
     StepFor(65.5s);
-    EXPECT_EQ(TextOf("GameUI", "top/txt_time"), "01:05");
+    EXPECT_EQ(TextOf("GameUI", "top/txt_time"), "00:01:05");
 
-    ASSERT_TRUE(Tap("GameUI", "btn_exit"));
+    // Pause, quit, confirm: the ride is left through the result screen of the free ride.
+    ASSERT_TRUE(Tap("GameUI", "pause"));
+    ASSERT_TRUE(StepUntil([&] { return CanTap("GamePauseUI", "quit"); }, 5s));
+    ASSERT_TRUE(Tap("GamePauseUI", "quit"));
+    ASSERT_TRUE(StepUntil([&] { return Screen("GameExitUI") != nullptr; }, 5s));
+    Step();
+    ASSERT_TRUE(Tap("GameExitUI", "panel/confirm"));
     EXPECT_TRUE(hasQuit);
+    EXPECT_TRUE(Traced("hud exit confirmed"));
+    ASSERT_TRUE(StepUntil([&] { return Traced("hud result screen: TrainingResultUI"); }, 5s));
+    // The result screen's confirm leads out (without the screen the HUD comes back to lead out).
+    GameUI& hud = *Screen("GameUI")->GetComponent<GameUI>();
+    ASSERT_TRUE(StepUntil([&] { return Screen("TrainingResultUI") || !hud.isHidden(); }, 5s));
+    hud.onResultConfirm();
     EXPECT_TRUE(root().loading()); // on its way home
-    EXPECT_TRUE(Traced("ride exit tapped"));
     Step();
     EXPECT_EQ(Screen("GameUI"), nullptr);
 }

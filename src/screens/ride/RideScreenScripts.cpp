@@ -1,13 +1,37 @@
 #include "screens/ride/RideScreenScripts.h"
 
 #include "platform/ui/ScriptRegistry.h"
+#include "screens/ride/BodyInfo.h"
+#include "screens/ride/CadenceUI.h"
+#include "screens/ride/CourseCadence.h"
+#include "screens/ride/CourseDegree.h"
+#include "screens/ride/FTPWatt.h"
+#include "screens/ride/GameExitUI.h"
+#include "screens/ride/GamePauseUI.h"
+#include "screens/ride/GameProgress.h"
+#include "screens/ride/GameRank.h"
+#include "screens/ride/GameRankItem.h"
 #include "screens/ride/GameUI.h"
 #include "screens/ride/PilotUI.h"
+#include "screens/ride/RidingPointLabel.h"
+#include "screens/ride/TimeLabel.h"
 
 namespace RideScreenScripts {
 
 void Register() {
     ScriptRegistry::Register<GameUI>("GameUI");
+    ScriptRegistry::Register<GamePauseUI>("GamePauseUI");
+    ScriptRegistry::Register<GameExitUI>("GameExitUI");
+    ScriptRegistry::Register<TimeLabel>("TimeLabel");
+    ScriptRegistry::Register<BodyInfo>("BodyInfo");
+    ScriptRegistry::Register<CadenceUI>("CadenceUI");
+    ScriptRegistry::Register<CourseCadence>("CourseCadence");
+    ScriptRegistry::Register<CourseDegree>("CourseDegree");
+    ScriptRegistry::Register<FTPWatt>("FTPWatt");
+    ScriptRegistry::Register<RidingPointLabel>("RidingPointLabel");
+    ScriptRegistry::Register<GameRank>("GameRank");
+    ScriptRegistry::Register<GameRankItem>("GameRankItem");
+    ScriptRegistry::Register<GameProgress>("GameProgress");
     ScriptRegistry::Register<PilotUI>("PilotUI");
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/GameType.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Task.h"
+
+class Button;
+class GameObject;
+class GameRole;
+class Image;
+class Text;
+class ViewBinder;
+
+// One row of the ranking board, made from "CommonUI" "GameRankItem" by the board: the rider's
+// name, city and speed, in races the time gap to the user; a row whose rider changes flips.
+class GameRankItem final : public Component {
+public:
+    static constexpr float FLIP_SECONDS = 0.1f;
+
+    static inline Event<std::int64_t> onRoleSelected;
+    static inline Event<> PlayerRankPos;
+
+    Ref<Image> background;
+    Ref<Image> sex;
+    Ref<Text> userName;
+    Ref<Text> city;
+    Ref<Text> speed;
+    Ref<GameObject> Playerspeed;
+    Ref<Text> Npcspeed;
+    Ref<Button> btn_observe;
+
+    std::int64_t roleID = 0;
+    double SpeedOffset = 0;
+
+    // The gap a race row shows between the rider and the user ("--:--" when it cannot be told),
+    // and whether the rider is behind (green) or ahead (red); the controller's progress is given.
+    struct Gap {
+        std::string text;
+        int colour; // 0 white, 1 green, -1 red
+    };
+    static Gap GapOf(double riderDistance, double riderSpeed, double userDistance, double userSpeed, double progress);
+
+    void SetData(GameRole& rider, float delaySeconds, double userDistance, double userSpeed);
+    void BindFields(ViewBinder& binder);
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void UpdateView(GameRole& rider, double userDistance, double userSpeed);
+    Task UpdateUI(Ref<GameRole> rider, float delaySeconds, double userDistance, double userSpeed);
+    void Observe();
+};
