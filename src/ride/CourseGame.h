@@ -122,6 +122,7 @@ private:
     bool finished = false;
     bool isLeft = false;
     bool isUploading = false;
+    std::optional<bool> bestAtEnd; // IsBest as the ride ended
     std::vector<NPCData> waitingRiders;
     bool isRiderDue = true;
     TimerId coolTimer;

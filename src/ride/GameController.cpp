@@ -19,6 +19,7 @@
 #include "ride/FTPGame.h"
 #include "ride/GamePath.h"
 #include "ride/PlainGame.h"
+#include "ride/ResultSequence.h"
 #include "ride/RideEffect.h"
 #include "ride/RiderFigureBuilder.h"
 #include "ride/SpeedEffect.h"
@@ -69,6 +70,7 @@ void GameController::Awake() {
         path = Ref<GamePath>(&gameObject().AddComponent<GamePath>());
     gameObject().AddComponent<RiderFigureBuilder>();
     camera = Ref<GameCamera>(&gameObject().AddComponent<GameCamera>());
+    gameObject().AddComponent<ResultSequence>();
     subscriptions.Add(
         UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { OnHeartbeat(resp); }));
 }
