@@ -114,10 +114,18 @@ void DataHandler::SetCourseDIYRating(std::int64_t pathID, std::int32_t direction
 
 void DataHandler::uploadSettle(HubRequest::Target target, FollowUp followUp, NotifiedCallback callback,
                                ErrorCallback onError) {
+    ErrorCallback onRefused = onError;
     send<::NotifiedData>(
         std::move(target),
-        [this, followUp, callback](const HubReply<::NotifiedData>& reply) {
-            if (reply.success && reply.data)
+        [this, followUp, callback, onRefused](const HubReply<::NotifiedData>& reply) {
+            if (reply.isDecoded && !reply.success) {
+                // A refusal keeps the ride unstored like a lost transfer, so the caller's retry covers both.
+                Log::Warn("DataHandler: the ride result upload was refused: code {}", reply.code);
+                if (onRefused)
+                    onRefused(reply.message.empty() ? std::string("the server refused the ride") : reply.message);
+                return;
+            }
+            if (reply.data)
                 notifiedData = *reply.data;
             // The caller hears of the upload once the data it changed has been fetched again.
             refreshAfterUpload(followUp, [callback, record = reply.data] {

@@ -19,7 +19,6 @@ protected:
     using Fixture::Route;
     using Fixture::Screen;
     using Fixture::StepUntil;
-    using Fixture::StepUntilSettled;
     using Fixture::Tap;
     using Fixture::Traced;
     using Fixture::data;
@@ -78,8 +77,11 @@ protected:
 
     // Steps until the ride has ended and its result screen is filled.
     bool StepUntilResult(const std::string& name) {
-        return StepUntil([&] { return Screen(name) != nullptr && Traced("ride result: " + name); },
-                         std::chrono::seconds(240));
+        if (!StepUntil([&] { return Screen(name) != nullptr && Traced("ride result: " + name); },
+                       std::chrono::seconds(240)))
+            return false;
+        this->Step(); // the frame that shows it, whose start step wires its buttons
+        return true;
     }
 
     // The end of the ride as the rider meets it: the screen's button, then the flow to the
@@ -89,10 +91,9 @@ protected:
         if (!tapped)
             return tapped;
         this->Step();
-        if (!StepUntilSettled())
+        if (!StepUntil([] { return !UIViewRoot::Instance()->loading() && !GameController::Instance(); },
+                       std::chrono::seconds(60)))
             return testing::AssertionFailure() << "the way out never ended";
-        if (GameController::Instance())
-            return testing::AssertionFailure() << "the ride is still open";
         return testing::AssertionSuccess();
     }
 
