@@ -4,8 +4,10 @@
 #include "screens/ride/CourseResultUI.h"
 #include "screens/ride/FTPResultUI.h"
 #include "screens/ride/GameUI.h"
+#include "screens/ride/GradeResultUI.h"
 #include "screens/ride/PercentItem.h"
 #include "screens/ride/PilotUI.h"
+#include "screens/ride/ResultRankItem.h"
 #include "screens/ride/TrainingResultUI.h"
 
 namespace RideScreenScripts {
@@ -17,6 +19,8 @@ void Register() {
     ScriptRegistry::Register<CourseResultUI>("CourseResultUI");
     ScriptRegistry::Register<PercentItem>("PercentItem");
     ScriptRegistry::Register<FTPResultUI>("FTPResultUI");
+    ScriptRegistry::Register<GradeResultUI>("GradeResultUI");
+    ScriptRegistry::Register<ResultRankItem>("ResultRankItem");
 }
 
 } // namespace RideScreenScripts
