@@ -35,11 +35,6 @@ CourseGame* Course() {
     return controller ? dynamic_cast<CourseGame*>(controller->game()) : nullptr;
 }
 
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* shown = label.Get())
-        shown->SetText(text);
-}
-
 } // namespace
 
 void CourseResultUI::BindFields(ViewBinder& binder) {
@@ -101,13 +96,13 @@ void CourseResultUI::ShowResult() {
 
     if (Image* badge = levelImage.Get()) {
         ResourceManager* resources = ResourceManager::Instance();
-        badge->SetSprite(resources ? resources->FindComment(Configs::Level(passRate).Text()) : nullptr);
+        ResultFigures::Show(badge, resources ? resources->FindComment(Configs::Level(passRate).Text()) : nullptr);
         if (badge->sprite())
             badge->SetNativeSize();
     }
     // The letter in its colour, so the grade reads also while its badge is not loaded.
     const Configs::Level grade(passRate);
-    SetText(txt_grade, grade.Text());
+    ResultFigures::Write(txt_grade, grade.Text());
     if (Text* shown = txt_grade.Get())
         shown->SetColor(grade.Color());
 
@@ -120,7 +115,7 @@ void CourseResultUI::ShowResult() {
         if (Button* button = end.Get())
             button->SetInteractable(false);
         coolCount = cool->stepTime;
-        SetText(txt_CoolTime, CoolText(coolCount));
+        ResultFigures::Write(txt_CoolTime, CoolText(coolCount));
         endCount = END_LOCK;
         tick = Engine::Current().GetTimers().Once(*this, 1, [this] {
             EndBtnActive();
@@ -131,9 +126,9 @@ void CourseResultUI::ShowResult() {
     const bool hasPower = ResultFigures::HasPower();
     ComponentExtension::SetActive(power ? power->gameObject().parent() : nullptr, hasPower);
     if (hasPower)
-        SetText(power, ResultFigures::Power());
-    SetText(calorie, ResultFigures::Calorie());
-    SetText(ridingPoint, ResultFigures::RidingPoint());
+        ResultFigures::Write(power, ResultFigures::Power());
+    ResultFigures::Write(calorie, ResultFigures::Calorie());
+    ResultFigures::Write(ridingPoint, ResultFigures::RidingPoint());
 
     GameObject* barParent = ParentPos.Get();
     if (ParCentObj && barParent && course) {
@@ -155,16 +150,16 @@ void CourseResultUI::ShowResult() {
 void CourseResultUI::EndBtnActive() {
     if (endCount > 0) {
         endCount -= 1;
-        SetText(txt_endText, fmt::format("{}({}s)", END_TEXT, static_cast<int>(endCount)));
+        ResultFigures::Write(txt_endText, fmt::format("{}({}s)", END_TEXT, static_cast<int>(endCount)));
     } else {
-        SetText(txt_endText, END_TEXT);
+        ResultFigures::Write(txt_endText, END_TEXT);
         isLocked = false;
         if (Button* button = end.Get())
             button->SetInteractable(true);
     }
     if (coolCount > 0) {
         coolCount -= 1;
-        SetText(txt_CoolTime, CoolText(coolCount));
+        ResultFigures::Write(txt_CoolTime, CoolText(coolCount));
     } else if (Text* shown = txt_CoolTime.Get()) {
         ComponentExtension::SetActive(shown->gameObject().parent(), false);
     }
@@ -177,7 +172,7 @@ Task CourseResultUI::SetCount(float from, float to, float jump) {
         if (i > 0)
             co_await WaitForSeconds(COUNT_EVERY);
         value += step;
-        SetText(CadenceZongDaCheng, CountText(value));
+        ResultFigures::Write(CadenceZongDaCheng, CountText(value));
     }
     co_await WaitForSeconds(COUNT_EVERY);
     Text* label = CadenceZongDaCheng.Get();

@@ -24,15 +24,6 @@
 #include "server/SmallConfigs.h"
 #include "ui/ComponentExtension.h"
 
-namespace {
-
-void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* shown = label.Get())
-        shown->SetText(text);
-}
-
-} // namespace
-
 void GradeResultUI::BindFields(ViewBinder& binder) {
     GameResultUI::BindFields(binder);
     binder.List<std::shared_ptr<const Sprite>>(
@@ -84,9 +75,9 @@ void GradeResultUI::ShowResult() {
     GameResultUI::ShowResult();
     ComponentExtension::SetActive(resultUi.Get(), true);
     ComponentExtension::SetActive(promotedUi.Get(), false);
-    SetText(calorie, ResultFigures::Calorie());
-    SetText(avgSpeed, ResultFigures::AvgSpeed());
-    SetText(ridingPoint, ResultFigures::RidingPoint());
+    ResultFigures::Write(calorie, ResultFigures::Calorie());
+    ResultFigures::Write(avgSpeed, ResultFigures::AvgSpeed());
+    ResultFigures::Write(ridingPoint, ResultFigures::RidingPoint());
 
     const AccountManager* accounts = AccountManager::Instance();
     const RoleInfo* role = accounts ? accounts->Current() : nullptr;
@@ -99,10 +90,9 @@ void GradeResultUI::ShowResult() {
                                           : nullptr;
     if (!own)
         Log::Warn("GradeResultUI: the rider's grade is not in the tables");
-    SetText(gradeName, own ? own->LevelName() : std::string());
+    ResultFigures::Write(gradeName, own ? own->LevelName() : std::string());
     const std::size_t badge = static_cast<std::size_t>(SpriteIndex(own ? own->LevelName() : std::string()));
-    if (Image* shown = grade.Get())
-        shown->SetSprite(badge < gradeSprites.size() ? gradeSprites[badge] : nullptr);
+    ResultFigures::Show(grade.Get(), badge < gradeSprites.size() ? gradeSprites[badge] : nullptr);
 
     GameController* controller = GameController::Instance();
     std::vector<GameRole*> riders;
@@ -129,8 +119,8 @@ void GradeResultUI::ShowResult() {
     ComponentExtension::SetActive(txt_point.Get(), finished);
     if (finished) {
         const Configs::CityConfig* city = store && role ? store->getCityConfig(role->regionCity) : nullptr;
-        SetText(txt_city, city ? city->Name() : std::string());
-        SetText(txt_point, Points(rank));
+        ResultFigures::Write(txt_city, city ? city->Name() : std::string());
+        ResultFigures::Write(txt_point, Points(rank));
     }
 }
 

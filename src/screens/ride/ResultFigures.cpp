@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ride/AbstractGame.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
@@ -55,6 +57,18 @@ std::string Distance() {
     GameRole* user = controller ? controller->User() : nullptr;
     const double km = user ? user->realDistance / 1000 : 0;
     return fmt::format("{:.2f}{}", std::isfinite(km) ? km : 0.0, Unit("KM"));
+}
+
+void Show(Image* image, std::shared_ptr<const Sprite> sprite) {
+    if (!image)
+        return;
+    image->SetEnabled(sprite != nullptr);
+    image->SetSprite(std::move(sprite));
+}
+
+void Write(const Ref<Text>& label, const std::string& text) {
+    if (Text* shown = label.Get())
+        shown->SetText(text);
 }
 
 std::string RideTime() {

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/core/Ref.h"
+
+class Image;
+class Sprite;
+class Text;
 
 // The texts of the figures the result screens show, read from the finished ride: the ride
 // controller and its mode, which are still alive while a result screen is filled.
@@ -17,5 +24,9 @@ std::string Distance(); // km, two decimals
 std::string RideTime(); // hh:mm:ss of the ride clock
 // The mode reports power (above 0).
 bool HasPower();
+// Puts the picture into the image; without one the image draws nothing.
+void Show(Image* image, std::shared_ptr<const Sprite> sprite);
+// Writes the text into the label, when the label is there.
+void Write(const Ref<Text>& label, const std::string& text);
 
 } // namespace ResultFigures

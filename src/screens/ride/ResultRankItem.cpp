@@ -10,6 +10,7 @@
 #include "ride/AbstractGame.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
+#include "screens/ride/ResultFigures.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/GameConfigs.h"
@@ -67,8 +68,7 @@ void ResultRankItem::showInfo(const GameRole& rider) {
         name->SetText(rider.roleName);
     ConfigManager* store = ConfigManager::Instance();
     const Configs::TitleConfig* title = store ? store->GetTitle(rider.title) : nullptr;
-    if (Image* badge = titleImage.Get())
-        badge->SetSprite(title ? title->Sprite() : nullptr);
+    ResultFigures::Show(titleImage.Get(), title ? title->Sprite() : nullptr);
     // The head picture is downloaded by the rider's own figure; the row shows none until then.
     if (Image* head = headIcon.Get())
         head->preserveAspect = true;
@@ -88,8 +88,8 @@ void ResultRankItem::showRank(int place) {
     ComponentExtension::SetActive(rankingText.Get(), !hasMedal);
     if (hasMedal) {
         ResourceManager* resources = ResourceManager::Instance();
-        if (Image* medal = rankingImage.Get())
-            medal->SetSprite(resources ? resources->FindIcon(fmt::format("img_ranking{}", place)) : nullptr);
+        ResultFigures::Show(rankingImage.Get(),
+                            resources ? resources->FindIcon(fmt::format("img_ranking{}", place)) : nullptr);
     } else if (Text* shown = rankingText.Get()) {
         shown->SetText(place <= 0 ? std::string("-") : std::to_string(place));
     }

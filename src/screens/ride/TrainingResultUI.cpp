@@ -34,8 +34,7 @@ void TrainingResultUI::ShowResult() {
                                  ResultFigures::Distance(), ResultFigures::RideTime(), ResultFigures::AvgSpeed()};
     for (std::size_t i = 0; i < std::size(labels); ++i)
         for (Ref<Text>* label : {labels[i].first, labels[i].second})
-            if (Text* shown = label->Get())
-                shown->SetText(texts[i]);
+            ResultFigures::Write(*label, texts[i]);
     const bool hasPower = ResultFigures::HasPower();
     ComponentExtension::SetActive(Data_1.Get(), hasPower);
     ComponentExtension::SetActive(Data_2.Get(), !hasPower);
