@@ -11,7 +11,7 @@
 class GameObject;
 class GameRole;
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 class ViewBinder;
 class ViewTemplate;

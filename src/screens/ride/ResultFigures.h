@@ -6,7 +6,7 @@
 #include "platform/core/Ref.h"
 
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 
 // The texts of the figures the result screens show, read from the finished ride: the ride

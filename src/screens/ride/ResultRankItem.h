@@ -8,7 +8,7 @@
 
 class GameRole;
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 class ViewBinder;
 
