@@ -177,3 +177,25 @@ TEST_F(FtpResultEndToEndTest, AnFtpTestWaitsForItsUploadShowsTheFtpAndTheServers
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FtpResultEndToEndTest, ATestLeftInTheWarmUpShowsItsResultAtOnceAndTheEndButtonQuits) {
+    RideToTheWarmUp();
+    Controller().Quit();
+    ASSERT_TRUE(StepUntilResult("FTPResultUI"));
+    const std::string screen = "FTPResultUI";
+    EXPECT_FALSE(Ftp().Measured());
+    EXPECT_TRUE(IsShown(screen, "panel/content")) << "nothing was measured, so nothing is waited for";
+    EXPECT_FALSE(IsShown(screen, "panel/wait"));
+    EXPECT_EQ(TextOf(screen, "panel/content/watt"), "0w");
+    EXPECT_EQ(TextOf(screen, "panel/content/tips1"), FTPResultUI::RETEST_TIPS);
+    EXPECT_TRUE(SentFtps().empty());
+
+    ASSERT_TRUE(Tap(screen, "panel/end"));
+    // The ride closes and the application quits (this test's assets have no scene to restart in).
+    ASSERT_TRUE(StepUntil([&] { return Traced("quit") && !GameController::Instance(); }, 30s));
+    EXPECT_FALSE(IsLoaded("Game"));
+}
+
+} // namespace
