@@ -13,6 +13,7 @@
 #include "server/DataHandler.h"
 #include "server/GameConfigs.h"
 #include "server/PathConfig.h"
+#include "ui/IRewardView.h"
 #include "ui/UIPath.h"
 #include "ui/UIViewRoot.h"
 
@@ -222,14 +223,14 @@ std::vector<std::pair<int, std::int64_t>> AbstractGame::RewardList(const std::st
         if (!part.empty()) {
             auto [rest, failure] = std::from_chars(part.data(), part.data() + part.size(), id);
             if (failure == std::errc() && rest == part.data() + part.size())
-                rewards.emplace_back(2, id);
+                rewards.emplace_back(IRewardView::TITLE, id);
             else
                 Log::Warn("ShowReward: a title that is no id is left out");
         }
         begin = end + 1;
     }
     if (level > 0)
-        rewards.emplace_back(1, level);
+        rewards.emplace_back(IRewardView::LEVEL, level);
     return rewards;
 }
 
@@ -238,10 +239,13 @@ void AbstractGame::ShowReward(const std::string& titles, int level) {
     UIViewRoot* root = UIViewRoot::Instance();
     if (rewards.empty() || !root)
         return;
-    root->LoadView(UIPath::RewardUI.branch, UIPath::RewardUI.name, [rewards](GameObject* opened) {
-        if (opened)
-            Log::Info("RewardUI: {} rewards", rewards.size());
-    });
+    root->LoadView<IRewardView>(UIPath::RewardUI.branch, UIPath::RewardUI.name,
+                                std::function<void(IRewardView*)>([rewards](IRewardView* popup) {
+                                    if (popup)
+                                        popup->Init(rewards);
+                                    else
+                                        Log::Warn("RewardUI could not be opened; {} rewards not shown", rewards.size());
+                                }));
 }
 
 RideResultUpload::Ride AbstractGame::UploadRecord(std::int64_t ticks) const {

@@ -23,15 +23,7 @@
 #include "server/SmallConfigs.h"
 #include "ui/ConfirmUI.h"
 
-std::string CourseGame::GradeOf(float rate) {
-    static constexpr std::pair<float, const char*> SCALE[] = {
-        {0.98f, "SSS+"}, {0.95f, "SSS"}, {0.90f, "SS+"}, {0.85f, "SS"}, {0.80f, "S+"}, {0.75f, "S"},
-        {0.70f, "A+"},   {0.60f, "A"},   {0.50f, "B"},   {0.40f, "C"},  {0.30f, "D"}};
-    for (const auto& [threshold, text] : SCALE)
-        if (rate >= threshold)
-            return text;
-    return "E";
-}
+std::string CourseGame::GradeOf(float rate) { return Configs::Level(rate).Text(); }
 
 int CourseGame::Scaled(int level, int percent) {
     return static_cast<int>(std::nearbyint(static_cast<float>(level * percent) * 0.01f));
@@ -124,6 +116,10 @@ float CourseGame::PassRate() const {
 float CourseGame::StepRate() const { return Step() ? stepRates[static_cast<std::size_t>(courseStep)] : 0; }
 
 bool CourseGame::IsBest() const {
+    // Once the ride has ended its answered upload stores this very grade: compare with the best
+    // stored before that.
+    if (bestAtEnd)
+        return *bestAtEnd;
     DataHandler* hub = DataHandler::Instance();
     const std::string best = hub ? hub->GetCourseRating(PathID(), Type()) : std::string();
     return Configs::Level::GetLevel(Comment()) > Configs::Level::GetLevel(best);
@@ -260,6 +256,8 @@ void CourseGame::coolDown(std::size_t stage) {
 }
 
 void CourseGame::endRide() {
+    if (!bestAtEnd)
+        bestAtEnd = IsBest();
     if (ALiNuiSDK* speech = ALiNuiSDK::Instance())
         speech->LeaveRoom();
     if (GameRole* user = User())

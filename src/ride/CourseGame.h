@@ -120,5 +120,6 @@ private:
     bool finished = false;
     bool isLeft = false;
     bool isUploading = false;
+    std::optional<bool> bestAtEnd; // IsBest as the ride ended
     TimerId coolTimer;
 };

@@ -62,7 +62,8 @@ public:
 
     const std::array<StepData, LAST_STEP + 1>& Steps() const { return steps; }
     int FtpStep() const { return ftpStep; }
-    float EffectiveFTP() const { return static_cast<float>(row(ftpStep - 1).ftp); }
+    // No step has begun before the ramp starts: nothing is credited then.
+    float EffectiveFTP() const { return ftpStep < 1 ? 0 : static_cast<float>(row(ftpStep - 1).ftp); }
     float FTPTime() const { return ftpTime; }
     float CoolTime() const { return COOL_TIME; }
     const std::string& Tips() const { return tips; }

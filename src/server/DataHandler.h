@@ -106,9 +106,9 @@ public:
     // How an upload takes a reply whose envelope reports failure: as a failure (onError, so the
     // rider is offered the retry), or as an answer without a record.
     enum class Refusal { Failure, Answer };
-    // The course modes take a refused upload as an answer without a record, as they intend: the
-    // grade is kept locally and the reward finds nothing to show.
-    static constexpr Refusal COURSE_REFUSAL = Refusal::Answer;
+    // A refused course upload is a failure too: taken as an answer it stored the grade locally,
+    // offered no retry and lost the ride.
+    static constexpr Refusal COURSE_REFUSAL = Refusal::Failure;
 
     // Course results and the course plan.
     // Uploads a solo ride's result, then refreshes the statistics, the role and the grade map one

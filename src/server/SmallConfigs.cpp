@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -87,6 +88,27 @@ void to_json(nlohmann::json& json, const DynamicConfig& record) {
 }
 
 std::vector<std::string> FilterConfig::Units() const { return SplitPieces(units, {","}); }
+
+std::string Level::Text() const {
+    static constexpr std::pair<float, const char*> SCALE[] = {
+        {0.98f, "SSS+"}, {0.95f, "SSS"}, {0.90f, "SS+"}, {0.85f, "SS"}, {0.80f, "S+"}, {0.75f, "S"},
+        {0.70f, "A+"},   {0.60f, "A"},   {0.50f, "B"},   {0.40f, "C"},  {0.30f, "D"}};
+    for (const auto& [threshold, text] : SCALE)
+        if (rating >= threshold)
+            return text;
+    return "E";
+}
+
+::Color Level::GetColor(std::string_view grade) {
+    switch (grade.empty() ? '\0' : grade.front()) {
+    case 'S': return S;
+    case 'A': return A;
+    case 'B': return B;
+    case 'C': return C;
+    case 'D': return D;
+    default: return E;
+    }
+}
 
 std::int32_t Level::GetLevel(std::string_view grade) {
     static constexpr std::array<std::string_view, 12> RANKS = {"E", "D",  "C",  "B",   "A",   "A+",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ConfigJson.h"
+#include "platform/ui/Color.h"
 #include "server/ConfigAssets.h"
 
 // The small rows of the configuration tables: adverts, career rungs, reward types, items,
@@ -238,11 +239,30 @@ public:
     CONFIG_FIELDS(ChannelConfig, textId, content)
 };
 
-// Ranks of the route grades.
+// A grade: a pass rate 0..1, its letter text "SSS+" down to "E", the colour of that letter and
+// the rank of a grade text.
 class Level {
 public:
+    static constexpr ::Color S{1, 0.9647059f, 0.007843138f, 1};
+    static constexpr ::Color A{0.89411765f, 0, 1, 1};
+    static constexpr ::Color B{0, 0.47058824f, 1, 1};
+    static constexpr ::Color C = B;
+    static constexpr ::Color D{0.5372549f, 0.99607843f, 0, 1};
+    static constexpr ::Color E = D;
+
+    float rating = 0;
+
+    Level() = default;
+    explicit Level(float value) : rating(value) {}
+
+    std::string Text() const;
+    ::Color Color() const { return GetColor(Text()); }
+
+    static Level GetLevel(float value) { return Level(value); }
     // "E" 1 up to "SSS+" 12, case ignored; any other text 0.
     static std::int32_t GetLevel(std::string_view grade);
+    // The colour of the grade's first letter; E's for any other text.
+    static ::Color GetColor(std::string_view grade);
 };
 
 } // namespace Configs

@@ -101,9 +101,12 @@ TEST_F(DataHandlerCourseResultsTest, AnUploadRefreshesStatisticsRoleAndGradeMapI
             ServeFailure("POST", "/datas/courseDataSettlement");
         const std::size_t first = server->Requests().All().size();
         const std::optional<::NotifiedData> got = Settle(Samples({4, 6}), RIDE_END_TICKS + (c.isRefused ? 1 : 0));
+        const std::vector<std::string> accepted = {GamePath("/datas/courseDataSettlement"),
+                                                   GamePath("/datas/index/10001"), GamePath("/role"),
+                                                   GamePath("/game/getQualifyingMap")};
+        // A refusal is a failure like a lost transfer: it reaches the error callback, nothing follows it.
         EXPECT_EQ(PathsSince(first),
-                  (std::vector<std::string>{GamePath("/datas/courseDataSettlement"), GamePath("/datas/index/10001"),
-                                            GamePath("/role"), GamePath("/game/getQualifyingMap")}));
+                  c.isRefused ? std::vector<std::string>{GamePath("/datas/courseDataSettlement")} : accepted);
         EXPECT_EQ(got.has_value(), !c.isRefused) << "a refusal carries no record";
         EXPECT_EQ(hub->NotifiedData().RoleId(), ROLE_ID) << "the record of the accepted upload stays";
         ASSERT_NE(hub->UserStatistics(), nullptr);

@@ -73,7 +73,7 @@ TEST_F(DataHandlerPromotionUploadTest, ACompletedRaceWithinThePlacesLiftsTheLeve
     }
 }
 
-TEST_F(DataHandlerPromotionUploadTest, ARefusalIsAFailureForThePromotionRaceAndAnAnswerForTheCourses) {
+TEST_F(DataHandlerPromotionUploadTest, ARefusalIsAFailureForThePromotionRaceAndForTheCourses) {
     ServeFailure("POST", "/datas/courseDataSettlement");
     struct Case {
         const char* what;
@@ -82,7 +82,7 @@ TEST_F(DataHandlerPromotionUploadTest, ARefusalIsAFailureForThePromotionRaceAndA
     };
     const Case CASES[] = {
         {"the promotion race", DataHandler::Refusal::Failure, true},
-        {"the courses, as they intend", DataHandler::COURSE_REFUSAL, false},
+        {"the courses", DataHandler::COURSE_REFUSAL, true},
     };
     std::int64_t ticks = RACE_END_TICKS;
     for (const Case& c : CASES) {

@@ -5,6 +5,8 @@
 #include "screens/ride/CadenceUI.h"
 #include "screens/ride/CourseCadence.h"
 #include "screens/ride/CourseDegree.h"
+#include "screens/ride/CourseResultUI.h"
+#include "screens/ride/FTPResultUI.h"
 #include "screens/ride/FTPWatt.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
@@ -12,9 +14,13 @@
 #include "screens/ride/GameRank.h"
 #include "screens/ride/GameRankItem.h"
 #include "screens/ride/GameUI.h"
+#include "screens/ride/GradeResultUI.h"
+#include "screens/ride/PercentItem.h"
 #include "screens/ride/PilotUI.h"
+#include "screens/ride/ResultRankItem.h"
 #include "screens/ride/RidingPointLabel.h"
 #include "screens/ride/TimeLabel.h"
+#include "screens/ride/TrainingResultUI.h"
 
 namespace RideScreenScripts {
 
@@ -33,6 +39,12 @@ void Register() {
     ScriptRegistry::Register<GameRankItem>("GameRankItem");
     ScriptRegistry::Register<GameProgress>("GameProgress");
     ScriptRegistry::Register<PilotUI>("PilotUI");
+    ScriptRegistry::Register<TrainingResultUI>("TrainingResultUI");
+    ScriptRegistry::Register<CourseResultUI>("CourseResultUI");
+    ScriptRegistry::Register<PercentItem>("PercentItem");
+    ScriptRegistry::Register<FTPResultUI>("FTPResultUI");
+    ScriptRegistry::Register<GradeResultUI>("GradeResultUI");
+    ScriptRegistry::Register<ResultRankItem>("ResultRankItem");
 }
 
 } // namespace RideScreenScripts

@@ -1,0 +1,111 @@
+#include "screens/ride/FTPResultUI.h"
+
+#include <fmt/format.h>
+
+#include "base/HomeTask.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/ViewBinder.h"
+#include "ride/FTPGame.h"
+#include "ride/GameController.h"
+#include "server/AccountManager.h"
+#include "ui/ComponentExtension.h"
+#include "ui/ConfirmUI.h"
+#include "ui/UITool.h"
+#include "ui/UIViewRoot.h"
+
+namespace {
+
+FTPGame* Test() {
+    GameController* controller = GameController::Instance();
+    return controller ? dynamic_cast<FTPGame*>(controller->game()) : nullptr;
+}
+
+} // namespace
+
+void FTPResultUI::BindFields(ViewBinder& binder) {
+    GameResultUI::BindFields(binder);
+    binder.Bind("help", help);
+    binder.Bind("replay", replay);
+    binder.Bind("watt", watt);
+    binder.Bind("tips1", tips1);
+    binder.Bind("tips2", tips2);
+    binder.Bind("content", content);
+    binder.Bind("wait", wait);
+}
+
+std::string FTPResultUI::WattText(float ftp) { return fmt::format("{}w", ftp); }
+
+std::string FTPResultUI::Tips(bool isMale, float ftp, const std::string& serverTips) {
+    const bool isTooLow = isMale ? ftp <= MALE_RETEST_BELOW : ftp <= FEMALE_RETEST_BELOW;
+    return isTooLow ? RETEST_TIPS : serverTips;
+}
+
+void FTPResultUI::Awake() {
+    GameResultUI::Awake();
+    // The test's upload may be answered before the template has even loaded its first frame.
+    settlement = FTPGame::onSettlement.Subscribe([this] { onSettlement(); });
+    showWaiting(true);
+}
+
+void FTPResultUI::OnDestroy() {
+    settlement.Release();
+    GameResultUI::OnDestroy();
+}
+
+void FTPResultUI::Start() {
+    GameResultUI::Start();
+    UITool::AddButtonClickLisitener(help.Get(), [this] { onHelp(); });
+    if (Button* button = replay.Get())
+        button->onClick.AddListener([this] { onReplay(); });
+}
+
+void FTPResultUI::showWaiting(bool isWaiting) {
+    ComponentExtension::SetActive(content.Get(), !isWaiting);
+    ComponentExtension::SetActive(wait.Get(), isWaiting);
+}
+
+void FTPResultUI::ShowResult() {
+    GameResultUI::ShowResult();
+    FTPGame* test = Test();
+    if (Text* shown = watt.Get())
+        shown->SetText(WattText(test ? test->EffectiveFTP() : 0));
+    onSettlement();
+    // A test that measured nothing settled before this screen came: there is nothing to wait for.
+    showWaiting(test && test->Measured());
+}
+
+void FTPResultUI::onSettlement() {
+    showWaiting(false);
+    FTPGame* test = Test();
+    const AccountManager* accounts = AccountManager::Instance();
+    const RoleInfo* role = accounts ? accounts->Current() : nullptr;
+    const float ftp = test ? test->EffectiveFTP() : 0;
+    if (Text* shown = tips1.Get())
+        shown->SetText(Tips(role && role->IsMale(), ftp, test ? test->Tips() : std::string()));
+    if (Text* shown = tips2.Get())
+        shown->SetText({});
+}
+
+void FTPResultUI::onEnd() {
+    disableEnd();
+    if (UIViewRoot* root = UIViewRoot::Instance())
+        root->QuitGame();
+}
+
+void FTPResultUI::onHelp() {
+    ConfirmUI::Show(HELP_MESSAGE, {}, nullptr, HELP_CONFIRM, nullptr, [](ConfirmUI* dialog) {
+        if (!dialog)
+            return;
+        dialog->SetTitle(HELP_TITLE);
+        dialog->SetLayout(TextAnchor::MiddleLeft, 1, 36, 50);
+    });
+}
+
+void FTPResultUI::onReplay() {
+    Log::Info("onReplay");
+    if (UIViewRoot* root = UIViewRoot::Instance())
+        root->EndGame(HomeTask::Task::None);
+    Close();
+}
