@@ -24,7 +24,6 @@
 #include "ride/PathTracker.h"
 #include "ride/PlainGame.h"
 #include "ride/PostProfile.h"
-#include "ride/ResultSequence.h"
 #include "ride/RideEffect.h"
 #include "ride/RideScene.h"
 #include "ride/RiderFigureBuilder.h"
@@ -85,7 +84,6 @@ void GameController::Awake() {
     // The ride camera's post-processing, handed the route's profile by InitGame on 3D rides.
     if (!gameObject().GetComponent<PostProfile>())
         gameObject().AddComponent<PostProfile>();
-    gameObject().AddComponent<ResultSequence>();
     subscriptions.Add(
         UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp& resp) { OnHeartbeat(resp); }));
 }

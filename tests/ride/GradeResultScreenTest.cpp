@@ -7,6 +7,7 @@
 #include "screens/ride/GradeResultUI.h"
 #include "screens/ride/ResultRankItem.h"
 #include "server/GameConfigs.h"
+#include "standin/Envelopes.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using namespace std::chrono_literals;
 
 // The promotion race's result, read from the ride controller as the race leaves it: the user
 // and two recorded riders (one finished, one still riding), on grade 1 moved to the fixture
-// route. The race mode itself comes with the race; the plain mode carries the user here.
+// route.
 class GradeResultScreenTest : public ResultRideTest<FreeRideTest> {
 protected:
     static constexpr std::int64_t GRADE = 1;
@@ -26,6 +27,10 @@ protected:
         role.eventLevel = std::to_string(GRADE);
         role.regionCity = CITY;
         role.userName = "骑手";
+        // The race's own recorded riders stay away: the test places two of its own.
+        server->GameApi().Add("POST", "/datas/getShowData", [](const standin::ApiRequest&) {
+            return standin::MotionData::Ok(nlohmann::json::array());
+        });
     }
 
     void StartRace() {
@@ -46,6 +51,18 @@ protected:
         rider.costTime = seconds;
         rider.realDistance = metres;
         Controller().AddRecorded(rider);
+    }
+    // This fixture serves no role, so the race's refresh after its upload fails and the retry
+    // is offered over the result; the rider gives up, as the screen is what is under test here.
+    void GiveUpTheUpload() {
+        ASSERT_TRUE(StepUntil([&] { return Screen("LoadPanel") == nullptr; }, 30s)) << "the race's upload ends";
+        // The transport's own notice first, then the retry, which the rider cancels.
+        for (int i = 0; i < 5 && Screen("ConfirmUI"); ++i) {
+            const bool isRetry = TextOf("ConfirmUI", "panel/content/txt_message") == TrainingGame::UPLOAD_FAILED;
+            ASSERT_TRUE(Tap("ConfirmUI", isRetry ? "panel/btn_left" : "panel/btn_right"));
+            StepFor(1s);
+        }
+        ASSERT_EQ(Screen("ConfirmUI"), nullptr);
     }
     struct Row {
         std::string name;
@@ -96,6 +113,7 @@ TEST_F(GradeResultScreenTest, ARaceLeftBeforeTheFinishRanksTheRidersAndLeavesAtO
     EXPECT_FALSE(IsShown(screen, "panel/resultUi/head/txt_point"));
     ExpectSnapshot("grade-result.svg", {">晋级赛结果<", ">领先者<", ">追赶者<", ">01:30<", ">--:--<"});
 
+    GiveUpTheUpload();
     ASSERT_TRUE(LeaveThrough(screen, "panel/resultUi/end"));
     EXPECT_NE(Screen("MatchUI"), nullptr) << "the match hub the race is started from";
 }
@@ -119,6 +137,7 @@ TEST_F(GradeResultScreenTest, APromotingFinishShowsTheCityAndPointsAndTheBannerB
     EXPECT_EQ(TextOf(screen, "panel/resultUi/head/txt_point"), "+3积分");
     ASSERT_GE(DataHandler::Instance()->GradeMatch()->riseTerm, 1);
 
+    GiveUpTheUpload();
     ASSERT_TRUE(Tap(screen, "panel/resultUi/end"));
     StepFor(1s);
     EXPECT_TRUE(IsShown(screen, "panel/promotedUi"));

@@ -6,7 +6,6 @@
 
 #include "FtpRampTest.h"
 #include "ride/CourseGame.h"
-#include "ride/ResultSequence.h"
 #include "server/CourseDataConfig.h"
 #include "ui/ScreenSnapshot.h"
 
@@ -77,7 +76,7 @@ protected:
 
     // Steps until the ride has ended and its result screen is filled.
     bool StepUntilResult(const std::string& name) {
-        if (!StepUntil([&] { return Screen(name) != nullptr && Traced("ride result: " + name); },
+        if (!StepUntil([&] { return Screen(name) != nullptr && Traced("hud result screen: " + name); },
                        std::chrono::seconds(240)))
             return false;
         this->Step(); // the frame that shows it, whose start step wires its buttons

@@ -11,6 +11,7 @@
 #include "ride/CoursePlanPosition.h"
 #include "screens/ride/CourseResultUI.h"
 #include "screens/ride/FTPResultUI.h"
+#include "screens/ride/GameUI.h"
 #include "screens/ride/PercentItem.h"
 #include "server/SmallConfigs.h"
 #include "ui/GameResultUI.h"
@@ -43,7 +44,7 @@ TEST_F(ResultScreensEndToEndTest, AFreeRideShowsItsFiguresAndItsEndButtonLeadsTo
     ASSERT_TRUE(StepUntil([&] { return isFinished; }, 120s));
     const float finishedAt = Time::time();
     ASSERT_TRUE(StepUntilResult("TrainingResultUI"));
-    EXPECT_NEAR(Time::time() - finishedAt, ResultSequence::FINISH_DELAY, 0.1) << "3 s after the finish";
+    EXPECT_NEAR(Time::time() - finishedAt, GameUI::FINISH_RESULT_DELAY, 0.1) << "3 s after the finish";
     const float shownAt = Controller().GameTime();
     ASSERT_TRUE(StepUntil([&] { return Uploads().size() == 1 && !Mode().IsUploading(); }, 30s));
 

@@ -27,6 +27,11 @@ protected:
             Step();
         }
         EXPECT_EQ(Screen("ConfirmUI"), nullptr);
+        // A reply that names rewards brings their pop-up, which the rider closes.
+        if (Screen("RewardUI")) {
+            ASSERT_TRUE(Tap("RewardUI", "panel/btn_back"));
+            ASSERT_TRUE(StepUntil([&] { return Screen("RewardUI") == nullptr; }, std::chrono::seconds(5)));
+        }
     }
     // Steps until the retry dialog is on top; the refusal's own notice is closed as a rider would.
     bool RetryShows() {

@@ -58,8 +58,10 @@ TEST_F(DataHandlerBadRepliesTest, AReplyWithABadMemberGivesTheCallerItsFailureAn
         {"a level out of range", "POST", "/datas/courseDataSettlement", R"({"level": 1000000000000})",
          "NotifiedData.level",
          [](DataHandler& handler, auto answer) {
-             handler.SetCourseRating(101, 0, "A", 1, 1, 1, 1, 1, 1, 0, {}, GameType::Course, 0, "", 1,
-                                     [answer](const ::NotifiedData* record) { answer(!record); }, {});
+             // An unreadable reply is a failure of the upload, which the rider may retry.
+             handler.SetCourseRating(
+                 101, 0, "A", 1, 1, 1, 1, 1, 1, 0, {}, GameType::Course, 0, "", 1,
+                 [answer](const ::NotifiedData*) { answer(false); }, [answer](const std::string&) { answer(true); });
          }},
         {"a plan time that is a text", "POST", "/courses/generateMyCourse",
          R"({"courseName": null, "remainTime": "soon"})", "CourseGroupData.remainTime",

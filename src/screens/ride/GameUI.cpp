@@ -31,6 +31,7 @@
 #include "server/CourseDataConfig.h"
 #include "server/DataHandler.h"
 #include "ui/ComponentExtension.h"
+#include "ui/GameResultUI.h"
 #include "ui/ConfirmUI.h"
 #include "ui/ScreenSnapshot.h"
 #include "ui/UITool.h"
@@ -102,6 +103,7 @@ void GameUI::Awake() {
     UIView::Awake();
     onSize();
     subscriptions.Add(UIViewRoot::beforeEndGame.Subscribe([this] { beforeEndGame(); }));
+    subscriptions.Add(GameResultUI::onConfirm.Subscribe([this] { onResultConfirm(); }));
     subscriptions.Add(GameCamera::onTypeChanged.Subscribe([this](GameCamera::CameraType) { onCameraType(); }));
     subscriptions.Add(GameController::onWarm.Subscribe([this] { onWarm(); }));
     subscriptions.Add(GameController::onReady.Subscribe([this] { onReady(); }));
@@ -545,6 +547,8 @@ Task GameUI::ShowResult(float delay) {
                 SetShown(true);
                 return;
             }
+            if (GameResultUI* result = shown->GetComponent<GameResultUI>())
+                result->ShowResult();
             onResultOpened.Raise(*shown);
             if (type == GameType::FTP)
                 Close();
