@@ -49,24 +49,34 @@ TEST_F(RiderTapsRunTest, TapsOpenTheSettingsSwitchMusicOffGoBackAndEndTheRun) {
     EXPECT_LT(home, std::find(back, traced.end(), "rider taps: done"));
 }
 
-TEST_F(RiderTapsRunTest, TheDefaultRiderRidesACoachedCourseFromHomeToItsResultAndBackHome) {
-    const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/course.json";
-    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
-    const std::size_t started = TracedAt("hud count-down over: riding");
-    const std::size_t finished = TracedAt("hud finish");
-    const std::size_t result = TracedAt("hud result screen: CourseResultUI");
-    const std::size_t done = TracedAt("rider taps: done");
-    ASSERT_LT(started, traced.size()) << AllShown();
-    EXPECT_LT(started, finished);
-    EXPECT_LT(finished, result);
-    EXPECT_LT(result, done);
-    EXPECT_TRUE(std::any_of(traced.begin() + static_cast<std::ptrdiff_t>(started),
-                            traced.begin() + static_cast<std::ptrdiff_t>(finished),
-                            [](const std::string& line) { return line.starts_with("hud course step "); }))
-        << "the course's steps change during the ride";
-    const auto home =
-        std::find(traced.begin() + static_cast<std::ptrdiff_t>(result), traced.end(), "screen opened: LobbyUI/HomeUI");
-    EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(done)) << "back home before the run ends";
+TEST_F(RiderTapsRunTest, TheShippedRidersRideFromHomeToTheirResultAndBackHome) {
+    struct Case {
+        const char* file;
+        const char* result;
+        bool hasSteps; // a course changes its steps during the ride
+    };
+    const Case CASES[] = {{"course.json", "CourseResultUI", true}, {"free-ride.json", "TrainingResultUI", false}};
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.file);
+        const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + c.file;
+        ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
+        const std::size_t started = TracedAt("hud count-down over: riding");
+        const std::size_t finished = TracedAt("hud finish");
+        const std::size_t result = TracedAt(std::string("hud result screen: ") + c.result);
+        const std::size_t done = TracedAt("rider taps: done");
+        ASSERT_LT(started, traced.size()) << AllShown();
+        EXPECT_LT(started, finished);
+        EXPECT_LT(finished, result);
+        EXPECT_LT(result, done);
+        EXPECT_EQ(std::any_of(traced.begin() + static_cast<std::ptrdiff_t>(started),
+                              traced.begin() + static_cast<std::ptrdiff_t>(std::min(finished, traced.size())),
+                              [](const std::string& line) { return line.starts_with("hud course step "); }),
+                  c.hasSteps);
+        const auto home = std::find(traced.begin() + static_cast<std::ptrdiff_t>(std::min(result, traced.size())),
+                                    traced.end(), "screen opened: LobbyUI/HomeUI");
+        EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(std::min(done, traced.size())))
+            << "back home before the run ends";
+    }
 }
 
 TEST_F(RiderTapsRunTest, AStepThatCannotHappenEndsTheRunNamingTheStepAndTheReason) {
