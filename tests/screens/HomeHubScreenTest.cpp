@@ -7,6 +7,7 @@
 #include "HomeHubTest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScriptRegistry.h"
+#include "screens/home/CourseGroupUIData.h"
 #include "screens/home/HomeUI.h"
 #include "server/CourseRecords.h"
 #include "standin/Envelopes.h"
@@ -218,7 +219,7 @@ TEST(HomePlanRideTest, TheNextPlanRideIsTheFirstOpenRouteOfTheEarliestDay) {
         SCOPED_TRACE(c.what);
         CourseGroupData plan;
         plan.courseModel = c.days;
-        const std::optional<CoursePlanDay> next = HomeUI::NextPlanRide(&plan);
+        const std::optional<CoursePlanDay> next = CourseGroupUIData::NextPlanRide(&plan);
         ASSERT_EQ(next.has_value(), c.day.has_value());
         if (next) {
             EXPECT_EQ(next->day, *c.day);
@@ -226,7 +227,7 @@ TEST(HomePlanRideTest, TheNextPlanRideIsTheFirstOpenRouteOfTheEarliestDay) {
             EXPECT_EQ(next->course, 100 * *c.day + c.courseNumber);
         }
     }
-    EXPECT_FALSE(HomeUI::NextPlanRide(nullptr));
+    EXPECT_FALSE(CourseGroupUIData::NextPlanRide(nullptr));
 }
 
 TEST(HomeTotalsTest, TheLabelsFormatTheSumsAsTheServerSendsThem) {

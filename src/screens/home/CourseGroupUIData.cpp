@@ -58,7 +58,10 @@ void CourseGroupUIData::ReportClick(int index) {
 
 std::optional<CoursePlanDay> CourseGroupUIData::GetCurrentCourseData() {
     DataHandler* hub = DataHandler::Instance();
-    const ::CourseGroupData* plan = hub ? hub->CourseGroupData() : nullptr;
+    return NextPlanRide(hub ? hub->CourseGroupData() : nullptr);
+}
+
+std::optional<CoursePlanDay> CourseGroupUIData::NextPlanRide(const ::CourseGroupData* plan) {
     if (!plan)
         return std::nullopt;
     std::vector<const CourseData*> days;

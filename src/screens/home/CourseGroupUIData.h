@@ -9,6 +9,7 @@
 #include "platform/core/Event.h"
 #include "ride/CoursePlanPosition.h"
 
+struct CourseGroupData;
 struct CourseReportData;
 
 // The course-plan store the plan screens and the home screen share: the wizard's choices and the
@@ -41,6 +42,8 @@ public:
     // The rider's next plan ride: the first open ride of the days in day order; none without a
     // plan, without days or when every ride is done.
     static std::optional<CoursePlanDay> GetCurrentCourseData();
+    // The plan's next ride: the first route not yet ridden, days in order; none without one.
+    static std::optional<CoursePlanDay> NextPlanRide(const ::CourseGroupData* plan);
     // The plan ride being started, kept where the plan ride mode reads it at its upload.
     static std::optional<CoursePlanDay> CurrentCourseData();
     static void SetCurrentCourseData(std::optional<CoursePlanDay> position);

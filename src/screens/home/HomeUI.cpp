@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
 #include "rooms/UDPClient.h"
+#include "screens/home/CourseGroupUIData.h"
 #include "screens/home/NotificationManager.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
@@ -188,21 +189,6 @@ void HomeUI::onSet() {
     WexoSDK::Connect();
 }
 
-std::optional<CoursePlanDay> HomeUI::NextPlanRide(const CourseGroupData* plan) {
-    if (!plan)
-        return std::nullopt;
-    std::vector<const CourseData*> days;
-    for (const CourseData& day : plan->courseModel)
-        days.push_back(&day);
-    std::stable_sort(days.begin(), days.end(),
-                     [](const CourseData* a, const CourseData* b) { return a->day < b->day; });
-    for (const CourseData* day : days)
-        for (const CourseRouteData& route : day->route)
-            if (!route.haveNotPlay)
-                return CoursePlanDay{day->day, route.courseNo, route.path};
-    return std::nullopt;
-}
-
 void HomeUI::showPlanPanel() {
     const DataHandler* hub = DataHandler::Instance();
     const CourseGroupData* plan = hub ? hub->CourseGroupData() : nullptr;
@@ -211,7 +197,7 @@ void HomeUI::showPlanPanel() {
     ComponentExtension::SetActive(courseGroup.Get(), days != 0);
     ComponentExtension::SetActive(startCoursebtn.Get(), days != 0);
 
-    currentCourseData = NextPlanRide(plan);
+    currentCourseData = CourseGroupUIData::NextPlanRide(plan);
     config = nullptr;
     if (!currentCourseData || currentCourseData->course <= 0)
         return;

@@ -85,7 +85,7 @@ public:
     // The plan's next ride as this arrival found it; none without a plan or when it is done.
     const std::optional<CoursePlanDay>& CurrentCourseData() const { return currentCourseData; }
     // The first route not yet ridden, days in ascending order (stable), routes in list order.
-    static std::optional<CoursePlanDay> NextPlanRide(const CourseGroupData* plan);
+
     // "{0:0.00}公里", "{0:0.0}小时" and "{0}千卡" of the sums.
     static std::string DistanceLabel(double kilometres);
     static std::string DuringLabel(double hours);
