@@ -8,6 +8,7 @@
 #include "ride/RideScripts.h"
 #include "screens/home/HomeScripts.h"
 #include "screens/ride/RideScreenScripts.h"
+#include "screens/social/SocialScripts.h"
 #include "shell/AgreeUI.h"
 #include "shell/CreateUI.h"
 #include "shell/GrantUI.h"
@@ -35,6 +36,7 @@ void RegisterScripts() {
     RideScripts::Register();
     RideScreenScripts::Register();
     HomeScripts::Register();
+    SocialScripts::Register();
     RegisterPlain<SceneFlow>(ISceneFlow::SCRIPT_NAME);
     RegisterPlain<ReLogin>("ReLogin");
     ScriptRegistry::Register<LoginUI>("LoginUI");
