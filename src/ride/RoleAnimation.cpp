@@ -107,14 +107,16 @@ std::string RoleAnimation::existingOr(const std::string& name) {
 void RoleAnimation::calcAnimation() {
     float speed = 1;
     const std::string name = existingOr(getAnimationName(speed));
-    Fade(name, 1);
     Animation* animation = anim.Get();
     if (!animation)
         return;
     const float deltaTime = Engine::Current().DeltaTime();
+    // One look-up per clip and frame: each clip's fade and step touch only its own state.
     for (StateInfo& info : states)
-        if (AnimationState* state = animation->GetState(info.name))
+        if (AnimationState* state = animation->GetState(info.name)) {
+            info.Fade(*state, name, 1);
             info.Update(*state, speed, deltaTime);
+        }
 }
 
 float RoleAnimation::bandSpeed(double v, float lower, float upper, float width, float atLower, float atUpper) {

@@ -17,16 +17,17 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : target(object) {
-        if (object)
+        if (object) {
             life = object->Life();
+            token = life.lock().get();
+        }
     }
     template<typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : life(other.life), target(other.target) {}
+    Ref(const Ref<U>& other) : life(other.life), token(other.token), target(other.target) {}
 
-    bool IsAlive() const {
-        std::shared_ptr<LifeToken> token = life.lock();
-        return token && token->isAlive;
-    }
+    // Scene objects live on the main loop only, so a token that has not expired is still there to
+    // read; asking expired() spares the two atomic counts a lock() costs on every use.
+    bool IsAlive() const { return !life.expired() && token->isAlive; }
     explicit operator bool() const { return IsAlive(); }
 
     // Null once the object is gone.
@@ -36,6 +37,7 @@ public:
 
     void Reset() {
         life.reset();
+        token = nullptr;
         target = nullptr;
     }
     // True when both name the same object, alive or not.
@@ -47,5 +49,6 @@ private:
     template<typename U> friend class Ref;
 
     std::weak_ptr<LifeToken> life;
+    const LifeToken* token = nullptr;
     T* target = nullptr;
 };

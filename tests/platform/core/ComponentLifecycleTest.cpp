@@ -93,4 +93,29 @@ TEST_F(ComponentLifecycleTest, ChildrenDieWithTheirParentAndTheirRefsTurnFalse) 
     EXPECT_EQ(GameObject::Find("Child"), nullptr);
 }
 
+TEST_F(ComponentLifecycleTest, ConvertedCopiedAndEmptyRefsAgreeWithTheObjectTheyName) {
+    GameObject& object = GameObject::Create("Rider");
+    Recorder& recorder = object.AddComponent<Recorder>("r");
+    const Ref<Recorder> original(&recorder);
+    const Ref<Component> converted(original);
+    const Ref<Recorder> copied = original;
+    Ref<Recorder> reset(&recorder);
+    reset.Reset();
+    const Ref<Recorder> empty;
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(converted.Get(), &recorder);
+    EXPECT_TRUE(copied);
+    EXPECT_FALSE(reset);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(empty.Get(), nullptr);
+
+    Object::Destroy(object);
+    EXPECT_TRUE(converted) << "destruction waits for the end of the frame";
+    Step();
+    EXPECT_FALSE(original);
+    EXPECT_FALSE(converted);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(converted.Get(), nullptr);
+}
+
 } // namespace
