@@ -328,4 +328,29 @@ TEST_F(TeamRoomWidgetsTest, TheRoomListShowsTheFriendsOpenRoomsAfterAPullBeyondA
     EXPECT_EQ(log.CountContaining("晨风"), 0) << "an owner's name reached the log";
 }
 
+TEST_F(TeamRoomWidgetsTest, AStartedRoomIsListedAsRacing) {
+    const nlohmann::json created =
+        Post(FRIEND_ID, "/gameFour/createRoom", {{"roleId", FRIEND_ID}, {"mapId", TEAM_MAP}});
+    const std::string roomId = created.value("data", std::string());
+    ASSERT_FALSE(roomId.empty()) << created.dump();
+    Post(FRIEND_ID + 1, "/gameFour/joinRoom", {{"roleId", FRIEND_ID + 1}, {"roomId", roomId}});
+    const nlohmann::json started = Post(FRIEND_ID, "/gameFour/startGame", {{"roleId", FRIEND_ID}, {"roomId", roomId}});
+    ASSERT_TRUE(started.value("success", false)) << started.dump();
+
+    GameObject& list = *UiHarness::Find(*Screen(HOST), "roomList/sv_roomList");
+    Step(); // the list's start step, which listens to its pulls
+    list.GetComponent<ScrollView>()->OnOverPull.Invoke({0, -150});
+    ASSERT_TRUE(Until([&] { return list.GetComponent<RoomSet>()->Count() == 2; }));
+    Step();
+    std::vector<std::string> rows;
+    GameObject& content = *UiHarness::Find(list, "Viewport/Content");
+    for (std::size_t i = 0; i < content.ChildCount(); ++i) {
+        RoomItem& item = *content.GetChild(i).GetComponent<RoomItem>();
+        if (content.GetChild(i).activeSelf())
+            rows.push_back((item.room->gameObject().activeSelf() ? item.roleCount->text() + " " : "create ") +
+                           item.status->text());
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"create 加入", "2/8 比赛中"}));
+}
+
 } // namespace
