@@ -187,7 +187,7 @@ TEST_F(TeamRoomWidgetsTest, TheOwnersPanelSeatsTheMembersSwapsSidesAndStartsOnce
     }
 }
 
-TEST_F(TeamRoomWidgetsTest, AMemberSeesNeitherInviteNorStartAndTheOwnerClosingEndsThePanel) {
+TEST_F(TeamRoomWidgetsTest, AMemberSeesNeitherInviteNorStartAndLeavingTheRoomHidesThePanel) {
     EventRecorder<const std::string&> closes{ChampionRoom::onCloseRoom};
     const nlohmann::json created =
         Post(FRIEND_ID, "/gameFour/createRoom", {{"roleId", FRIEND_ID}, {"mapId", TEAM_MAP}});
