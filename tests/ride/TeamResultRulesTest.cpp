@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/media/TestPictures.h"
+#include "platform/ui/Image.h"
 #include "ride/GameController.h"
 #include "ride/ShippedConfiguration.h"
 #include "rooms/ChampionData.h"
@@ -14,6 +16,9 @@
 #include "server/DataHandler.h"
 #include "support/EventRecorder.h"
 #include "support/ScreenTest.h"
+#include "support/Standin.h"
+#include "support/TempDir.h"
+#include "transport/HttpUtility.h"
 
 namespace {
 
@@ -195,6 +200,41 @@ TEST_F(TeamResultRulesTest, WatchingAfterTheRoomEndedTellsTheRiderAndLeavesTheRi
     ASSERT_EQ(observed.Count(), 1);
     EXPECT_EQ(observed.Last(), 0);
     EXPECT_EQ(Screen(SCREEN), nullptr);
+}
+
+// A seat's head picture comes from the member's head URL, served by the stand-in's resource
+// server; a failed download shows the built-in head and gives back the picture held before.
+class SeatHeadTest : public TeamResultRulesTest {
+protected:
+    SeatHeadTest() {
+        HttpUtility::Initialize().Select(server->GameApiUrl(), server->AccountApiUrl());
+        resources.Write("heads/rider.png", TestPictures::Png(TestPictures::Gradient(300, 200)));
+    }
+    TempDir resources;
+    Standin server{{.fixturesDir = Standin::ShippedFixtures(), .resourcesDir = resources.Path()}};
+};
+
+TEST_F(SeatHeadTest, AFailedDownloadAfterAGoodOneShowsTheBuiltInHeadAndHoldsNothing) {
+    SetRoom({{USER, 1, 1, 60, 400}}, GameStatus::Finish, 60, 0, 1);
+    Show();
+    TeamPkResultItem& row = *UiHarness::Find(*Screen(SCREEN), "panel/red/rows/row0")->GetComponent<TeamPkResultItem>();
+    Messages::SimpleRoomRoleInfo member = *row.role;
+    const std::string good = server->ResourceRoot() + "/heads/rider.png";
+    member.set_headicon(good);
+    row.SetData(member);
+    ASSERT_TRUE(StepUntil([&] { return row.sprite != nullptr; }, 10s));
+    EXPECT_EQ(row.spriteAddress, good);
+    EXPECT_EQ(row.head->sprite(), row.sprite);
+    EXPECT_EQ(row.sprite->width, row.sprite->height) << "clipped to a centred square";
+    EXPECT_LE(row.sprite->texture->width, RoomSeat::HEAD_SIZE);
+    const std::weak_ptr<const Sprite> first = row.sprite;
+
+    member.set_headicon(server->ResourceRoot() + "/heads/missing.png");
+    row.SetData(member);
+    ASSERT_TRUE(StepUntil([&] { return row.sprite == nullptr; }, 10s));
+    EXPECT_TRUE(row.spriteAddress.empty());
+    EXPECT_TRUE(first.expired()) << "the first picture was given back, and nobody holds it any more";
+    EXPECT_EQ(row.head->sprite(), nullptr) << "the built-in head, which this test's bundles do not hold";
 }
 
 } // namespace
