@@ -28,11 +28,12 @@
 #include "rooms/UDPClient.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
+#include "screens/ride/TeamPKResultUI.h"
 #include "server/CourseDataConfig.h"
 #include "server/DataHandler.h"
 #include "ui/ComponentExtension.h"
-#include "ui/GameResultUI.h"
 #include "ui/ConfirmUI.h"
+#include "ui/GameResultUI.h"
 #include "ui/ScreenSnapshot.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
@@ -104,6 +105,7 @@ void GameUI::Awake() {
     onSize();
     subscriptions.Add(UIViewRoot::beforeEndGame.Subscribe([this] { beforeEndGame(); }));
     subscriptions.Add(GameResultUI::onConfirm.Subscribe([this] { onResultConfirm(); }));
+    subscriptions.Add(TeamPKResultUI::onObserve.Subscribe([this](std::int64_t roleId) { onObserve(roleId); }));
     subscriptions.Add(GameCamera::onTypeChanged.Subscribe([this](GameCamera::CameraType) { onCameraType(); }));
     subscriptions.Add(GameController::onWarm.Subscribe([this] { onWarm(); }));
     subscriptions.Add(GameController::onReady.Subscribe([this] { onReady(); }));
@@ -566,6 +568,9 @@ void GameUI::onObserve(std::int64_t roleId) {
         onResultConfirm();
         return;
     }
+    // The controller lives below the screens; the HUD hands it the rider to watch.
+    if (GameController* controller = GameController::Instance())
+        controller->onRoleSelected(roleId);
     startNetworkWatch();
     SetShown(true);
 }

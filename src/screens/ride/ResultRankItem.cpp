@@ -13,6 +13,7 @@
 #include "screens/ride/ResultFigures.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
+#include "server/DataHandler.h"
 #include "server/GameConfigs.h"
 #include "ui/ComponentExtension.h"
 
@@ -39,8 +40,16 @@ std::string ResultRankItem::Time(double seconds) {
 
 void ResultRankItem::SetData(int place, const GameRole& rider) {
     GameController* controller = GameController::Instance();
-    if (!controller || controller->gameType() != GameType::Grade)
-        return; // the room races' rows read the room, which their own screens fill
+    if (!controller)
+        return;
+    if (controller->gameType() == GameType::Champion || controller->gameType() == GameType::FriendPK) {
+        showMember(rider);
+        showInfo(rider);
+        showRank(place);
+        return;
+    }
+    if (controller->gameType() != GameType::Grade)
+        return;
     ComponentExtension::SetActive(promoteImage.Get(), true);
     ConfigManager* store = ConfigManager::Instance();
     AbstractGame* mode = controller->game();
@@ -61,6 +70,26 @@ void ResultRankItem::SetData(int place, const GameRole& rider) {
     }
     showInfo(rider);
     showRank(place);
+}
+
+void ResultRankItem::showMember(const GameRole& rider) {
+    DataHandler* hub = DataHandler::Instance();
+    const Messages::SimpleRoomRoleInfo* member = hub ? hub->ChampionData().FindRole(rider.roleId) : nullptr;
+    Image* mark = promoteImage.Get();
+    Text* time = timertex.Get();
+    if (member && member->isstart() != -1 && member->isoffline() != 1 && member->isover() != 0) {
+        ComponentExtension::SetActive(mark, false);
+        if (mark)
+            mark->SetSprite(nullptr);
+        if (time)
+            time->SetText(Time(member->costtime()));
+        return;
+    }
+    ComponentExtension::SetActive(mark, true);
+    if (mark)
+        mark->SetSprite(member && member->isstart() == -1 ? quitSpr : runningSpr);
+    if (time)
+        time->SetText(NO_TIME);
 }
 
 void ResultRankItem::showInfo(const GameRole& rider) {

@@ -14,7 +14,8 @@ class ViewBinder;
 
 // One ranking row of a result screen, on a copy of the row template: the place (a medal for 1
 // to 3), the rider's name and title badge, the time, and in a promotion race the rider's state
-// (promoted, not promoted, still riding, quit). The user's row has its own background.
+// (promoted, not promoted, still riding, quit), in a room race the member's (still riding, never
+// started). The user's row has its own background.
 class ResultRankItem final : public Component {
 public:
     static constexpr const char* NO_TIME = "--:--";
@@ -37,6 +38,8 @@ public:
     void BindFields(ViewBinder& binder);
 
 private:
+    // The room view's mark and time, from the room member of the rider's role id.
+    void showMember(const GameRole& rider);
     void showInfo(const GameRole& rider);
     void showRank(int place);
 };

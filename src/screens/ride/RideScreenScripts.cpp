@@ -3,11 +3,13 @@
 #include "platform/ui/ScriptRegistry.h"
 #include "screens/ride/BodyInfo.h"
 #include "screens/ride/CadenceUI.h"
+#include "screens/ride/ChampionResultUI.h"
 #include "screens/ride/CourseCadence.h"
 #include "screens/ride/CourseDegree.h"
 #include "screens/ride/CourseResultUI.h"
 #include "screens/ride/FTPResultUI.h"
 #include "screens/ride/FTPWatt.h"
+#include "screens/ride/FriendPkResultUI.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
 #include "screens/ride/GameProgress.h"
@@ -19,6 +21,8 @@
 #include "screens/ride/PilotUI.h"
 #include "screens/ride/ResultRankItem.h"
 #include "screens/ride/RidingPointLabel.h"
+#include "screens/ride/TeamPKResultUI.h"
+#include "screens/ride/TeamPkResultItem.h"
 #include "screens/ride/TimeLabel.h"
 #include "screens/ride/TrainingResultUI.h"
 
@@ -45,6 +49,10 @@ void Register() {
     ScriptRegistry::Register<FTPResultUI>("FTPResultUI");
     ScriptRegistry::Register<GradeResultUI>("GradeResultUI");
     ScriptRegistry::Register<ResultRankItem>("ResultRankItem");
+    ScriptRegistry::Register<ChampionResultUI>("ChampionResultUI");
+    ScriptRegistry::Register<FriendPkResultUI>("FriendPkResultUI");
+    ScriptRegistry::Register<TeamPKResultUI>("TeamPKResultUI");
+    ScriptRegistry::Register<TeamPkResultItem>("TeamPkResultItem");
 }
 
 } // namespace RideScreenScripts
