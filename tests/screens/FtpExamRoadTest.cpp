@@ -50,7 +50,9 @@ TEST_F(FtpExamRoadTest, TheWeightStepKeepsTheWeightLocallyAndStartsTheRideOnTheF
     StepFor(1s);
     EXPECT_EQ(AccountManager::Instance()->Current()->weight, "70");
     EXPECT_EQ(ProfileUpdates(), 0u);
-    EXPECT_EQ(log.CountContaining("the FTP test starts on training 2001"), 1);
+    // 2001 and 2002 ride routes whose scenes this build's bundles do not hold.
+    EXPECT_EQ(log.CountContaining("the FTP test starts on training 2003"), 1);
+    EXPECT_EQ(log.CountContaining("the FTP test starts on training 2001"), 0);
     EXPECT_EQ(Screen("ChangeWeightUI"), nullptr) << "the step closes once the ride is asked for";
 }
 

@@ -39,6 +39,13 @@ void BodyPicker::PlaceAt(ScrollView& picker, const std::string& stored) {
         {0, rowHeight * static_cast<float>(RowOf(range->minValue(), range->maxValue(), stored) - 2)});
 }
 
+void BodyPicker::Prepare(ScrollView* picker, const std::string& stored) {
+    if (!picker)
+        return;
+    Fill(*picker);
+    PlaceAt(*picker, stored);
+}
+
 std::optional<std::string> BodyPicker::Picked(const ScrollView& picker) {
     const std::any value = picker.Value();
     if (const int* number = std::any_cast<int>(&value))

@@ -17,6 +17,8 @@ public:
     static int RowOf(int min, int max, const std::string& stored);
     // The content moves to (0, row height x (row - 2)), so the stored row sits on the selector.
     static void PlaceAt(ScrollView& picker, const std::string& stored);
+    // Fill, then PlaceAt; nothing without a picker.
+    static void Prepare(ScrollView* picker, const std::string& stored);
     // The picked number clamped to the range, in decimal; none without a row under the selector.
     static std::optional<std::string> Picked(const ScrollView& picker);
 };

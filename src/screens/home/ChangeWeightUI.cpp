@@ -20,10 +20,7 @@ void ChangeWeightUI::Start() {
     UITool::AddButtonClickLisitener(btn_finish.Get(), [this] { onFinish(); });
     const AccountManager* accounts = AccountManager::Instance();
     const RoleInfo* role = accounts ? accounts->Current() : nullptr;
-    if (ScrollView* picker = sv_weight.Get()) {
-        BodyPicker::Fill(*picker);
-        BodyPicker::PlaceAt(*picker, role && !role->weight.empty() ? role->weight : "0");
-    }
+    BodyPicker::Prepare(sv_weight.Get(), role && !role->weight.empty() ? role->weight : "0");
     holdFinishUntil([this] { return sv_weight && BodyPicker::Picked(*sv_weight); });
 }
 

@@ -4,12 +4,14 @@
 
 #include "base/GameType.h"
 #include "devices/WexoSDK.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "ride/RideScene.h"
 #include "server/ConfigManager.h"
 #include "ui/ConfirmUI.h"
 #include "ui/UITool.h"
@@ -105,8 +107,13 @@ bool ProfileEditor::startTest() {
     UIViewRoot* root = UIViewRoot::Instance();
     if (!configs || !root)
         return false;
+    const ResourcesLoader* loader = ResourcesLoader::Instance();
     for (const Configs::TrainingConfig& training : configs->DictTraining()) {
         if (training.VideoGame())
+            continue;
+        // A route whose scene the bundles do not hold could never open: the next one rides.
+        const Result<RideScene> scene = RideScene::Of(training, root->Quality());
+        if (!scene || (loader && loader->HasManifest() && !loader->HasBundle(scene->SceneBundle())))
             continue;
         // A pilot that is no number rides without one.
         std::int64_t pilot = 0;
