@@ -77,6 +77,20 @@ TEST_F(ProfileChartScreenTest, ShowsTheStandinsRecordOfTheSignedInRider) {
     EXPECT_TRUE(CanTap(PROFILE, "card/img_title"));
 }
 
+TEST_F(ProfileChartScreenTest, TheHomeBadgeOpensTheProfileAndItsBackReturnsHome) {
+    SignIn();
+    LoadStatistics();
+    ASSERT_NE(Open("LobbyUI", "HomeUI", 0), nullptr);
+    Step();
+    ASSERT_TRUE(Tap("HomeUI", "top/userinfo"));
+    ASSERT_TRUE(StepUntil([&] { return Screen(PROFILE) != nullptr && Screen("HomeUI") == nullptr; }, WAIT));
+    StepFor(1s);
+    EXPECT_EQ(TextOf(PROFILE, "card/txt_name"), NAME);
+    EXPECT_EQ(TextOf(PROFILE, "statistics/axis/txt_type"), "卡路里（卡）");
+    ASSERT_TRUE(Tap(PROFILE, "top/btn_back"));
+    EXPECT_TRUE(StepUntil([&] { return Screen("HomeUI") != nullptr && Screen(PROFILE) == nullptr; }, WAIT));
+}
+
 TEST(RoleInfoUIExpTest, TheExperienceBarIsEmptyWhenTheLevelNeedsNoExperience) {
     struct Case {
         int surplus;
