@@ -405,6 +405,13 @@ MotionData UpdateRole(Database& database, const ApiRequest& request) {
         return MotionData::Fail(MotionCode::REQUEST_ERROR, "the body is not a JSON object");
     if (WholeNumber(body->value("userId", nlohmann::json())) != session->second)
         return MotionData::Fail(MotionCode::REQUEST_ERROR, "\"userId\" is not the role of this token");
+    // A nickname is one rider's: another role's name is refused.
+    if (const std::optional<std::string> name = TextMember(*body, "userName");
+        name && !name->empty() &&
+        !Rows(database, "SELECT 1 FROM roles WHERE role_id != ? AND json_extract(record, '$.userName') = ?",
+              {*session->second, *name})
+             .empty())
+        return MotionData::Fail(MotionCode::REQUEST_ERROR, LoginRoutes::TAKEN_NAME_MESSAGE);
     std::vector<Database::Row> rows = Rows(database, "SELECT record FROM roles WHERE role_id = ?", {*session->second});
     nlohmann::ordered_json role = nlohmann::ordered_json::parse(*Database::Text(rows.front()[0]));
     for (const char* key : {"userName", "sex", "weight", "height"}) {

@@ -37,6 +37,8 @@ public:
 
     static constexpr const char* FIXTURE_FILE = "accounts.json";
     static constexpr const char* OTHER_KEY = "zumiro"; // what the client must put in `otherKey`
+    static constexpr const char* TAKEN_NAME_MESSAGE =
+        "该昵称已存在，请重新输入"; // a profile update with another role's name
     static constexpr const char* NO_ROLE_MESSAGE = "该账号尚未创建角色";
     static constexpr std::int64_t NO_ROLE_CODE = -2; // GET "/role" of an account without a role
     static constexpr const char* BAD_TOKEN_MESSAGE = "登录已失效，请重新登录";

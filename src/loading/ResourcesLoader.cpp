@@ -195,3 +195,10 @@ void ResourcesLoader::ReleaseSprite(const std::string& url, const std::shared_pt
     if (UrlObjectStore* store = UrlObjectStore::Instance())
         store->ReleaseSprite(url, sprite);
 }
+
+bool ResourcesLoader::HasBundle(const std::string& bundle) const {
+    if (!manifest)
+        return false;
+    const std::vector<std::string> all = manifest->GetAllAssetBundles();
+    return std::find(all.begin(), all.end(), BundleName::Normalise(bundle)) != all.end();
+}

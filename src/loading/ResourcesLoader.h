@@ -143,6 +143,8 @@ public:
     // Releases every task, bundle and the manifest; the callback (may be empty) runs when done.
     void UninitManifest(std::function<void()> callback);
     bool HasManifest() const { return static_cast<bool>(manifest); }
+    // The manifest lists the bundle; false without a manifest.
+    bool HasBundle(const std::string& bundle) const;
     const BundleManifest* Manifest() const { return manifest.get(); }
 
     const ResourcesReference& Bundles() const { return resourceReference; }

@@ -53,9 +53,12 @@ TEST_F(RiderTapsRunTest, TheShippedRidersRideFromHomeToTheirResultAndBackHome) {
     struct Case {
         const char* file;
         const char* result;
-        bool hasSteps; // a course changes its steps during the ride
+        bool hasSteps;   // a course changes its steps during the ride
+        bool isBackHome; // the FTP test's end quits the application instead
     };
-    const Case CASES[] = {{"course.json", "CourseResultUI", true}, {"free-ride.json", "TrainingResultUI", false}};
+    const Case CASES[] = {{"course.json", "CourseResultUI", true, true},
+                          {"free-ride.json", "TrainingResultUI", false, true},
+                          {"ftp.json", "FTPResultUI", false, false}};
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.file);
         const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + c.file;
@@ -74,8 +77,12 @@ TEST_F(RiderTapsRunTest, TheShippedRidersRideFromHomeToTheirResultAndBackHome) {
                   c.hasSteps);
         const auto home = std::find(traced.begin() + static_cast<std::ptrdiff_t>(std::min(result, traced.size())),
                                     traced.end(), "screen opened: LobbyUI/HomeUI");
-        EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(std::min(done, traced.size())))
-            << "back home before the run ends";
+        if (c.isBackHome) {
+            EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(std::min(done, traced.size())))
+                << "back home before the run ends";
+        } else {
+            EXPECT_EQ(home, traced.end()) << "no home screen after the result";
+        }
     }
 }
 

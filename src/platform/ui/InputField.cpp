@@ -52,6 +52,8 @@ void InputField::DeactivateInputField() {
 }
 
 bool InputField::Accepts(char32_t c, const std::u32string& before) const {
+    if (onValidateInput && !onValidateInput(c))
+        return false;
     if (c == U'\n')
         return lineType == LineType::MultiLineNewline;
     if (c < 0x20)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Ref.h"
@@ -34,6 +35,8 @@ public:
     bool readOnly = false;
     UIEvent<const std::string&> onValueChanged;
     UIEvent<const std::string&> onEndEdit;
+    // Asked for each typed character after the content type: false refuses it.
+    std::function<bool(char32_t)> onValidateInput;
 
     const std::string& text() const { return content; }
     // Replaces the text (cut to the limit); listeners of onValueChanged run when it changes.

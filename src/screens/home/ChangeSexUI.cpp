@@ -1,60 +1,61 @@
 #include "screens/home/ChangeSexUI.h"
 
 #include "devices/WexoSDK.h"
+#include "loading/ResourceManager.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/ViewBinder.h"
-#include "server/AccountManager.h"
-#include "ui/UIPath.h"
 #include "ui/UITool.h"
 
-UIViewPath ChangeSexUI::defaultPreUI() const { return UIPath::HomeUI; }
-
 void ChangeSexUI::BindFields(ViewBinder& binder) {
-    InnerUITemplate::BindFields(binder);
-    binder.Bind("btn_male", btn_male);
-    binder.Bind("btn_female", btn_female);
+    ProfileEditor::BindFields(binder);
     binder.Bind("btn_finish", btn_finish);
-    binder.Bind("txt_choice", txt_choice);
+    binder.Bind("tgl_male", tgl_male);
+    binder.Bind("tgl_female", tgl_female);
+    binder.Bind("img_maleSex", img_maleSex);
+    binder.Bind("img_femaleSex", img_femaleSex);
 }
 
 void ChangeSexUI::Start() {
-    isFTPExam = WexoSDK::isFTPExam();
+    const bool isFTPExam = WexoSDK::isFTPExam();
+    if (isFTPExam)
+        setFinishLabel(NEXT_TEXT);
+    UITool::AddButtonClickLisitener(btn_finish.Get(), [this] { onFinish(); });
     const AccountManager* accounts = AccountManager::Instance();
     const RoleInfo* role = accounts ? accounts->Current() : nullptr;
-    choice = role && !role->IsMale() && !role->Sex().empty() ? FEMALE : MALE;
-    if (Button* male = btn_male.Get())
-        UITool::AddButtonClickLisitener(male, [this] { onChoose(MALE); });
-    if (Button* female = btn_female.Get())
-        UITool::AddButtonClickLisitener(female, [this] { onChoose(FEMALE); });
-    if (Button* finish = btn_finish.Get())
-        UITool::AddButtonClickLisitener(finish, [this] { onFinish(); });
-    showChoice();
+    const bool isMale = !role || role->IsMale();
+    if (Toggle* male = tgl_male.Get())
+        male->SetIsOn(isMale);
+    if (Toggle* female = tgl_female.Get())
+        female->SetIsOn(!isMale);
+    if (const ResourceManager* resources = ResourceManager::Instance()) {
+        if (Image* image = img_maleSex.Get())
+            image->SetSprite(resources->FindIcon("img_male"));
+        if (Image* image = img_femaleSex.Get())
+            image->SetSprite(resources->FindIcon("img_female"));
+    }
     Log::Info("ChangeSexUI: started{}", isFTPExam ? " for the FTP test" : "");
 }
 
-void ChangeSexUI::onChoose(const char* sex) {
-    choice = sex;
-    showChoice();
-}
-
-void ChangeSexUI::showChoice() {
-    if (Text* label = txt_choice.Get())
-        label->SetText(choice);
+std::string ChangeSexUI::Choice() const {
+    const Toggle* male = tgl_male.Get();
+    return male && male->isOn() ? MALE : FEMALE;
 }
 
 void ChangeSexUI::onFinish() {
-    isFTPExam = WexoSDK::isFTPExam();
+    const std::string sex = Choice();
+    if (!WexoSDK::isFTPExam()) {
+        save([sex](AccountManager& accounts, AccountManager::InfoCallback reply, AccountManager::ErrorCallback error) {
+            accounts.SetSex(sex, std::move(reply), std::move(error));
+        });
+        return;
+    }
+    setFinishAnswering(false);
     if (AccountManager* accounts = AccountManager::Instance())
-        accounts->SetSex(choice);
-    Trace::Line("sex chosen: " + choice);
-    // The height and weight steps of the FTP test are not built yet: the body data ends here.
-    InnerUITemplate::onBack();
-}
-
-void ChangeSexUI::onBack() {
-    isFTPExam = WexoSDK::isFTPExam();
-    InnerUITemplate::onBack();
+        accounts->SetSex(sex);
+    Trace::Line("sex chosen: " + sex);
+    LoadView(UIPath::ChangeWeightUI, true, 0);
 }

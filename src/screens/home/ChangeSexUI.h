@@ -3,42 +3,37 @@
 #include <string>
 
 #include "platform/core/Ref.h"
-#include "ui/InnerUITemplate.h"
+#include "screens/home/ProfileEditor.h"
 
 class Button;
-class Text;
+class Image;
+class Toggle;
 class ViewBinder;
 
-// The sex editor ("LobbyUI" "ChangeSexUI"), in its least form: the rider picks male or female and
-// finishes, which keeps the choice on the current role, or goes back; either way the home screen
-// follows. Start-up opens it instead of the home screen when the partner host started the
-// application for an FTP test. It reads the host's FTP-test flag when it starts, finishes and
-// goes back.
-class ChangeSexUI final : public InnerUITemplate {
+// The sex editor ("LobbyUI" "ChangeSexUI"): male or female. Ordinarily it saves the choice on
+// the server; in the partner's FTP-exam mode (asked of the partner host at each step) it keeps
+// the choice on the current record only and leads to the weight editor, and its back asks
+// whether to end the test.
+class ChangeSexUI final : public ProfileEditor {
 public:
+    ChangeSexUI() : ProfileEditor(ExamStep::Yes) {}
     static constexpr const char* MALE = "男";
     static constexpr const char* FEMALE = "女";
+    static constexpr const char* NEXT_TEXT = "下一步";
 
-    Ref<Button> btn_male;
-    Ref<Button> btn_female;
     Ref<Button> btn_finish;
-    Ref<Text> txt_choice;
+    Ref<Toggle> tgl_male;
+    Ref<Toggle> tgl_female;
+    Ref<Image> img_maleSex;
+    Ref<Image> img_femaleSex;
 
-    UIViewPath defaultPreUI() const override;
     void BindFields(ViewBinder& binder) override;
-    void onBack() override;
 
-    const std::string& Choice() const { return choice; }
-    bool IsFTPExam() const { return isFTPExam; }
+    // "男" while tgl_male is on, else "女".
+    std::string Choice() const;
 
 protected:
     void Start() override;
-
-private:
-    void onChoose(const char* sex);
-    void onFinish();
-    void showChoice();
-
-    std::string choice;
-    bool isFTPExam = false;
+    Button* finishButton() const override { return btn_finish.Get(); }
+    void onFinish() override;
 };

@@ -4,7 +4,15 @@
 #include "screens/home/BluetoothItem.h"
 #include "screens/home/BluetoothLinkUI.h"
 #include "screens/home/BluetoothUI.h"
+#include "screens/home/ChangeCityUI.h"
+#include "screens/home/ChangeHeightUI.h"
+#include "screens/home/ChangeNameUI.h"
+#include "screens/home/ChangeRoleInfoUI.h"
 #include "screens/home/ChangeSexUI.h"
+#include "screens/home/ChangeTitleUI.h"
+#include "screens/home/ChangeWeightUI.h"
+#include "screens/home/Chart.h"
+#include "screens/home/ChartItem.h"
 #include "screens/home/CourseDifficultyItem.h"
 #include "screens/home/CourseDifficultyUI.h"
 #include "screens/home/CourseGroupAnimationUI.h"
@@ -26,8 +34,10 @@
 #include "screens/home/HomeUI.h"
 #include "screens/home/PositionSet.h"
 #include "screens/home/RewardUI.h"
+#include "screens/home/RoleInfoUI.h"
 #include "screens/home/RouteItem.h"
 #include "screens/home/SettingUI.h"
+#include "screens/home/TitleItem.h"
 #include "screens/home/UnitItem.h"
 #include "screens/home/UnitSet.h"
 #include "screens/home/UnitUI.h"
@@ -37,6 +47,16 @@ namespace HomeScripts {
 void Register() {
     ScriptRegistry::Register<HomeUI>("HomeUI");
     ScriptRegistry::Register<ChangeSexUI>("ChangeSexUI");
+    ScriptRegistry::Register<ChangeCityUI>("ChangeCityUI");
+    ScriptRegistry::Register<ChangeHeightUI>("ChangeHeightUI");
+    ScriptRegistry::Register<ChangeNameUI>("ChangeNameUI");
+    ScriptRegistry::Register<ChangeRoleInfoUI>("ChangeRoleInfoUI");
+    ScriptRegistry::Register<ChangeTitleUI>("ChangeTitleUI");
+    ScriptRegistry::Register<ChangeWeightUI>("ChangeWeightUI");
+    ScriptRegistry::Register<Chart>("Chart");
+    ScriptRegistry::Register<ChartItem>("ChartItem");
+    ScriptRegistry::Register<RoleInfoUI>("RoleInfoUI");
+    ScriptRegistry::Register<TitleItem>("TitleItem");
     ScriptRegistry::Register<HomeRole>("HomeRole");
     ScriptRegistry::Register<BluetoothUI>("BluetoothUI");
     ScriptRegistry::Register<BluetoothLinkUI>("BluetoothLinkUI");
