@@ -13,6 +13,7 @@
 #include "platform/ui/ViewBinder.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
+#include "screens/ride/TeamMark.h"
 #include "server/ConfigManager.h"
 #include "server/SmallConfigs.h"
 #include "ui/ComponentExtension.h"
@@ -57,6 +58,9 @@ void GameRankItem::BindFields(ViewBinder& binder) {
     binder.Bind("Playerspeed", Playerspeed);
     binder.Bind("Npcspeed", Npcspeed);
     binder.Bind("btn_observe", btn_observe);
+    binder.Bind("img_team", img_team);
+    binder.Value("redSprite", redSprite);
+    binder.Value("blueSprite", blueSprite);
 }
 
 void GameRankItem::Start() {
@@ -126,5 +130,6 @@ void GameRankItem::UpdateView(GameRole& rider, double userDistance, double userS
     if (Text* shown = speed.Get())
         shown->SetText(fmt::format("{:.0f}", rider.speed * 3.6));
     SpeedOffset = rider.speed;
+    TeamMark::Show(img_team.Get(), rider.team, redSprite, blueSprite);
     gameObject().SetActive(true);
 }

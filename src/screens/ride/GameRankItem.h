@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/GameType.h"
@@ -14,6 +15,7 @@ class GameObject;
 class GameRole;
 class Image;
 class Text;
+struct Sprite;
 class ViewBinder;
 
 // One row of the ranking board, made from "CommonUI" "GameRankItem" by the board: the rider's
@@ -33,6 +35,9 @@ public:
     Ref<GameObject> Playerspeed;
     Ref<Text> Npcspeed;
     Ref<Button> btn_observe;
+    Ref<Image> img_team; // the rider's team mark in team races
+    std::shared_ptr<const Sprite> redSprite;
+    std::shared_ptr<const Sprite> blueSprite;
 
     std::int64_t roleID = 0;
     double SpeedOffset = 0;
