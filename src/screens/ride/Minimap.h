@@ -25,7 +25,7 @@ class ViewTemplate;
 class Minimap final : public Component {
 public:
     static constexpr float WIND_EVERY = 1;      // seconds
-    static constexpr int ROUTE_DOTS = 96;       // dots that draw the route on the map
+    static constexpr int ROUTE_DOTS = 48;       // dots that draw the route on the map
     static constexpr float ROUTE_MARGIN = 0.1f; // of the route's extent, around it on the map
     static constexpr const char* TAIL_WIND = "顺风{0}级";
     static constexpr const char* HEAD_WIND = "逆风{0}级";
