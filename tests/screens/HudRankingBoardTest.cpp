@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "HudRaceFixture.h"
 #include "loading/ResourceManager.h"
 #include "loading/ResourcesLoader.h"
@@ -213,6 +215,29 @@ TEST_F(HudRankingBoardTest, TheFinishListFillsAsRidersFinishAndHidesTenSecondsLa
     controller->User()->SetRoleOver(5);
     StepFor(12s);
     EXPECT_TRUE(list.gameObject().activeSelf()) << "the list stays once the user has finished";
+}
+
+TEST_F(HudRankingBoardTest, EachRowsArrowTellsWhetherItsRidersSpeedRoseSinceTheRowsLastRefresh) {
+    RaceWith(GameType::Champion, CHAMPION_MAP, 2);
+    GameRole& rider = Rider(FIRST_OTHER);
+    const auto row = [&]() -> GameRankItem& {
+        for (const Ref<GameRankItem>& each : Board().Items())
+            if (each->roleID == FIRST_OTHER)
+                return *each;
+        throw std::runtime_error("no row");
+    };
+    struct Case {
+        double speed; // m/s
+        bool isFaster;
+    };
+    for (const Case c : {Case{5, true}, Case{7, true}, Case{6, false}, Case{6, false}, Case{6.5, true}}) {
+        SCOPED_TRACE(c.speed);
+        rider.speed = c.speed;
+        StepFor(1.1s); // one refresh
+        EXPECT_EQ(row().isFaster, c.isFaster);
+        EXPECT_EQ(row().SpeedSpr->color().g > row().SpeedSpr->color().r, c.isFaster) << "green up, red down";
+        EXPECT_EQ(row().speed->text(), fmt::format("{:.0f}", c.speed * 3.6));
+    }
 }
 
 } // namespace

@@ -36,10 +36,14 @@ public:
     Ref<Text> Npcspeed;
     Ref<Button> btn_observe;
     Ref<Image> img_team; // the rider's team mark in team races
+    Ref<Image> SpeedSpr; // the speed trend arrow
+    std::shared_ptr<const Sprite> fastSpr;
+    std::shared_ptr<const Sprite> slowSpr;
     std::shared_ptr<const Sprite> redSprite;
     std::shared_ptr<const Sprite> blueSprite;
 
     std::int64_t roleID = 0;
+    bool isFaster = false; // the arrow points up: the rider's speed rose since the row's last
     double SpeedOffset = 0;
 
     // The gap a race row shows between the rider and the user ("--:--" when it cannot be told),
