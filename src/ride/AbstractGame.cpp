@@ -207,10 +207,14 @@ void AbstractGame::CheckWind() {
     GameRole* user = User();
     if (windLevel == 0 || !user)
         return;
-    const float x = std::fabs(user->EulerAngles().y - wind);
-    const int windClass = x <= 30 ? -2 : x <= 60 ? -1 : x <= 120 ? 0 : x <= 150 ? 1 : 2;
-    windObstacle = static_cast<int>(std::nearbyint(static_cast<float>(windClass * windLevel) * 0.5f));
+    windObstacle = WindTerm(user->EulerAngles().y, wind, windLevel);
     onObstacleChanged.Raise();
+}
+
+int AbstractGame::WindTerm(float heading, float windDegrees, int level) {
+    const float x = std::fabs(heading - windDegrees);
+    const int windClass = x <= 30 ? -2 : x <= 60 ? -1 : x <= 120 ? 0 : x <= 150 ? 1 : 2;
+    return static_cast<int>(std::nearbyint(static_cast<float>(windClass * level) * 0.5f));
 }
 
 std::vector<std::pair<int, std::int64_t>> AbstractGame::RewardList(const std::string& titles, int level) {

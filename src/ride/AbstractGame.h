@@ -99,6 +99,10 @@ public:
     // none without a ride controller.
     GameRole* AddUserAtStart(int lane);
 
+    // The wind's load term for a heading and the wind's direction (degrees; the difference is not
+    // folded) at a wind level: negative for tail wind, positive for head wind.
+    static int WindTerm(float heading, float windDegrees, int level);
+
     int ExecutionOrder() const override { return ExecutionOrder::RIDE_MODE; }
 
 protected:

@@ -22,6 +22,9 @@
 
 namespace {
 
+// A rider's object is named by its role id: its name is the rider's own text.
+std::string ObjectName(std::int64_t roleId) { return "rider " + std::to_string(roleId); }
+
 constexpr float RAD_TO_DEG = 180.0f / std::numbers::pi_v<float>;
 constexpr std::size_t NAME_ELLIPSIS = 6;
 
@@ -116,7 +119,7 @@ void GameRole::SetData(const NPCData& npc, int laneNumber) {
     speed = 0;
     placeLane(std::max(laneNumber, 0));
     createRole(false);
-    gameObject().SetName(npc.userName);
+    gameObject().SetName(ObjectName(roleId)); // not the name: object paths reach the log
 }
 
 void GameRole::SetData(const Messages::SimpleRoomRoleInfo& info, int laneNumber) {
@@ -150,7 +153,7 @@ void GameRole::SetData(const Messages::SimpleRoomRoleInfo& info, int laneNumber)
     direction = info.direction();
     speed = info.speed();
     createRole(true);
-    gameObject().SetName(info.rolename());
+    gameObject().SetName(ObjectName(roleId));
     city = info.city();
     title = info.title();
     team = info.group();

@@ -1,6 +1,8 @@
 #include "screens/ride/GamePauseUI.h"
 
+#include "devices/ALiRTCSDK.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/Tween.h"
 #include "platform/ui/ViewBinder.h"
 #include "ride/GameController.h"
+#include "ride/GameRole.h"
 #include "screens/ride/PilotUI.h"
 #include "ui/ComponentExtension.h"
 #include "ui/UITool.h"
@@ -19,9 +22,21 @@ GameType RideType() {
     return controller ? controller->gameType() : GameType::Unknown;
 }
 
-void ShowParent(Toggle* toggle) {
+void ShowParent(Toggle* toggle, bool isShown = true) {
     if (toggle && toggle->gameObject().parent())
-        ComponentExtension::Active(toggle->gameObject().parent());
+        ComponentExtension::SetActive(toggle->gameObject().parent(), isShown);
+}
+
+bool IsCoachedCourse() {
+    const GameType type = RideType();
+    return (type == GameType::Course || type == GameType::DiyCourse) && PilotUI::HasCoach();
+}
+
+// The coach's figure in the ride scene, or none.
+GameObject* CoachFigure() {
+    GameController* controller = GameController::Instance();
+    GameRole* coach = controller ? controller->Coach() : nullptr;
+    return coach ? coach->Role() : nullptr;
 }
 
 } // namespace
@@ -65,6 +80,8 @@ void GamePauseUI::Awake() {
         ShowParent(tgl_microphone.Get());
         ShowParent(tgl_voice.Get());
     }
+    // The coach switches mean something only where a coach rides along.
+    ShowParent(pilot.Get(), IsCoachedCourse());
 }
 
 void GamePauseUI::Start() {
@@ -76,6 +93,8 @@ void GamePauseUI::Start() {
     }
     UITool::AddButtonClickLisitener(back.Get(), [this] { onBack(); });
     UITool::AddButtonClickLisitener(quit.Get(), [this] { onQuit(); });
+    wireVoiceSwitches();
+    wireCoachSwitches();
     GameObject* panel = status.Get();
     if (!panel) {
         ComponentExtension::Active(back.Get());
@@ -97,10 +116,69 @@ void GamePauseUI::onBack() {
     if (Button* button = back.Get(); button && !button->interactable())
         return;
     choose(back.Get(), onCancel);
-    const GameType type = RideType();
-    if ((type == GameType::Course || type == GameType::DiyCourse) && PilotUI::HasCoach()) {
+    if (IsCoachedCourse()) {
         Toggle* video = pilotVideo.Get();
         PilotVideoActive.Raise(video ? video->isOn() : true);
+        applyCoachFigure();
+    }
+}
+
+void GamePauseUI::applyCoachFigure() {
+    GameObject* figure = CoachFigure();
+    Toggle* shown = pilot.Get();
+    if (!figure || !shown)
+        return;
+    if (figure->activeSelf() != shown->isOn())
+        figure->SetActive(shown->isOn());
+    Log::Info("{}领航员名字", figure->name());
+}
+
+void GamePauseUI::wireVoiceSwitches() {
+    bridgeHeard.Add(ALiRTCSDK::onMicrophoneEnable.Subscribe([this](bool on) {
+        if (Toggle* toggle = tgl_microphone.Get())
+            toggle->SetIsOnWithoutNotify(on);
+    }));
+    bridgeHeard.Add(ALiRTCSDK::onVoiceEnable.Subscribe([this](bool on) {
+        if (Toggle* toggle = tgl_voice.Get())
+            toggle->SetIsOnWithoutNotify(on);
+    }));
+    // Set before the handlers are attached, so that showing the stored switches sends nothing.
+    if (Toggle* toggle = tgl_microphone.Get()) {
+        toggle->SetIsOnWithoutNotify(ALiRTCSDK::Microphone());
+        toggle->onValueChanged.AddListener([](bool on) {
+            if (ALiRTCSDK* bridge = ALiRTCSDK::Instance())
+                bridge->RtcEnableMicrophone(on);
+        });
+    }
+    if (Toggle* toggle = tgl_voice.Get()) {
+        toggle->SetIsOnWithoutNotify(ALiRTCSDK::Voice());
+        toggle->onValueChanged.AddListener([this](bool on) { voiceStep(on); });
+    }
+}
+
+void GamePauseUI::voiceStep(bool state) {
+    ALiRTCSDK* bridge = ALiRTCSDK::Instance();
+    if (!bridge || !bridge->RtcIsInCall())
+        return;
+    const std::optional<std::vector<std::string>> remote = bridge->RtcGetOnlineRemoteUsers();
+    if (!remote)
+        return;
+    for (const std::string& userId : *remote)
+        bridge->RtcEnableVoice(userId, state);
+}
+
+void GamePauseUI::wireCoachSwitches() {
+    if (!IsCoachedCourse())
+        return;
+    // The switches start from what is in force: the overlay's video and the figure in the scene.
+    if (Toggle* video = pilotVideo.Get()) {
+        GameObject* overlay = GameObject::Find("PilotUI");
+        const PilotUI* coach = overlay ? overlay->GetComponent<PilotUI>() : nullptr;
+        video->SetIsOnWithoutNotify(!coach || coach->IsVideoShown());
+    }
+    if (Toggle* figure = pilot.Get()) {
+        const GameObject* shown = CoachFigure();
+        figure->SetIsOnWithoutNotify(!shown || shown->activeSelf());
     }
 }
 

@@ -15,7 +15,9 @@ class ViewBinder;
 
 // The pause dialog ("GameUI" "GamePauseUI"), opened by the HUD's pause button on top of every
 // screen: it names what is paused and offers back (onCancel) and quit (onConfirm), usable once
-// its panel has slid in. In FTP it is the exit question as well.
+// its panel has slid in. In FTP it is the exit question as well. It holds the voice-chat switches
+// of friend races and the coach switches of coached course rides, which start from the state in
+// force, so they are kept from one pause to the next.
 class GamePauseUI final : public RideDialog {
 public:
     static constexpr float SLIDE_SECONDS = 0.3f;
@@ -45,4 +47,11 @@ protected:
 private:
     void onBack();
     void onQuit();
+    void wireVoiceSwitches();
+    void wireCoachSwitches();
+    // The rider's voice switch: every remote rider of the call, when a call is in progress.
+    void voiceStep(bool state);
+    void applyCoachFigure();
+
+    SubscriptionSet bridgeHeard; // the voice bridge's answers, from the first showing on
 };

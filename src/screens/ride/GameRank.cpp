@@ -9,9 +9,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
 #include "platform/ui/ViewInstantiator.h"
+#include "ride/AbstractGame.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "screens/ride/GameRankItem.h"
@@ -53,6 +56,7 @@ bool GameRank::RoleSort(GameType type, const GameRole& a, const GameRole& b, con
 void GameRank::BindFields(ViewBinder& binder) {
     binder.Bind("content", content);
     binder.Bind("ranking", ranking);
+    binder.Bind("rankingImage", rankingImage);
     binder.Bind("rankingtex", rankingtex);
     binder.Bind("maptex", maptex);
 }
@@ -72,7 +76,8 @@ void GameRank::Awake() {
 void GameRank::OnDestroy() {
     subscriptions.Clear();
     if (Engine::HasCurrent())
-        Engine::Current().GetTimers().Cancel(refreshTimer);
+        for (TimerId timer : {refreshTimer, dragTimer})
+            Engine::Current().GetTimers().Cancel(timer);
     ResourcesLoader::UnloadAsset(tasks);
     tasks.clear();
 }
@@ -149,6 +154,55 @@ void GameRank::PlayerRankPos() {
     if (type != GameType::Grade && type != GameType::Champion)
         return;
     ComponentExtension::Active(ranking.Get());
-    if (Text* rank = rankingtex.Get())
+    if (Text* route = maptex.Get(); route && route->text().empty()) {
+        GameController* controller = GameController::Instance();
+        if (AbstractGame* mode = controller ? controller->game() : nullptr)
+            route->SetText(mode->Name());
+    }
+    const bool isMedal = rankNo >= 1 && rankNo <= 3;
+    if (Image* medal = rankingImage.Get()) {
+        ComponentExtension::SetActive(medal, isMedal);
+        if (ResourceManager* resources = ResourceManager::Instance(); resources && isMedal)
+            medal->SetSprite(resources->FindIcon("img_ranking" + std::to_string(rankNo)));
+    }
+    ComponentExtension::SetActive(rankingtex.Get(), !isMedal);
+    if (Text* rank = rankingtex.Get(); rank && !isMedal)
         rank->SetText(std::to_string(rankNo));
+    if (!dragBol)
+        scrollToUser();
+}
+
+void GameRank::scrollToUser() {
+    GameObject* rows = content.Get();
+    if (!rows)
+        return;
+    Vector2 place{0, 0};
+    if (rankNo > LAST_FOLLOWED_RANK) {
+        place.y = BOTTOM_OFFSET;
+    } else if (rankNo > 3) {
+        const std::size_t top = static_cast<std::size_t>(rankNo - 3);
+        if (top >= items.size() || !items.front() || !items[top])
+            return;
+        place.y = RectTransform::Of(items.front()->gameObject()).anchoredPosition().y -
+                  RectTransform::Of(items[top]->gameObject()).anchoredPosition().y;
+    }
+    RectTransform& rect = RectTransform::Of(*rows);
+    if (rect.anchoredPosition().x != place.x || rect.anchoredPosition().y != place.y)
+        rect.SetAnchoredPosition(place);
+}
+
+void GameRank::OnDrag(PointerEventData& data) {
+    dragBol = true;
+    Engine::Current().GetTimers().Cancel(dragTimer);
+    dragTimer = {};
+    // The rider's finger moves the rows; the board follows the user again after the pause.
+    if (GameObject* rows = content.Get()) {
+        RectTransform& rect = RectTransform::Of(*rows);
+        rect.SetAnchoredPosition({0, std::clamp(rect.anchoredPosition().y + data.delta.y, 0.0f, BOTTOM_OFFSET)});
+    }
+}
+
+void GameRank::OnEndDrag(PointerEventData&) {
+    Engine::Current().GetTimers().Cancel(dragTimer);
+    dragTimer = Engine::Current().GetTimers().Once(*this, DRAG_PAUSE, [this] { BolTime(); });
 }

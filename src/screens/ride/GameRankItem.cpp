@@ -13,6 +13,7 @@
 #include "platform/ui/ViewBinder.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
+#include "screens/ride/TeamMark.h"
 #include "server/ConfigManager.h"
 #include "server/SmallConfigs.h"
 #include "ui/ComponentExtension.h"
@@ -57,6 +58,12 @@ void GameRankItem::BindFields(ViewBinder& binder) {
     binder.Bind("Playerspeed", Playerspeed);
     binder.Bind("Npcspeed", Npcspeed);
     binder.Bind("btn_observe", btn_observe);
+    binder.Bind("img_team", img_team);
+    binder.Bind("SpeedSpr", SpeedSpr);
+    binder.Value("fastSpr", fastSpr);
+    binder.Value("slowSpr", slowSpr);
+    binder.Value("redSprite", redSprite);
+    binder.Value("blueSprite", blueSprite);
 }
 
 void GameRankItem::Start() {
@@ -125,6 +132,17 @@ void GameRankItem::UpdateView(GameRole& rider, double userDistance, double userS
     }
     if (Text* shown = speed.Get())
         shown->SetText(fmt::format("{:.0f}", rider.speed * 3.6));
+    isFaster = rider.speed > SpeedOffset;
+    if (Image* arrow = SpeedSpr.Get()) {
+        const std::shared_ptr<const Sprite>& sprite = isFaster ? fastSpr : slowSpr;
+        arrow->SetSprite(sprite);
+        // Without the template's sprites the plain arrow turns and takes the trend's colour.
+        if (!sprite) {
+            arrow->SetColor(isFaster ? Color{0, 1, 0, 1} : Color{1, 0.3f, 0.3f, 1});
+            arrow->gameObject().transform.SetLocalEulerAngles({0, 0, isFaster ? 0.0f : 180.0f});
+        }
+    }
     SpeedOffset = rider.speed;
+    TeamMark::Show(img_team.Get(), rider.team, redSprite, blueSprite);
     gameObject().SetActive(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/GameType.h"
@@ -14,6 +15,7 @@ class GameObject;
 class GameRole;
 class Image;
 class Text;
+struct Sprite;
 class ViewBinder;
 
 // One row of the ranking board, made from "CommonUI" "GameRankItem" by the board: the rider's
@@ -33,8 +35,15 @@ public:
     Ref<GameObject> Playerspeed;
     Ref<Text> Npcspeed;
     Ref<Button> btn_observe;
+    Ref<Image> img_team; // the rider's team mark in team races
+    Ref<Image> SpeedSpr; // the speed trend arrow
+    std::shared_ptr<const Sprite> fastSpr;
+    std::shared_ptr<const Sprite> slowSpr;
+    std::shared_ptr<const Sprite> redSprite;
+    std::shared_ptr<const Sprite> blueSprite;
 
     std::int64_t roleID = 0;
+    bool isFaster = false; // the arrow points up: the rider's speed rose since the row's last
     double SpeedOffset = 0;
 
     // The gap a race row shows between the rider and the user ("--:--" when it cannot be told),

@@ -7,6 +7,9 @@
 
 #include "base/HomeTask.h"
 #include "devices/FitnessDevice.h"
+#include "loading/LoadedAssets.h"
+#include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/ViewBinder.h"
+#include "platform/ui/ViewInstantiator.h"
 #include "ride/AbstractGame.h"
 #include "ride/GameCamera.h"
 #include "ride/GameController.h"
@@ -28,6 +32,7 @@
 #include "rooms/UDPClient.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
+#include "screens/ride/Rider.h"
 #include "screens/ride/TeamPKResultUI.h"
 #include "server/CourseDataConfig.h"
 #include "server/DataHandler.h"
@@ -37,6 +42,7 @@
 #include "ui/ScreenSnapshot.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
+#include "ui/ViewTemplateCache.h"
 
 namespace {
 
@@ -115,6 +121,7 @@ void GameUI::Awake() {
     subscriptions.Add(GameController::onFinish.Subscribe([this] { onFinish(); }));
     subscriptions.Add(
         GameRole::onRoleFinish.Subscribe([this](GameRole& rider, bool isFirst) { onRoleFinish(rider, isFirst); }));
+    subscriptions.Add(GameController::onAddRole.Subscribe([this](GameRole& rider) { onAddRole(rider); }));
     subscriptions.Add(AbstractGame::onStepChange.Subscribe(
         [this](const Configs::CourseStepConfig* step, const Configs::CourseStepConfig*, bool real) {
             if (step)
@@ -156,6 +163,8 @@ void GameUI::OnDisable() {
 void GameUI::OnDestroy() {
     stopRoutines();
     subscriptions.Clear();
+    ResourcesLoader::UnloadAsset(tasks);
+    tasks.clear();
     gameExit.Release();
     roleAddress.Release();
     UIView::OnDestroy();
@@ -172,6 +181,87 @@ void GameUI::stopRoutines() {
 }
 
 bool GameUI::beforePopInvite() { return gameFinished || ControllerType() == GameType::Training; }
+
+void GameUI::beforeInviteAccepted(const std::function<void(bool)>& callback) {
+    if (!callback)
+        return;
+    // The answer is yes whatever the room says to the exit: the rider chose the invitation.
+    const auto exitThenYes = [callback] {
+        if (DataHandler* hub = DataHandler::Instance())
+            hub->ExitNetGame([callback](bool) { callback(true); });
+        else
+            callback(true);
+    };
+    if (gameFinished) {
+        exitThenYes();
+        return;
+    }
+    if (ControllerType() != GameType::Training) {
+        callback(false);
+        return;
+    }
+    // A dialog already open holds the rider's attention; the HUD then gives no answer.
+    if (!GameObject::FindAll("ConfirmUI").empty())
+        return;
+    ConfirmUI::Show(
+        INVITE_QUESTION, ConfirmUI::CANCEL_TEXT, [callback] { callback(false); }, ConfirmUI::OK_TEXT, exitThenYes);
+}
+
+void GameUI::afterInviteAccepted(const std::function<void(bool)>& callback) {
+    if (callback)
+        callback(false);
+}
+
+void GameUI::onInviteAccpeted(bool accepted) {
+    DataHandler* hub = DataHandler::Instance();
+    if (!accepted || !hub)
+        return;
+    const GameType roomType = hub->ChampionData().GameType();
+    const std::int64_t mapId = hub->ChampionData().MapID();
+    UIViewRoot* root = UIViewRoot::Instance();
+    if (roomType == GameType::TeamPK) {
+        Trace::Line("hud leaves the ride for the team room");
+        if (root)
+            root->EndGame(HomeTask::Task::TeamPK);
+    } else if (roomType == GameType::FriendPK && mapId > 0) {
+        Trace::Line("hud leaves the ride for the friend race");
+        if (root)
+            root->NextGame(GameType::FriendPK, mapId);
+    } else {
+        return;
+    }
+    if (GameController* controller = GameController::Instance())
+        controller->SetTimeScale(1);
+    Close();
+}
+
+void GameUI::onAddRole(GameRole& rider) {
+    ResourceManager* resources = ResourceManager::Instance();
+    if (IsVideoRide() || !resources)
+        return;
+    resources->LoadPrefab("CommonUI", "Rider", Guarded(this, &GameUI::onRiderTemplate, Ref<GameRole>(&rider)));
+}
+
+void GameUI::onRiderTemplate(Ref<GameRole> rider, std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task) {
+    tasks.push_back(task);
+    GameRole* tagged = rider.Get();
+    if (!asset || !tagged) {
+        if (!asset)
+            Log::Error("the rider tag template cannot be loaded");
+        return;
+    }
+    Result<std::shared_ptr<const ViewTemplate>> tagView = ViewTemplateCache::Get(asset, "CommonUI/Rider");
+    Result<GameObject*> made =
+        tagView ? ViewInstantiator::Instantiate(**tagView, &gameObject()) : Result<GameObject*>(tagView.error());
+    Rider* tag = made ? (*made)->GetComponent<Rider>() : nullptr;
+    if (!tag) {
+        Log::Error("the rider tag cannot be made");
+        return;
+    }
+    tag->gameObject().transform.localRotation = Quaternion::Identity();
+    tag->gameObject().transform.localScale = Vector3::One();
+    tag->SetTarget(*tagged);
+}
 
 void GameUI::SetShown(bool isShown) {
     hidden = !isShown;

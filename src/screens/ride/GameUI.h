@@ -1,9 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/GameType.h"
+#include "loading/ILoadTask.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Task.h"
@@ -17,6 +21,7 @@ class GameRole;
 class Image;
 class Text;
 class ViewBinder;
+struct ViewTemplateAsset;
 
 // The ride's head-up display ("GameUI" "GameUI"), opened by the scene flow at the bottom of the
 // stack when a ride starts. It turns the ride controller's phases into what the rider sees: the
@@ -39,6 +44,7 @@ public:
     static constexpr const char* RACE_OVER_MESSAGE = "比赛已经结束";
     static constexpr const char* LOST_MESSAGE = "您已离开比赛";
     static constexpr const char* LEAVE_TEXT = "离开";
+    static constexpr const char* INVITE_QUESTION = "接受邀请后您将立即结束当前的骑行,\n并保存成绩。您确定这样做吗？";
 
     static inline Event<> notifyGameWarm;
     static inline Event<> notifyGameReady;
@@ -69,6 +75,12 @@ public:
 
     // Invitations may pop up over a free ride, or once the ride has finished.
     bool beforePopInvite() override;
+    // The invitation pop-up's acceptance, as the HUD answers it: out of a finished race at once,
+    // out of a free ride after the rider confirms, never out of another ride.
+    void beforeInviteAccepted(const std::function<void(bool)>& callback) override;
+    void afterInviteAccepted(const std::function<void(bool)>& callback) override;
+    // The accepted room is open: a team race goes home to its room, a friend race starts from here.
+    void onInviteAccpeted(bool accepted) override;
     void BindFields(ViewBinder& binder) override;
     void onSize() override;
 
@@ -94,6 +106,8 @@ private:
     void onFinish();
     void onLost();
     void onRoleFinish(GameRole& rider, bool isFirst);
+    void onAddRole(GameRole& rider);
+    void onRiderTemplate(Ref<GameRole> rider, std::shared_ptr<const ViewTemplateAsset> asset, LoadTaskHandle task);
     void onStepChange(bool real, int stepNumber);
     void onCameraType();
     void onChangeView();
@@ -133,6 +147,7 @@ private:
     Coroutine networkWatch;
     TimerId pauseTimer;
     TimerId clockTimer;
+    std::vector<LoadTaskHandle> tasks; // the rider tags' template loads, returned on destruction
     SubscriptionSet subscriptions;
     Subscription gameExit;
     Subscription roleAddress;

@@ -9,6 +9,8 @@
 #include "screens/ride/CourseResultUI.h"
 #include "screens/ride/FTPResultUI.h"
 #include "screens/ride/FTPWatt.h"
+#include "screens/ride/FinishRank.h"
+#include "screens/ride/FinishRankItem.h"
 #include "screens/ride/FriendPkResultUI.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
@@ -17,9 +19,14 @@
 #include "screens/ride/GameRankItem.h"
 #include "screens/ride/GameUI.h"
 #include "screens/ride/GradeResultUI.h"
+#include "screens/ride/ImageAnchor.h"
+#include "screens/ride/LabelAnchor.h"
+#include "screens/ride/Minimap.h"
+#include "screens/ride/MinimapActor.h"
 #include "screens/ride/PercentItem.h"
 #include "screens/ride/PilotUI.h"
 #include "screens/ride/ResultRankItem.h"
+#include "screens/ride/Rider.h"
 #include "screens/ride/RidingPointLabel.h"
 #include "screens/ride/TeamPKResultUI.h"
 #include "screens/ride/TeamPkResultItem.h"
@@ -53,6 +60,13 @@ void Register() {
     ScriptRegistry::Register<FriendPkResultUI>("FriendPkResultUI");
     ScriptRegistry::Register<TeamPKResultUI>("TeamPKResultUI");
     ScriptRegistry::Register<TeamPkResultItem>("TeamPkResultItem");
+    ScriptRegistry::Register<ImageAnchor>("ImageAnchor");
+    ScriptRegistry::Register<LabelAnchor>("LabelAnchor");
+    ScriptRegistry::Register<FinishRank>("FinishRank");
+    ScriptRegistry::Register<FinishRankItem>("FinishRankItem");
+    ScriptRegistry::Register<Rider>("Rider");
+    ScriptRegistry::Register<Minimap>("Minimap");
+    ScriptRegistry::Register<MinimapActor>("MinimapActor");
 }
 
 } // namespace RideScreenScripts

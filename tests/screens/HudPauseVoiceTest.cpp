@@ -1,0 +1,67 @@
+#include <chrono>
+
+#include "HudRaceFixture.h"
+#include "devices/ALiRTCSDK.h"
+#include "platform/store/Settings.h"
+#include "platform/ui/Toggle.h"
+#include "screens/ride/GamePauseUI.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The pause dialog's voice switches in a friend race, over the real voice bridge without a
+// call: they show the stored switches, follow the bridge's answers and send nothing while no
+// call is in progress.
+class HudPauseVoiceTest : public HudRaceFixture {
+protected:
+    void PauseTheFriendRace() {
+        RideOf(GameType::FriendPK, 5002);
+        AddRider(USER_ID, "rider", 0);
+        Ready();
+        ASSERT_TRUE(Tap("GameUI", "pause"));
+        ASSERT_TRUE(StepUntil([&] { return CanTap("GamePauseUI", "back"); }, 5s));
+    }
+    static GamePauseUI& Dialog() { return *GameObject::Find("GamePauseUI")->GetComponent<GamePauseUI>(); }
+};
+
+TEST_F(HudPauseVoiceTest, TheSwitchesShowTheStoredChoicesAndFollowTheBridgesAnswers) {
+    struct Case {
+        int microphone;
+        int voice;
+    };
+    ALiRTCSDK::Initialize();
+    for (const Case c : {Case{1, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(std::to_string(c.microphone) + std::to_string(c.voice));
+        Settings::SetInt(ALiRTCSDK::MICROPHONE_KEY, c.microphone);
+        Settings::SetInt(ALiRTCSDK::VOICE_KEY, c.voice);
+        PauseTheFriendRace();
+        EXPECT_TRUE(IsShown("GamePauseUI", "Tip")) << "the friend race's panel";
+        EXPECT_EQ(TextOf("GamePauseUI", "Tip/tip_content"), "好友PK赛暂停");
+        EXPECT_TRUE(IsShown("GamePauseUI", "voice/microphone/tgl_microphone"));
+        EXPECT_TRUE(IsShown("GamePauseUI", "voice/speaker/tgl_voice"));
+        EXPECT_EQ(Dialog().tgl_microphone->isOn(), c.microphone != 0);
+        EXPECT_EQ(Dialog().tgl_voice->isOn(), c.voice != 0);
+
+        // The bridge tells the switch in force, and the dialog shows it.
+        ALiRTCSDK::onMicrophoneEnable.Raise(c.microphone == 0);
+        ALiRTCSDK::onVoiceEnable.Raise(c.voice == 0);
+        EXPECT_EQ(Dialog().tgl_microphone->isOn(), c.microphone == 0);
+        EXPECT_EQ(Dialog().tgl_voice->isOn(), c.voice == 0);
+
+        // Without a call the rider's taps change the switches on show and nothing stored.
+        ASSERT_TRUE(Tap("GamePauseUI", "voice/speaker/tgl_voice"));
+        ASSERT_TRUE(Tap("GamePauseUI", "voice/microphone/tgl_microphone"));
+        EXPECT_EQ(Dialog().tgl_voice->isOn(), c.voice != 0);
+        EXPECT_EQ(Settings::GetInt(ALiRTCSDK::MICROPHONE_KEY, -1), c.microphone);
+        EXPECT_EQ(Settings::GetInt(ALiRTCSDK::VOICE_KEY, -1), c.voice);
+
+        ASSERT_TRUE(Tap("GamePauseUI", "back"));
+        StepFor(0.5s);
+        Object::Destroy(controller->gameObject());
+        Screen("GameUI")->GetComponent<GameUI>()->Close();
+        StepFor(0.5s);
+    }
+}
+
+} // namespace
