@@ -72,6 +72,8 @@ TEST_F(FriendListScreenTest, TheHomeEntryOpensTheFeedAndEachTabShowsItsPanelAlon
                   std::string(c.toggle) == "tgl_search" ? FriendUI::LIGHT.g : 1.0f);
     }
     EXPECT_EQ(TextOf(FRIENDS, "tabs/tgl_mymoment/txt_mymoment"), "我的动态");
+    ASSERT_TRUE(Tap(FRIENDS, "title/btn_back"));
+    ASSERT_TRUE(StepUntil([&] { return Screen("HomeUI") && !Screen(FRIENDS); }, WAIT)) << "back leads home";
 }
 
 TEST_F(FriendListScreenTest, TheRedDotsFollowNewFriendsPendingRequestsAndOwnMoments) {

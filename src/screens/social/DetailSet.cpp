@@ -9,18 +9,6 @@
 #include "screens/social/MomentSet.h"
 #include "server/DataHandler.h"
 
-std::string DetailSet::GetName(int, bool) const { return {}; }
-
-int DetailSet::GetIndex(const std::any& val) const {
-    const FriendMomentData* wanted = std::any_cast<FriendMomentData>(&val);
-    if (!wanted)
-        return -1;
-    for (std::size_t i = 0; i < dataSet.size(); ++i)
-        if (dataSet[i].id == wanted->id)
-            return static_cast<int>(i);
-    return -1;
-}
-
 void DetailSet::Awake() {
     subscriptions.Add(FriendDetail::OnRefresh.Subscribe([this](std::int64_t id) { OnRefresh(id); }));
     subscriptions.Add(

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "screens/social/MomentDataSet.h"
 #include "server/FriendRecords.h"
-#include "ui/DataSet.h"
 
 // The source of the detail page's moments: one detail record per profile, fetched again once
 // 60 s of real time have passed since its last success; a failed fetch publishes what was
 // cached before. Carries likes given on the page to the server and to the feed's source.
 // Lives with the friends screen.
-class DetailSet final : public DataSet<FriendMomentData> {
+class DetailSet final : public MomentDataSet {
 public:
     static constexpr float CACHE_SECONDS = 60;
 
@@ -24,8 +24,6 @@ public:
 
     std::vector<FriendDetailsData> dataCollection;
 
-    std::string GetName(int idx, bool loop) const override;
-    int GetIndex(const std::any& val) const override;
     bool IsDirty(std::int64_t id) const;
     void OnRefresh(std::int64_t id);
     void UpdateData(std::int64_t id);

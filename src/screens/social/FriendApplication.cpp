@@ -9,6 +9,7 @@
 #include "server/DataHandler.h"
 #include "transport/Request.h"
 #include "ui/ComponentExtension.h"
+#include "ui/ScrollView.h"
 
 void FriendApplication::BindFields(ViewBinder& binder) {
     binder.Bind("sv_application", sv_application);
@@ -25,14 +26,8 @@ void FriendApplication::Awake() {
 void FriendApplication::Start() {
     if (Button* agreeAll = btn_agreeAll.Get())
         agreeAll->onClick.AddListener([this] { onAgreeAll(); });
-    if (ScrollView* list = sv_application.Get()) {
-        beforeCreateHook =
-            list->onBeforeCreatItem.AddListener([this](Rect rect, ScrollView::Margin& margin, Vector2& spacing) {
-                onBeforeCreatItem(rect, margin, spacing);
-            });
-        overPullHook = list->OnOverPull.AddListener([this](Vector2 pull) { onOverPull(pull); });
-        rowTask = FriendRows::LoadRowTemplate(*this, *list, ROW_TEMPLATE);
-    }
+    listHooks.Attach(*this, sv_application.Get(), ROW_TEMPLATE, rt_application.Get(), FriendListHooks::RowWidth::Whole,
+                     [] { onRefresh.Raise(); });
     isStarted = true;
     onRefresh.Raise();
 }
@@ -46,10 +41,7 @@ void FriendApplication::OnDisable() { ComponentExtension::Deactive(btn_agreeAll.
 
 void FriendApplication::OnDestroy() {
     subscriptions.Clear();
-    if (ScrollView* list = sv_application.Get()) {
-        list->onBeforeCreatItem.RemoveListener(beforeCreateHook);
-        list->OnOverPull.RemoveListener(overPullHook);
-    }
+    listHooks.Detach();
 }
 
 void FriendApplication::onApplyListReady(const std::vector<FriendData>& applies) {
@@ -62,15 +54,4 @@ void FriendApplication::onApplyListReady(const std::vector<FriendData>& applies)
 void FriendApplication::onAgreeAll() {
     if (DataHandler* hub = DataHandler::Instance())
         hub->OpAllFriendApply(Request::AGREE, nullptr);
-}
-
-void FriendApplication::onBeforeCreatItem(Rect, ScrollView::Margin&, Vector2&) {
-    if (ScrollView* list = sv_application.Get())
-        if (RectTransform* area = rt_application.Get())
-            FriendRows::SetRowWidth(*list, area->rect().width);
-}
-
-void FriendApplication::onOverPull(Vector2 pull) {
-    if (FriendRows::IsPullRefresh(pull))
-        onRefresh.Raise();
 }

@@ -3,16 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/Rect.h"
-#include "ui/ScrollView.h"
+#include "screens/social/FriendListHooks.h"
 
 class Button;
 class FriendData;
 class RectTransform;
+class ScrollView;
 class Text;
 class ViewBinder;
 
@@ -41,12 +40,8 @@ protected:
 private:
     void onApplyListReady(const std::vector<FriendData>& applies);
     void onAgreeAll();
-    void onBeforeCreatItem(Rect rect, ScrollView::Margin& margin, Vector2& spacing);
-    void onOverPull(Vector2 pull);
 
     bool isStarted = false;
-    std::uint64_t beforeCreateHook = 0;
-    std::uint64_t overPullHook = 0;
-    LoadTaskHandle rowTask;
+    FriendListHooks listHooks;
     SubscriptionSet subscriptions; // From creation to destruction.
 };

@@ -30,12 +30,9 @@ void FriendApplicationItem::Awake() {
 }
 
 void FriendApplicationItem::UpdateItemInfo(int, int virtualIndex, bool loop, IDataSet* dataSet) {
-    std::any item = dataSet ? dataSet->GetData(virtualIndex, loop) : std::any();
-    const FriendData* shown = std::any_cast<FriendData>(&item);
-    friendData.reset();
-    if (!shown)
+    friendData = FriendRows::FriendAt(dataSet, virtualIndex, loop);
+    if (!friendData)
         return;
-    friendData = *shown;
     FriendRows::DrawFriend(
         {txt_city.Get(), txt_name.Get(), txt_level.Get(), txt_hot.Get(), img_sex.Get(), img_head.Get()}, *friendData,
         spr_loading, Guarded(this, &FriendApplicationItem::onHead, friendData->RoleID()));

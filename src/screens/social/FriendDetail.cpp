@@ -15,6 +15,7 @@
 #include "server/DataHandler.h"
 #include "server/FriendRecords.h"
 #include "ui/ComponentExtension.h"
+#include "ui/ScrollView.h"
 
 void FriendDetail::BindFields(ViewBinder& binder) {
     binder.Bind("txt_name", txt_name);
@@ -44,14 +45,8 @@ void FriendDetail::Awake() {
 void FriendDetail::Start() {
     if (Button* back = btn_backToManage.Get())
         back->onClick.AddListener([] { OnBack.Raise(); });
-    if (ScrollView* list = sv_detailMoment.Get()) {
-        beforeCreateHook =
-            list->onBeforeCreatItem.AddListener([this](Rect rect, ScrollView::Margin& margin, Vector2& spacing) {
-                onBeforeCreatItem(rect, margin, spacing);
-            });
-        overPullHook = list->OnOverPull.AddListener([this](Vector2 pull) { onOverPull(pull); });
-        rowTask = FriendRows::LoadRowTemplate(*this, *list, ROW_TEMPLATE);
-    }
+    listHooks.Attach(*this, sv_detailMoment.Get(), ROW_TEMPLATE, rt_momentItem.Get(), FriendListHooks::RowWidth::Shared,
+                     [this] { Refresh(); });
     isStarted = true;
     Refresh();
 }
@@ -64,10 +59,7 @@ void FriendDetail::OnDisable() {
 
 void FriendDetail::OnDestroy() {
     subscriptions.Clear();
-    if (ScrollView* list = sv_detailMoment.Get()) {
-        list->onBeforeCreatItem.RemoveListener(beforeCreateHook);
-        list->OnOverPull.RemoveListener(overPullHook);
-    }
+    listHooks.Detach();
 }
 
 bool FriendDetail::isOwn() const {
@@ -137,14 +129,4 @@ void FriendDetail::onMomentReady(std::int64_t id, const std::vector<FriendMoment
         tip->SetText(isOwn() ? OWN_EMPTY_TIP : FRIEND_EMPTY_TIP);
         ComponentExtension::SetActive(tip, moments.empty());
     }
-}
-
-void FriendDetail::onBeforeCreatItem(Rect, ScrollView::Margin& margin, Vector2& spacing) {
-    if (ScrollView* list = sv_detailMoment.Get())
-        FriendRows::SetRowWidth(*list, FriendRows::SharedWidth(*list, rt_momentItem.Get(), spacing, margin.right));
-}
-
-void FriendDetail::onOverPull(Vector2 pull) {
-    if (FriendRows::IsPullRefresh(pull))
-        Refresh();
 }

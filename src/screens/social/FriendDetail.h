@@ -5,19 +5,18 @@
 #include <optional>
 #include <vector>
 
-#include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/media/Sprite.h"
-#include "platform/ui/Rect.h"
+#include "screens/social/FriendListHooks.h"
 #include "server/CharacterInfo.h"
-#include "ui/ScrollView.h"
 
 class Button;
 class GameObject;
 class Image;
 class RectTransform;
+class ScrollView;
 class Text;
 class ViewBinder;
 struct FriendDetailsData;
@@ -69,14 +68,10 @@ private:
     void onFriendReady(std::int64_t id, const FriendDetailsData* record);
     void onMomentReady(std::int64_t id, const std::vector<FriendMomentData>& moments);
     void onHead(std::int64_t id, std::shared_ptr<const Sprite> picture);
-    void onBeforeCreatItem(Rect rect, ScrollView::Margin& margin, Vector2& spacing);
-    void onOverPull(Vector2 pull);
 
     std::optional<CharacterInfo> role; // the profile shown
     std::optional<std::int64_t> roleId;
     bool isStarted = false;
-    std::uint64_t beforeCreateHook = 0;
-    std::uint64_t overPullHook = 0;
-    LoadTaskHandle rowTask;
+    FriendListHooks listHooks;
     SubscriptionSet subscriptions; // From creation to destruction.
 };

@@ -12,6 +12,7 @@
 #include "ui/ComponentExtension.h"
 #include "ui/CompositeFormat.h"
 #include "ui/ConfirmUI.h"
+#include "ui/ScrollView.h"
 
 void FriendManage::BindFields(ViewBinder& binder) {
     binder.Bind("sv_manage", sv_manage);
@@ -27,14 +28,8 @@ void FriendManage::Awake() {
 }
 
 void FriendManage::Start() {
-    if (ScrollView* list = sv_manage.Get()) {
-        beforeCreateHook =
-            list->onBeforeCreatItem.AddListener([this](Rect rect, ScrollView::Margin& margin, Vector2& spacing) {
-                onBeforeCreatItem(rect, margin, spacing);
-            });
-        overPullHook = list->OnOverPull.AddListener([this](Vector2 pull) { onOverPull(pull); });
-        rowTask = FriendRows::LoadRowTemplate(*this, *list, ROW_TEMPLATE);
-    }
+    listHooks.Attach(*this, sv_manage.Get(), ROW_TEMPLATE, rt_manageItem.Get(), FriendListHooks::RowWidth::Shared,
+                     [] { onRefresh.Raise(); });
     isStarted = true;
     onRefresh.Raise();
 }
@@ -47,10 +42,7 @@ void FriendManage::OnEnable() {
 
 void FriendManage::OnDestroy() {
     subscriptions.Clear();
-    if (ScrollView* list = sv_manage.Get()) {
-        list->onBeforeCreatItem.RemoveListener(beforeCreateHook);
-        list->OnOverPull.RemoveListener(overPullHook);
-    }
+    listHooks.Detach();
 }
 
 void FriendManage::onFriendListReady(const std::vector<FriendData>& friends) {
@@ -82,14 +74,4 @@ void FriendManage::onDeleted(std::int64_t roleId, bool success, const FriendData
     OnDelete.Raise(roleId);
     if (DataHandler* hub = DataHandler::Instance())
         hub->RefreshRoomTicks();
-}
-
-void FriendManage::onBeforeCreatItem(Rect, ScrollView::Margin& margin, Vector2& spacing) {
-    if (ScrollView* list = sv_manage.Get())
-        FriendRows::SetRowWidth(*list, FriendRows::SharedWidth(*list, rt_manageItem.Get(), spacing, margin.right));
-}
-
-void FriendManage::onOverPull(Vector2 pull) {
-    if (FriendRows::IsPullRefresh(pull))
-        onRefresh.Raise();
 }

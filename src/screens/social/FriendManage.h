@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/Rect.h"
-#include "ui/ScrollView.h"
+#include "screens/social/FriendListHooks.h"
 
 class FriendData;
 class RectTransform;
+class ScrollView;
 class Text;
 class ViewBinder;
 
@@ -45,12 +44,8 @@ private:
     void onFriendListReady(const std::vector<FriendData>& friends);
     void onDelete(std::int64_t roleId);
     void onDeleted(std::int64_t roleId, bool success, const FriendData* removed);
-    void onBeforeCreatItem(Rect rect, ScrollView::Margin& margin, Vector2& spacing);
-    void onOverPull(Vector2 pull);
 
     bool isStarted = false;
-    std::uint64_t beforeCreateHook = 0;
-    std::uint64_t overPullHook = 0;
-    LoadTaskHandle rowTask;
+    FriendListHooks listHooks;
     SubscriptionSet subscriptions; // From creation to destruction.
 };

@@ -8,6 +8,7 @@
 #include "screens/social/MomentSet.h"
 #include "server/DataHandler.h"
 #include "ui/ComponentExtension.h"
+#include "ui/ScrollView.h"
 
 void FriendMoment::BindFields(ViewBinder& binder) {
     binder.Bind("sv_moment", sv_moment);
@@ -22,14 +23,8 @@ void FriendMoment::Awake() {
 }
 
 void FriendMoment::Start() {
-    if (ScrollView* list = sv_moment.Get()) {
-        beforeCreateHook =
-            list->onBeforeCreatItem.AddListener([this](Rect rect, ScrollView::Margin& margin, Vector2& spacing) {
-                onBeforeCreatItem(rect, margin, spacing);
-            });
-        overPullHook = list->OnOverPull.AddListener([this](Vector2 pull) { onOverPull(pull); });
-        rowTask = FriendRows::LoadRowTemplate(*this, *list, ROW_TEMPLATE);
-    }
+    listHooks.Attach(*this, sv_moment.Get(), ROW_TEMPLATE, rt_momentItem.Get(), FriendListHooks::RowWidth::Whole,
+                     [this] { Refresh(); });
     isStarted = true;
     if (DataHandler* hub = DataHandler::Instance())
         hub->ReadFriendMoment();
@@ -46,10 +41,7 @@ void FriendMoment::OnEnable() {
 
 void FriendMoment::OnDestroy() {
     subscriptions.Clear();
-    if (ScrollView* list = sv_moment.Get()) {
-        list->onBeforeCreatItem.RemoveListener(beforeCreateHook);
-        list->OnOverPull.RemoveListener(overPullHook);
-    }
+    listHooks.Detach();
 }
 
 void FriendMoment::Refresh() {
@@ -72,15 +64,4 @@ void FriendMoment::onMomentReady(const std::vector<FriendMomentData>* moments) {
     list->SetNumItems(static_cast<int>(moments->size()));
     list->RefreshList();
     list->BackTop();
-}
-
-void FriendMoment::onBeforeCreatItem(Rect, ScrollView::Margin&, Vector2&) {
-    if (ScrollView* list = sv_moment.Get())
-        if (RectTransform* area = rt_momentItem.Get())
-            FriendRows::SetRowWidth(*list, area->rect().width);
-}
-
-void FriendMoment::onOverPull(Vector2 pull) {
-    if (FriendRows::IsPullRefresh(pull))
-        Refresh();
 }

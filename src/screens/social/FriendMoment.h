@@ -3,16 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/Rect.h"
-#include "ui/ScrollView.h"
+#include "screens/social/FriendListHooks.h"
 
 struct FriendMomentData;
 class GameObject;
 class RectTransform;
+class ScrollView;
 class Text;
 class ViewBinder;
 
@@ -40,12 +39,8 @@ protected:
 
 private:
     void onMomentReady(const std::vector<FriendMomentData>* moments);
-    void onBeforeCreatItem(Rect rect, ScrollView::Margin& margin, Vector2& spacing);
-    void onOverPull(Vector2 pull);
 
     bool isStarted = false;
-    std::uint64_t beforeCreateHook = 0;
-    std::uint64_t overPullHook = 0;
-    LoadTaskHandle rowTask;
+    FriendListHooks listHooks;
     SubscriptionSet subscriptions; // From creation to destruction.
 };

@@ -15,6 +15,7 @@
 #include "server/ConfigManager.h"
 #include "server/FriendRecords.h"
 #include "ui/ComponentExtension.h"
+#include "ui/IDataSet.h"
 #include "ui/ItemObject.h"
 #include "ui/ScrollView.h"
 #include "ui/UIViewRoot.h"
@@ -69,6 +70,12 @@ LoadTaskHandle LoadRowTemplate(Component& owner, ScrollView& list, const std::st
             if (alive)
                 applyRowTemplate(target, label, std::move(asset));
         });
+}
+
+std::optional<FriendData> FriendAt(IDataSet* dataSet, int index, bool loop) {
+    std::any item = dataSet ? dataSet->GetData(index, loop) : std::any();
+    const FriendData* found = std::any_cast<FriendData>(&item);
+    return found ? std::optional<FriendData>(*found) : std::nullopt;
 }
 
 std::string CityName(std::int32_t cityId) {

@@ -2,17 +2,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "loading/ILoadTask.h"
 #include "platform/core/Math.h"
 #include "platform/media/Sprite.h"
+#include "server/FriendRecords.h"
 
-class CharacterInfo;
-class FriendData;
 class Button;
 class Component;
 class GameObject;
+class IDataSet;
 class Image;
 class ItemObject;
 class RectTransform;
@@ -56,6 +57,8 @@ void DrawProfile(const Profile& parts, CharacterInfo& info, const std::shared_pt
 // DrawProfile, and the friend's likes.
 void DrawFriend(const Profile& parts, FriendData& info, const std::shared_ptr<const Sprite>& placeholder,
                 std::function<void(std::shared_ptr<const Sprite>)> onHead);
+// The friend at the index of the source (wrapped when looping); none when it has none there.
+std::optional<FriendData> FriendAt(IDataSet* dataSet, int index, bool loop);
 // The city name of the id, empty when the configuration has no such city.
 std::string CityName(std::int32_t cityId);
 // The icon "img_male" or "img_female".

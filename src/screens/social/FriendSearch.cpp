@@ -9,6 +9,7 @@
 #include "screens/social/FriendRows.h"
 #include "server/DataHandler.h"
 #include "ui/ComponentExtension.h"
+#include "ui/ScrollView.h"
 #include "ui/UITool.h"
 
 void FriendSearch::BindFields(ViewBinder& binder) {
@@ -33,21 +34,12 @@ void FriendSearch::Start() {
         button->onClick.AddListener(Guarded(this, &FriendSearch::onBackToSearch));
     if (Button* button = btn_applyAll.Get())
         button->onClick.AddListener(Guarded(this, &FriendSearch::onApplyAll));
-    if (ScrollView* list = sv_result.Get()) {
-        beforeCreateHook =
-            list->onBeforeCreatItem.AddListener([this](Rect rect, ScrollView::Margin& margin, Vector2& spacing) {
-                onBeforeCreatItem(rect, margin, spacing);
-            });
-        rowTask = FriendRows::LoadRowTemplate(*this, *list, ROW_TEMPLATE);
-    }
+    listHooks.Attach(*this, sv_result.Get(), ROW_TEMPLATE, rt_result.Get(), FriendListHooks::RowWidth::Whole, nullptr);
 }
 
 void FriendSearch::OnEnable() { showSearch(); }
 
-void FriendSearch::OnDestroy() {
-    if (ScrollView* list = sv_result.Get())
-        list->onBeforeCreatItem.RemoveListener(beforeCreateHook);
-}
+void FriendSearch::OnDestroy() { listHooks.Detach(); }
 
 void FriendSearch::showSearch() {
     if (InputField* input = input_nameSearch.Get())
@@ -109,10 +101,4 @@ void FriendSearch::onApplyAll() {
 void FriendSearch::onAppliedAll(bool) {
     if (ScrollView* list = sv_result.Get())
         list->RefreshList();
-}
-
-void FriendSearch::onBeforeCreatItem(Rect, ScrollView::Margin&, Vector2&) {
-    if (ScrollView* list = sv_result.Get())
-        if (RectTransform* area = rt_result.Get())
-            FriendRows::SetRowWidth(*list, area->rect().width);
 }

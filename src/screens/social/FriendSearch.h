@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/Rect.h"
-#include "ui/ScrollView.h"
+#include "screens/social/FriendListHooks.h"
 
 class Button;
 class GameObject;
 class InputField;
 class RectTransform;
+class ScrollView;
 class UserDataByName;
 class ViewBinder;
 
@@ -51,8 +50,6 @@ private:
     void onBackToSearch();
     void onApplyAll();
     void onAppliedAll(bool success);
-    void onBeforeCreatItem(Rect rect, ScrollView::Margin& margin, Vector2& spacing);
 
-    std::uint64_t beforeCreateHook = 0;
-    LoadTaskHandle rowTask;
+    FriendListHooks listHooks;
 };

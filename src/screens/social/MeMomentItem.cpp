@@ -1,76 +1,13 @@
 #include "screens/social/MeMomentItem.h"
 
-#include "platform/core/Guarded.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/ViewBinder.h"
 #include "screens/social/DetailSet.h"
-#include "screens/social/DynamicFormat.h"
-#include "screens/social/FriendMomentItem.h"
-#include "screens/social/FriendRows.h"
 #include "server/AccountManager.h"
-#include "ui/IDataSet.h"
-#include "ui/UITool.h"
 
-void MeMomentItem::BindFields(ViewBinder& binder) {
-    binder.Bind("txt_moment", txt_moment);
-    binder.Bind("txt_hot", txt_hot);
-    binder.Bind("txt_time", txt_time);
-    binder.Bind("btn_like", btn_like);
-    binder.Bind("go_icon1", go_icon1);
-    binder.Bind("go_icon2", go_icon2);
-}
+void MeMomentItem::Awake() { Wire(DetailSet::onMomentLiked); }
 
-void MeMomentItem::Awake() {
-    subscriptions.Add(DetailSet::onMomentLiked.Subscribe(
-        [this](bool success, const std::string& message, const FriendMomentData& liked) {
-            onMomentLiked(success, message, liked);
-        }));
-    UITool::AddButtonClickLisitener(btn_like.Get(), Guarded(this, &MeMomentItem::onLike));
-}
-
-void MeMomentItem::OnDestroy() { subscriptions.Clear(); }
-
-void MeMomentItem::UpdateItemInfo(int, int virtualIndex, bool loop, IDataSet* dataSet) {
-    std::any item = dataSet ? dataSet->GetData(virtualIndex, loop) : std::any();
-    const FriendMomentData* shown = std::any_cast<FriendMomentData>(&item);
-    moment.reset();
-    if (shown)
-        moment = *shown;
-    draw();
-}
-
-bool MeMomentItem::isOwn() const {
+bool MeMomentItem::canLike() const {
     const AccountManager* accounts = AccountManager::Instance();
     const RoleInfo* current = accounts ? accounts->Current() : nullptr;
-    return moment && current && moment->roleId == current->RoleID();
-}
-
-void MeMomentItem::draw() {
-    if (!moment)
-        return;
-    FriendRows::DrawLike(btn_like.Get(), go_icon1.Get(), go_icon2.Get(), txt_hot.Get(), !isOwn() && !moment->Liked(),
-                         moment->likeNum);
-    if (Text* text = txt_moment.Get())
-        text->SetText(DynamicFormat::Format(*moment));
-    if (Text* age = txt_time.Get())
-        age->SetText(FriendMomentItem::UpdateTime(moment->createdAt));
-}
-
-void MeMomentItem::OnSizeChange() { FriendRows::FitRow(*this); }
-
-void MeMomentItem::onLike() {
-    if (moment && !moment->Liked())
-        OnLikeMoment.Raise(*moment);
-}
-
-void MeMomentItem::onMomentLiked(bool success, const std::string& message, const FriendMomentData& liked) {
-    if (!moment || moment->id != liked.id)
-        return;
-    if (!success) {
-        FriendRows::Toast(message, REFUSAL_SECONDS);
-        return;
-    }
-    moment->Update(liked);
-    draw();
+    const bool isOwn = moment && current && moment->roleId == current->RoleID();
+    return !isOwn && MomentItem::canLike();
 }

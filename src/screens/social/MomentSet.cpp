@@ -7,18 +7,6 @@
 #include "screens/social/FriendMomentItem.h"
 #include "server/DataHandler.h"
 
-std::string MomentSet::GetName(int, bool) const { return {}; }
-
-int MomentSet::GetIndex(const std::any& val) const {
-    const FriendMomentData* wanted = std::any_cast<FriendMomentData>(&val);
-    if (!wanted)
-        return -1;
-    for (std::size_t i = 0; i < dataSet.size(); ++i)
-        if (dataSet[i].id == wanted->id)
-            return static_cast<int>(i);
-    return -1;
-}
-
 void MomentSet::Awake() {
     subscriptions.Add(FriendMoment::OnRefresh.Subscribe([this] { onRefresh(); }));
     subscriptions.Add(

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "screens/social/MomentDataSet.h"
 #include "server/FriendRecords.h"
-#include "ui/DataSet.h"
 
 // The source of the friends' moments feed: the feed last received, fetched again only once 60 s
 // of real time have passed since the last success, and the likes given from the feed, which
 // it reports to the detail page's source. Lives with the friends screen.
-class MomentSet final : public DataSet<FriendMomentData> {
+class MomentSet final : public MomentDataSet {
 public:
     static constexpr float CACHE_SECONDS = 60;
 
@@ -20,9 +20,6 @@ public:
     static inline Event<const FriendMomentData&> onMomentUpdated;
 
     float lastRefresh = -CACHE_SECONDS; // real seconds since start-up of the last successful fetch
-
-    std::string GetName(int idx, bool loop) const override;
-    int GetIndex(const std::any& val) const override;
 
 protected:
     void Awake() override;
