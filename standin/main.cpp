@@ -15,6 +15,7 @@
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
+#include "standin/MomentRoutes.h"
 #include "standin/PromotionRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
 #include "standin/RoomRace.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
           standin::CourseRoutes::Register(*served, fixtures / "data"),
           standin::CareerRoutes::Register(*served, fixtures / "career"),
           standin::FriendRoutes::Register(*served, fixtures / "data"),
+          standin::MomentRoutes::Register(*served, fixtures / "friends"),
           standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served)),
           standin::MakerAccountRoutes::Register(*served, fixtures / "maker"),
           standin::RecordedRiderRoutes::Register(*served, fixtures / "rides"),

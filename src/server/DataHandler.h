@@ -187,7 +187,8 @@ public:
     // The callback gets the removed friend, null on failure or when it was not cached.
     void DeleteFriend(std::int64_t userId, std::function<void(bool, const FriendData*)> callback);
     void GetUserListByName(const std::string& userName,
-                           std::function<void(bool, const std::vector<::UserDataByName>&)> callback);
+                           std::function<void(bool, const std::vector<::UserDataByName>&)> callback,
+                           ErrorCallback onError = {}); // without onError a transport failure is a failed reply
     // The found rider counts as asked only when the server took the application.
     void SendFriendApply(const ::UserDataByName& user,
                          std::function<void(bool, const std::string&, std::int64_t)> callback);

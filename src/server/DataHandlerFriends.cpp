@@ -150,21 +150,23 @@ void DataHandler::DeleteFriend(std::int64_t userId, std::function<void(bool, con
 }
 
 void DataHandler::GetUserListByName(const std::string& userName,
-                                    std::function<void(bool, const std::vector<::UserDataByName>&)> callback) {
-    send<std::vector<::UserDataByName>>(postForm(Request::urlGetUserListByName, "name", userName),
-                                        [this, callback](const HubReply<std::vector<::UserDataByName>>& reply) {
-                                            // A failed search shows no riders rather than those of the search before.
-                                            userDataByName.emplace();
-                                            if (reply.success && reply.data) {
-                                                const std::int64_t own = roleId();
-                                                for (const ::UserDataByName& user : *reply.data)
-                                                    if (user.RoleID() != own)
-                                                        userDataByName->push_back(user);
-                                            }
-                                            if (callback)
-                                                callback(reply.success, *userDataByName);
-                                        },
-                                        {});
+                                    std::function<void(bool, const std::vector<::UserDataByName>&)> callback,
+                                    ErrorCallback onError) {
+    send<std::vector<::UserDataByName>>(
+        postForm(Request::urlGetUserListByName, "name", userName),
+        [this, callback](const HubReply<std::vector<::UserDataByName>>& reply) {
+            // A failed search shows no riders rather than those of the search before.
+            userDataByName.emplace();
+            if (reply.success && reply.data) {
+                const std::int64_t own = roleId();
+                for (const ::UserDataByName& user : *reply.data)
+                    if (user.RoleID() != own)
+                        userDataByName->push_back(user);
+            }
+            if (callback)
+                callback(reply.success, *userDataByName);
+        },
+        std::move(onError));
 }
 
 void DataHandler::SendFriendApply(const ::UserDataByName& user,

@@ -15,6 +15,7 @@
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
+#include "standin/MomentRoutes.h"
 #include "standin/PromotionRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
 #include "standin/TeamRoomRoutes.h"
@@ -59,6 +60,8 @@ Standin::Standin(Options options) {
         Require(standin::CareerRoutes::Register(*server, options.careerRoutes), "career");
     if (!options.friendRoutes.empty())
         Require(standin::FriendRoutes::Register(*server, options.friendRoutes), "friend");
+    if (!options.momentRoutes.empty())
+        Require(standin::MomentRoutes::Register(*server, options.momentRoutes), "moment");
     if (!options.loginRoutes.empty()) {
         standin::LoginRoutes::SessionListener onSession;
         if (!options.dataRoutes.empty())
