@@ -26,13 +26,15 @@
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "rooms/UDPClient.h"
+#include "screens/ride/BulletScreenData.h"
+#include "screens/ride/BulletUI.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
 #include "server/CourseDataConfig.h"
 #include "server/DataHandler.h"
 #include "ui/ComponentExtension.h"
-#include "ui/GameResultUI.h"
 #include "ui/ConfirmUI.h"
+#include "ui/GameResultUI.h"
 #include "ui/ScreenSnapshot.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
@@ -303,6 +305,7 @@ Task GameUI::CountDown() {
         ComponentExtension::Active(ai.Get());
         showAiLabel();
     }
+    BulletUI::Open(gameObject(), type);
     Trace::Line("hud count-down over: riding");
     pauseStep();
     Engine::Current().GetTimers().Cancel(pauseTimer);
@@ -371,6 +374,8 @@ void GameUI::onPauseClick() {
                               }
                               subscriptions.Add(dialog->onCancel.Subscribe([this] { onPauseCancel(); }));
                               subscriptions.Add(dialog->onConfirm.Subscribe([this] { onPauseConfirm(); }));
+                              if (BulletScreenData* comments = BulletScreenData::Instance())
+                                  comments->Pause();
                           }),
                           -1, false);
     notifyPauseClick.Raise();
@@ -381,6 +386,8 @@ void GameUI::resume() {
         device->Resume();
     if (GameController* controller = GameController::Instance())
         controller->SetTimeScale(1);
+    if (BulletScreenData* comments = BulletScreenData::Instance())
+        comments->Resume();
     SetShown(true);
     Trace::Line("hud resumed");
 }
@@ -415,6 +422,8 @@ void GameUI::onExitConfirm() {
     }
     if (GameController* controller = GameController::Instance())
         controller->Quit();
+    if (BulletScreenData* comments = BulletScreenData::Instance())
+        comments->Clear();
     notifyExitConfirm.Raise();
 }
 

@@ -69,6 +69,10 @@ public:
 
     // Invitations may pop up over a free ride, or once the ride has finished.
     bool beforePopInvite() override;
+    // The invitation hooks (GameUIInvitations.cpp): a finished or Training ride leaves for the race.
+    void beforeInviteAccepted(const std::function<void(bool)>& callback) override;
+    void afterInviteAccepted(const std::function<void(bool)>& callback) override;
+    void onInviteAccpeted(bool accepted) override;
     void BindFields(ViewBinder& binder) override;
     void onSize() override;
 
