@@ -220,6 +220,8 @@ std::vector<AssetAddress> RideTemplates(GameType type) {
     }
     for (const char* name : {"GameRank", "GameRankItem", "Rider", "Role", "BeInvited"})
         list.push_back(AssetAddress::Of("Prefabs/CommonUI", name, ".prefab"));
+    if (type == GameType::Course || type == GameType::DiyCourse) // the comment overlay
+        list.push_back(AssetAddress::Of("Prefabs/CommonUI", "BulletBg", ".prefab"));
     std::vector<const char*> ride = {"PilotUI", "GameUI", "GamePauseUI", "GameExitUI"};
     switch (type) {
     case GameType::Course:

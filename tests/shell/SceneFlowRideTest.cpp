@@ -329,7 +329,7 @@ TEST_F(SceneFlowRideTest, ARouteSceneNameFromTheConfigurationIsCheckedBeforeItNa
         count = now;
     });
     ASSERT_TRUE(StepUntil([&] { return total == count; }, 10s));
-    EXPECT_EQ(total, 16 + 2); // templates + the two body materials
+    EXPECT_EQ(total, 17 + 2); // templates (the comment overlay among them) + the two body materials
 }
 
 TEST_F(SceneFlowRideTest, TypesThatAreNoRideAndGamesWithoutConfigurationAreRefused) {

@@ -32,6 +32,7 @@
 #include "ui/Banner.h"
 #include "ui/ComponentExtension.h"
 #include "ui/ConfirmUI.h"
+#include "ui/IInvitePopup.h"
 #include "ui/UITool.h"
 
 namespace {
@@ -343,6 +344,8 @@ Task HomeUI::resumeRoomRace() {
     DataHandler* hub = DataHandler::Instance();
     request.set_roomid(hub ? hub->ChampionData().RoomID() : std::string());
     onGameContinue.Raise();
+    if (UIViewRoot* root = UIViewRoot::Instance())
+        root->CloseAllViewInclude<IInvitePopup>(); // resuming a match ends any invitation on show
     roleAddress = UDPClient::onRoleAddress.Subscribe(
         [this](const Messages::M0409_RoleAddressResp& resp) { OnRoleAddress(resp); });
     if (UDPClient* rooms = UDPClient::Instance())

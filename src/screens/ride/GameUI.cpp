@@ -30,6 +30,8 @@
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "rooms/UDPClient.h"
+#include "screens/ride/BulletScreenData.h"
+#include "screens/ride/BulletUI.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
 #include "screens/ride/Rider.h"
@@ -181,59 +183,6 @@ void GameUI::stopRoutines() {
 }
 
 bool GameUI::beforePopInvite() { return gameFinished || ControllerType() == GameType::Training; }
-
-void GameUI::beforeInviteAccepted(const std::function<void(bool)>& callback) {
-    if (!callback)
-        return;
-    // The answer is yes whatever the room says to the exit: the rider chose the invitation.
-    const auto exitThenYes = [callback] {
-        if (DataHandler* hub = DataHandler::Instance())
-            hub->ExitNetGame([callback](bool) { callback(true); });
-        else
-            callback(true);
-    };
-    if (gameFinished) {
-        exitThenYes();
-        return;
-    }
-    if (ControllerType() != GameType::Training) {
-        callback(false);
-        return;
-    }
-    // A dialog already open holds the rider's attention; the HUD then gives no answer.
-    if (!GameObject::FindAll("ConfirmUI").empty())
-        return;
-    ConfirmUI::Show(
-        INVITE_QUESTION, ConfirmUI::CANCEL_TEXT, [callback] { callback(false); }, ConfirmUI::OK_TEXT, exitThenYes);
-}
-
-void GameUI::afterInviteAccepted(const std::function<void(bool)>& callback) {
-    if (callback)
-        callback(false);
-}
-
-void GameUI::onInviteAccpeted(bool accepted) {
-    DataHandler* hub = DataHandler::Instance();
-    if (!accepted || !hub)
-        return;
-    const GameType roomType = hub->ChampionData().GameType();
-    const std::int64_t mapId = hub->ChampionData().MapID();
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (roomType == GameType::TeamPK) {
-        Trace::Line("hud leaves the ride for the team room");
-        if (root)
-            root->EndGame(HomeTask::Task::TeamPK);
-    } else if (roomType == GameType::FriendPK && mapId > 0) {
-        Trace::Line("hud leaves the ride for the friend race");
-        if (root)
-            root->NextGame(GameType::FriendPK, mapId);
-    } else {
-        return;
-    }
-    if (GameController* controller = GameController::Instance())
-        controller->SetTimeScale(1);
-    Close();
-}
 
 void GameUI::onAddRole(GameRole& rider) {
     ResourceManager* resources = ResourceManager::Instance();
@@ -395,6 +344,7 @@ Task GameUI::CountDown() {
         ComponentExtension::Active(ai.Get());
         showAiLabel();
     }
+    BulletUI::Open(gameObject(), type);
     Trace::Line("hud count-down over: riding");
     pauseStep();
     Engine::Current().GetTimers().Cancel(pauseTimer);
@@ -463,6 +413,8 @@ void GameUI::onPauseClick() {
                               }
                               subscriptions.Add(dialog->onCancel.Subscribe([this] { onPauseCancel(); }));
                               subscriptions.Add(dialog->onConfirm.Subscribe([this] { onPauseConfirm(); }));
+                              if (BulletScreenData* comments = BulletScreenData::Instance())
+                                  comments->Pause();
                           }),
                           -1, false);
     notifyPauseClick.Raise();
@@ -473,6 +425,8 @@ void GameUI::resume() {
         device->Resume();
     if (GameController* controller = GameController::Instance())
         controller->SetTimeScale(1);
+    if (BulletScreenData* comments = BulletScreenData::Instance())
+        comments->Resume();
     SetShown(true);
     Trace::Line("hud resumed");
 }
@@ -507,6 +461,8 @@ void GameUI::onExitConfirm() {
     }
     if (GameController* controller = GameController::Instance())
         controller->Quit();
+    if (BulletScreenData* comments = BulletScreenData::Instance())
+        comments->Clear();
     notifyExitConfirm.Raise();
 }
 

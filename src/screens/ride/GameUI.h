@@ -75,8 +75,8 @@ public:
 
     // Invitations may pop up over a free ride, or once the ride has finished.
     bool beforePopInvite() override;
-    // The invitation pop-up's acceptance, as the HUD answers it: out of a finished race at once,
-    // out of a free ride after the rider confirms, never out of another ride.
+    // The invitation pop-up's acceptance, as the HUD answers it (GameUIInvitations.cpp): out of a finished race at
+    // once, out of a free ride after the rider confirms, never out of another ride.
     void beforeInviteAccepted(const std::function<void(bool)>& callback) override;
     void afterInviteAccepted(const std::function<void(bool)>& callback) override;
     // The accepted room is open: a team race goes home to its room, a friend race starts from here.

@@ -2,6 +2,8 @@
 
 #include "platform/ui/ScriptRegistry.h"
 #include "screens/ride/BodyInfo.h"
+#include "screens/ride/BulletItem.h"
+#include "screens/ride/BulletUI.h"
 #include "screens/ride/CadenceUI.h"
 #include "screens/ride/ChampionResultUI.h"
 #include "screens/ride/CourseCadence.h"
@@ -32,11 +34,15 @@
 #include "screens/ride/TeamPkResultItem.h"
 #include "screens/ride/TimeLabel.h"
 #include "screens/ride/TrainingResultUI.h"
+#include "screens/ride/Trajectory.h"
 
 namespace RideScreenScripts {
 
 void Register() {
     ScriptRegistry::Register<GameUI>("GameUI");
+    ScriptRegistry::Register<BulletUI>("BulletUI");
+    ScriptRegistry::Register<Trajectory>("Trajectory");
+    ScriptRegistry::Register<BulletItem>("BulletItem");
     ScriptRegistry::Register<GamePauseUI>("GamePauseUI");
     ScriptRegistry::Register<GameExitUI>("GameExitUI");
     ScriptRegistry::Register<TimeLabel>("TimeLabel");

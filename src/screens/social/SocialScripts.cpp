@@ -1,6 +1,7 @@
 #include "screens/social/SocialScripts.h"
 
 #include "platform/ui/ScriptRegistry.h"
+#include "screens/social/BeInvitedUI.h"
 #include "screens/social/ChampionRoom.h"
 #include "screens/social/DetailSet.h"
 #include "screens/social/FriendApplication.h"
@@ -11,6 +12,7 @@
 #include "screens/social/FriendManageUI.h"
 #include "screens/social/FriendMoment.h"
 #include "screens/social/FriendMomentItem.h"
+#include "screens/social/FriendPKLoadingUI.h"
 #include "screens/social/FriendSearch.h"
 #include "screens/social/FriendSearchResultItem.h"
 #include "screens/social/FriendSet.h"
@@ -45,6 +47,8 @@ void Register() {
     ScriptRegistry::Register<FriendApplicationItem>("FriendApplicationItem");
     ScriptRegistry::Register<FriendSearch>("FriendSearch");
     ScriptRegistry::Register<FriendSearchResultItem>("FriendSearchResultItem");
+    ScriptRegistry::Register<BeInvitedUI>("BeInvitedUI");
+    ScriptRegistry::Register<FriendPKLoadingUI>("FriendPKLoadingUI");
 }
 
 } // namespace SocialScripts
