@@ -4,6 +4,8 @@
 #include "screens/home/BluetoothItem.h"
 #include "screens/home/BluetoothLinkUI.h"
 #include "screens/home/BluetoothUI.h"
+#include "screens/home/CareerItem.h"
+#include "screens/home/CareerUI.h"
 #include "screens/home/ChangeSexUI.h"
 #include "screens/home/CourseDifficultyItem.h"
 #include "screens/home/CourseDifficultyUI.h"
@@ -18,6 +20,8 @@
 #include "screens/home/CourseUI.h"
 #include "screens/home/DayCourseItem.h"
 #include "screens/home/DeviceSet.h"
+#include "screens/home/EquipmentItem.h"
+#include "screens/home/EquipmentUI.h"
 #include "screens/home/FreeCycleUI.h"
 #include "screens/home/GameItem.h"
 #include "screens/home/GameSet.h"
@@ -65,6 +69,10 @@ void Register() {
     ScriptRegistry::Register<HomeCourseGroupUI>("HomeCourseGroupUI");
     ScriptRegistry::Register<DayCourseItem>("DayCourseItem");
     ScriptRegistry::Register<PositionSet>("PositionSet");
+    ScriptRegistry::Register<EquipmentUI>("EquipmentUI");
+    ScriptRegistry::Register<EquipmentItem>("EquipmentItem");
+    ScriptRegistry::Register<CareerUI>("CareerUI");
+    ScriptRegistry::Register<CareerItem>("CareerItem");
 }
 
 } // namespace HomeScripts
