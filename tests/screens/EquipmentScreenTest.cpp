@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "EquipmentScreensTest.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "standin/EquipmentRoutes.h"
 #include "support/LogCapture.h"
 #include "ui/UIViewRoot.h"
@@ -247,6 +249,51 @@ TEST_F(EquipmentScreenTest, ASaveThatFailsKeepsTheSavedSuitAndTellsTheRiderWitho
         DataHandler::Instance()->Clear(); // the next case loads the stored record afresh
         Step(2);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EquipmentScreenTest, ASquarerDisplayMovesThePanelsAndShrinksTheGrid) {
+    struct Case {
+        int width, height;
+        float leftX, rightX, gridScale;
+        Vector2 gridAt;
+    };
+    const Case CASES[] = {
+        {1024, 768, 10, 111, 0.9f, {-528, -51}}, // 0.75
+        {1920, 1080, 30, 560, 1, {-370, -51}},   // 0.5625: the template's places
+    };
+    Load();
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        ASSERT_TRUE(Open("LobbyUI", SCREEN));
+        Step();
+        EquipmentUI* screen = Equipment();
+        EXPECT_EQ(screen->leftUISize->anchoredPosition().x, c.leftX);
+        EXPECT_EQ(screen->rightUISize->anchoredPosition().x, c.rightX);
+        GameObject& grid = screen->mvs_equipmentList->gameObject();
+        EXPECT_FLOAT_EQ(grid.transform.localScale.x, c.gridScale);
+        EXPECT_EQ(RectTransform::Of(grid).anchoredPosition(), c.gridAt);
+        screen->Close();
+        Step(2);
+    }
+    Screen::SetSize(1920, 1080);
+}
+
+TEST_F(EquipmentScreenTest, ATapWhileTheShownSlotIsEmptyOnlyLogsThatTheModelIsNotReady) {
+    EquipmentUIData& equipment = *EquipmentUIData::Instance();
+    equipment.Init("", ""); // no record: nothing is saved or tried on
+    equipment.SetTag_suit(EquipmentUIData::Suit::Bike);
+    LogCapture log;
+    equipment.OnItemClick(*ConfigManager::Instance()->getEquipConfig("1202"));
+    Step();
+    EXPECT_EQ(log.Count(EquipmentUIData::NOT_READY_LINE), 1);
+    EXPECT_TRUE(recorder.heard.empty()) << "nothing is tried on";
+    EXPECT_FALSE(IsBusy());
+    EXPECT_EQ(Posts("/equipment/save"), 0u);
 }
 
 } // namespace

@@ -12,19 +12,14 @@
 #include "screens/home/EquipmentUIData.h"
 #include "screens/home/NumberedFields.h"
 #include "server/ConfigManager.h"
-#include "server/DataHandler.h"
 #include "server/EquipConfig.h"
+#include "server/EquipData.h"
 #include "ui/ComponentExtension.h"
 #include "ui/UITool.h"
 
 namespace {
 
 constexpr const char* KEYS[] = {Message::EQUIPMENTCHANGE_TEMP_BIKE, Message::EQUIPMENTCHANGE_TEMP_CHARACTER};
-
-EquipData* Record() {
-    DataHandler* hub = DataHandler::Instance();
-    return hub ? hub->Equip() : nullptr;
-}
 
 Configs::EquipConfig* Config(const std::string& id) {
     ConfigManager* store = ConfigManager::Instance();
@@ -71,7 +66,7 @@ void EquipmentItem::UpdateDisplay() {
     e = item.mark;
     if (Image* icon = img_icon.Get())
         icon->SetSprite(item.Sprite());
-    const EquipData* record = Record();
+    const EquipData* record = EquipmentUIData::Record();
     const std::vector<std::string>* owned = record ? &record->Equipments() : nullptr;
     const bool isOwned = owned && std::find(owned->begin(), owned->end(), item.mark) != owned->end();
     if (Button* button = btn_item.Get())
@@ -94,7 +89,7 @@ void EquipmentItem::HandleMessage(const std::string& message, const std::any&) {
     if (!equipment || !item)
         return;
     ComponentExtension::SetActive(img_selected.Get(), equipment->Viewing(*item));
-    const EquipData* record = Record();
+    const EquipData* record = EquipmentUIData::Record();
     ComponentExtension::SetActive(itemDot.Get(), record && record->IsNew(e));
 }
 

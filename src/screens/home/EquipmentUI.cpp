@@ -14,7 +14,7 @@
 #include "platform/ui/ViewBinder.h"
 #include "screens/home/EquipmentUIData.h"
 #include "screens/home/NumberedFields.h"
-#include "server/DataHandler.h"
+#include "server/EquipData.h"
 #include "ui/ComponentExtension.h"
 #include "ui/MyVerticalScroll.h"
 #include "ui/UITool.h"
@@ -26,11 +26,6 @@ constexpr const char* KEYS[] = {Message::GENDER_CHANGE, Message::EQUIPMENT_CHANG
 constexpr float SQUARE_LEFT_X = 10;
 constexpr float SQUARE_RIGHT_X = 111;
 constexpr Vector2 SQUARE_GRID_POSITION{-528, -51};
-
-EquipData* Record() {
-    DataHandler* hub = DataHandler::Instance();
-    return hub ? hub->Equip() : nullptr;
-}
 
 void Paint(Graphic* graphic, Color color) {
     if (graphic)
@@ -67,7 +62,7 @@ void EquipmentUI::BindFields(ViewBinder& binder) {
 void EquipmentUI::Start() {
     InnerUITemplate::Start();
     EquipmentUIData* equipment = EquipmentUIData::Instance();
-    if (const EquipData* record = Record(); record && equipment)
+    if (const EquipData* record = EquipmentUIData::Record(); record && equipment)
         equipment->Init(record->ClothID(), record->BikeID());
     fitSquareDisplay();
     UITool::AddButtonClickLisitener(btn_bike.Get(), [this] { onBike(); });
@@ -127,27 +122,26 @@ void EquipmentUI::showTabs(bool isCloth) {
     Paint(txt_bike.Get(), bikeColor);
 }
 
-void EquipmentUI::fillGrid(int count) {
-    if (MyVerticalScroll* grid = mvs_equipmentList.Get())
-        grid->SetItemCount(count); // places the cells and has each of them drawn
-}
-
 void EquipmentUI::onCloth() {
-    EquipmentUIData* equipment = EquipmentUIData::Instance();
-    if (!equipment || equipment->Tag_suit() == EquipmentUIData::Suit::Cloth)
-        return;
-    showTabs(true);
-    equipment->SetTag_suit(EquipmentUIData::Suit::Cloth);
-    fillGrid(static_cast<int>(equipment->ClothConfigs().size()));
+    const EquipmentUIData* equipment = EquipmentUIData::Instance();
+    if (equipment && equipment->Tag_suit() != EquipmentUIData::Suit::Cloth)
+        selectTab(EquipmentUIData::Suit::Cloth);
 }
 
 void EquipmentUI::onBike() {
+    const EquipmentUIData* equipment = EquipmentUIData::Instance();
+    if (equipment && equipment->Tag_suit() != EquipmentUIData::Suit::Bike)
+        selectTab(EquipmentUIData::Suit::Bike);
+}
+
+void EquipmentUI::selectTab(EquipmentUIData::Suit suit) {
     EquipmentUIData* equipment = EquipmentUIData::Instance();
-    if (!equipment || equipment->Tag_suit() == EquipmentUIData::Suit::Bike)
+    if (!equipment)
         return;
-    showTabs(false);
-    equipment->SetTag_suit(EquipmentUIData::Suit::Bike);
-    fillGrid(static_cast<int>(equipment->BikeConfigs().size()));
+    showTabs(suit == EquipmentUIData::Suit::Cloth);
+    equipment->SetTag_suit(suit);
+    if (MyVerticalScroll* grid = mvs_equipmentList.Get()) // places the cells and has each of them drawn
+        grid->SetItemCount(static_cast<int>(equipment->ShownConfigs().size()));
 }
 
 // The sex button shows the current sex; a tap switches to the other one.
@@ -176,7 +170,7 @@ void EquipmentUI::showSexButton() {
 }
 
 void EquipmentUI::HasNewDotAction() {
-    const EquipData* record = Record();
+    const EquipData* record = EquipmentUIData::Record();
     const EquipmentUIData* equipment = EquipmentUIData::Instance();
     const bool isMale = !equipment || equipment->IsMale();
     ComponentExtension::SetActive(img_redDotMaleCloth.Get(), record && record->HasNewMaleCloth());
@@ -187,13 +181,8 @@ void EquipmentUI::HasNewDotAction() {
 
 void EquipmentUI::HandleMessage(const std::string& message, const std::any&) {
     if (message == Message::GENDER_CHANGE) {
-        EquipmentUIData* equipment = EquipmentUIData::Instance();
-        if (!equipment)
-            return;
         // Also when the clothing tab was shown: its list is now the other sex's.
-        showTabs(true);
-        equipment->SetTag_suit(EquipmentUIData::Suit::Cloth);
-        fillGrid(static_cast<int>(equipment->ClothConfigs().size()));
+        selectTab(EquipmentUIData::Suit::Cloth);
         showSexButton();
         HasNewDotAction();
     } else if (message == Message::EQUIPMENT_CHANGE) {

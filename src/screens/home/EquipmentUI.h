@@ -7,6 +7,7 @@
 #include "base/IMessageHandler.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Color.h"
+#include "server/EquipmentData.h"
 #include "ui/InnerUITemplate.h"
 
 class Button;
@@ -66,7 +67,7 @@ protected:
 
 private:
     void showTabs(bool isCloth);
-    void fillGrid(int count);
+    void selectTab(EquipmentData::Suit suit);
     void showSexButton();
     void fitSquareDisplay();
 

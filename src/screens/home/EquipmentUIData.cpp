@@ -57,13 +57,13 @@ EquipmentUIData::EquipmentUIData() {
     }
 }
 
-EquipData* EquipmentUIData::record() {
+EquipData* EquipmentUIData::Record() {
     DataHandler* hub = DataHandler::Instance();
     return hub ? hub->Equip() : nullptr;
 }
 
 bool EquipmentUIData::IsMale() const {
-    const EquipData* equip = record();
+    const EquipData* equip = Record();
     return equip ? equip->IsMale() : isMale;
 }
 
@@ -84,17 +84,17 @@ void EquipmentUIData::SetTag_suit(Suit suit) {
 }
 
 std::string EquipmentUIData::defaultBikeSuit() const {
-    const EquipData* equip = record();
+    const EquipData* equip = Record();
     return OrDefault(equip ? equip->bikeDefault : std::string(), DEFAULT_BIKE);
 }
 
 std::string EquipmentUIData::defaultmaleClothSuit() const {
-    const EquipData* equip = record();
+    const EquipData* equip = Record();
     return OrDefault(equip ? equip->clothManDefault : std::string(), DEFAULT_MALE_CLOTH);
 }
 
 std::string EquipmentUIData::defaultfemaleClothSuit() const {
-    const EquipData* equip = record();
+    const EquipData* equip = Record();
     return OrDefault(equip ? equip->clothWomanDefault : std::string(), DEFAULT_FEMALE_CLOTH);
 }
 
@@ -140,7 +140,7 @@ void EquipmentUIData::View(const Configs::EquipConfig& item) {
     UITool::WaitHTTP(true);
     selectedItem = item.mark;
     tempEquipments.SetSuit(tag_suit, &item);
-    if (EquipData* equip = record())
+    if (EquipData* equip = Record())
         equip->Visit(item.mark);
     if (tag_suit == Suit::Bike)
         TryOnBike(item.mark);
@@ -149,7 +149,7 @@ void EquipmentUIData::View(const Configs::EquipConfig& item) {
 }
 
 void EquipmentUIData::Use() {
-    EquipData* equip = record();
+    EquipData* equip = Record();
     DataHandler* hub = DataHandler::Instance();
     const Configs::EquipConfig* cloth = tempEquipments.GetSuit(Suit::Cloth);
     const Configs::EquipConfig* bike = tempEquipments.GetSuit(Suit::Bike);
@@ -183,7 +183,7 @@ void EquipmentUIData::onSaved(bool success, const std::string& message) {
             root->PromptWithIcon(message, TOAST_SECONDS, nullptr);
         return;
     }
-    if (const EquipData* equip = record())
+    if (const EquipData* equip = Record())
         Init(equip->ClothID(), equip->BikeID());
     std::vector<std::string> worn;
     for (Suit slot : {Suit::Cloth, Suit::Bike})

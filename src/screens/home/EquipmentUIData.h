@@ -46,6 +46,8 @@ public:
     EquipmentData currentEquipments;         // the saved suit
     EquipmentData tempEquipments;            // the tried-on suit
 
+    // The data hub's equipment record, the truth of what the rider owns and wears; null before it came.
+    static EquipData* Record();
     bool IsMale() const;
     // The listed configurations that the store holds, in order.
     std::vector<Configs::EquipConfig*> BikeConfigs() const;
@@ -84,7 +86,6 @@ public:
     void PutOn(const std::vector<std::string>& equipment) const;
 
 private:
-    static EquipData* record();
     static bool isSlotItem(const EquipmentData& suit, Suit slot, const Configs::EquipConfig& item);
     void changeSex(bool toMale);
     void onSaved(bool success, const std::string& message);
