@@ -227,12 +227,12 @@ protected:
     Standin server{Options(data)};
 
 private:
-    // The shipped bikes are single parts; the screen lists bike suits, which combine parts.
+    // The shipped bikes are single pieces; the screen lists bike suits, which combine pieces.
     static void StoreWithBikeSuits(ConfigManager& store) {
         nlohmann::json table = {{"equipments", nlohmann::json::array()}};
-        for (const auto& [id, name, star, part] : {std::tuple{"1201", "通勤骑行套装", 1, "1101"},
-                                                   {"1202", "公路骑行套装", 2, "1102"},
-                                                   {"1203", "竞速骑行套装", 3, "1103"}})
+        for (const auto& [id, name, star, piece] : {std::tuple{"1201", "通勤骑行套装", 1, "1101"},
+                                                    {"1202", "公路骑行套装", 2, "1102"},
+                                                    {"1203", "竞速骑行套装", 3, "1103"}})
             table["equipments"].push_back({{"mark", id},
                                            {"name", name},
                                            {"category", 1},
@@ -240,7 +240,7 @@ private:
                                            {"active", 1},
                                            {"mat", star},
                                            {"description", ""},
-                                           {"combine", part}});
+                                           {"combine", piece}});
         store.StoreTable(3, Envelope(WithRoot(table.dump(), "http://127.0.0.1:9")));
     }
 
