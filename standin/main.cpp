@@ -12,6 +12,7 @@
 #include "standin/ConfigRoutes.h"
 #include "standin/CourseRoutes.h"
 #include "standin/DataRoutes.h"
+#include "standin/EquipmentRoutes.h"
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
          {standin::ConfigRoutes::Register(*served, fixtures / "config"),
           standin::DataRoutes::Register(*served, fixtures / "data"),
           standin::CourseRoutes::Register(*served, fixtures / "data"),
-          standin::CareerRoutes::Register(*served, fixtures / "career"),
+          standin::CareerRoutes::Register(*served, fixtures / "career"), standin::EquipmentRoutes::Register(*served),
           standin::FriendRoutes::Register(*served, fixtures / "data"),
           standin::MomentRoutes::Register(*served, fixtures / "friends"),
           standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served)),

@@ -12,6 +12,7 @@
 #include "standin/ConfigRoutes.h"
 #include "standin/CourseRoutes.h"
 #include "standin/DataRoutes.h"
+#include "standin/EquipmentRoutes.h"
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
@@ -58,6 +59,8 @@ Standin::Standin(Options options) {
         Require(standin::CourseRoutes::Register(*server, options.courseRoutes), "course");
     if (!options.careerRoutes.empty())
         Require(standin::CareerRoutes::Register(*server, options.careerRoutes), "career");
+    if (options.equipmentRoutes)
+        Require(standin::EquipmentRoutes::Register(*server), "equipment");
     if (!options.friendRoutes.empty())
         Require(standin::FriendRoutes::Register(*server, options.friendRoutes), "friend");
     if (!options.momentRoutes.empty())

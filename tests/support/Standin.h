@@ -35,6 +35,7 @@ public:
         std::filesystem::path careerRoutes{};
         std::filesystem::path friendRoutes{};
         std::filesystem::path momentRoutes{};        // the "friends" fixtures; needs friendRoutes
+        bool equipmentRoutes = false;                // the save refuses items the role does not own; needs dataRoutes
         std::filesystem::path loginRoutes{};         // its sessions are handed to the data routes when both are served
         std::filesystem::path makerRoutes{};         // the phone sign-in with sent codes; needs loginRoutes
         std::filesystem::path recordedRiderRoutes{}; // needs dataRoutes for its sessions

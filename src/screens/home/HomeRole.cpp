@@ -120,7 +120,7 @@ void HomeRole::onEquipmentChange() {
     if (!equip)
         return;
     EquipmentUIData* screen = EquipmentUIData::Instance();
-    const bool isMale = screen ? screen->isMale : equip->IsMale();
+    const bool isMale = screen ? screen->IsMale() : equip->IsMale();
     dress(isMale ? Male() : Female(), equip->ClothID(), isMale ? Male() : Female(), isMale ? Female() : Male());
     dress(Bike(), equip->BikeID(), Bike(), nullptr);
 }
@@ -160,7 +160,7 @@ void HomeRole::HandleMessage(const std::string& message, const std::any& data) {
     } else if (message == Message::EQUIPMENTCHANGE_TEMP_CHARACTER) {
         EquipmentUIData* screen = EquipmentUIData::Instance();
         if (std::optional<std::string> id = triedId(data))
-            onTryOn(screen && screen->isMale ? Male() : Female(), *id, nullptr);
+            onTryOn(screen && screen->IsMale() ? Male() : Female(), *id, nullptr);
     } else if (message == Message::OPENEQUIPMENTUI) {
         moveTo({destination_modelRotation, destination_rolePosition, destination_roleRotation,
                 destination_cameraPosition, destination_cameraAngle});

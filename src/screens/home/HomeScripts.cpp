@@ -4,6 +4,8 @@
 #include "screens/home/BluetoothItem.h"
 #include "screens/home/BluetoothLinkUI.h"
 #include "screens/home/BluetoothUI.h"
+#include "screens/home/CareerItem.h"
+#include "screens/home/CareerUI.h"
 #include "screens/home/ChangeCityUI.h"
 #include "screens/home/ChangeHeightUI.h"
 #include "screens/home/ChangeNameUI.h"
@@ -26,6 +28,8 @@
 #include "screens/home/CourseUI.h"
 #include "screens/home/DayCourseItem.h"
 #include "screens/home/DeviceSet.h"
+#include "screens/home/EquipmentItem.h"
+#include "screens/home/EquipmentUI.h"
 #include "screens/home/FreeCycleUI.h"
 #include "screens/home/GameItem.h"
 #include "screens/home/GameSet.h"
@@ -85,6 +89,10 @@ void Register() {
     ScriptRegistry::Register<HomeCourseGroupUI>("HomeCourseGroupUI");
     ScriptRegistry::Register<DayCourseItem>("DayCourseItem");
     ScriptRegistry::Register<PositionSet>("PositionSet");
+    ScriptRegistry::Register<EquipmentUI>("EquipmentUI");
+    ScriptRegistry::Register<EquipmentItem>("EquipmentItem");
+    ScriptRegistry::Register<CareerUI>("CareerUI");
+    ScriptRegistry::Register<CareerItem>("CareerItem");
 }
 
 } // namespace HomeScripts
