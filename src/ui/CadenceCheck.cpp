@@ -1,4 +1,4 @@
-#include "screens/home/CadenceCheck.h"
+#include "ui/CadenceCheck.h"
 
 #include "devices/FitnessDevice.h"
 #include "ui/ConfirmUI.h"
