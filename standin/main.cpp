@@ -16,6 +16,7 @@
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
 #include "standin/PromotionRoutes.h"
+#include "standin/RankRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
 #include "standin/RoomRace.h"
 #include "standin/RoomService.h"
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
           standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served)),
           standin::MakerAccountRoutes::Register(*served, fixtures / "maker"),
           standin::RecordedRiderRoutes::Register(*served, fixtures / "rides"),
-          standin::PromotionRoutes::Register(*served, fixtures / "config")}) {
+          standin::PromotionRoutes::Register(*served, fixtures / "config"),
+          standin::RankRoutes::Register(*served, fixtures / "rank")}) {
         if (!registered) {
             spdlog::error("standin: {}", registered.Error());
             return 1;

@@ -55,7 +55,9 @@ TEST_F(RiderTapsRunTest, TheShippedRidersRideFromHomeToTheirResultAndBackHome) {
         const char* result;
         bool hasSteps; // a course changes its steps during the ride
     };
-    const Case CASES[] = {{"course.json", "CourseResultUI", true}, {"free-ride.json", "TrainingResultUI", false}};
+    const Case CASES[] = {{"course.json", "CourseResultUI", true},
+                          {"free-ride.json", "TrainingResultUI", false},
+                          {"promotion.json", "GradeResultUI", false}};
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.file);
         const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + c.file;
