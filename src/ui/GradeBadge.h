@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class Sprite;
+struct Sprite;
 class ViewBinder;
 
 // The six level badges of the promotion race, chosen by the beginning of the level name. The

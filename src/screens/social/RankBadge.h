@@ -4,7 +4,7 @@
 
 class GameObject;
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 
 // What the ranking rows of the champion screen and the leaderboard share: the default head shown

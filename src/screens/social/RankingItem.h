@@ -10,7 +10,7 @@
 
 class GameObject;
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 struct RankData;
 
