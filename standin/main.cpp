@@ -18,6 +18,7 @@
 #include "standin/MakerAccountRoutes.h"
 #include "standin/MomentRoutes.h"
 #include "standin/PromotionRoutes.h"
+#include "standin/RankRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
 #include "standin/RoomRace.h"
 #include "standin/RoomService.h"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
           standin::LoginRoutes::Register(*served, fixtures / "login", standin::DataRoutes::SessionHandOver(*served)),
           standin::MakerAccountRoutes::Register(*served, fixtures / "maker"),
           standin::RecordedRiderRoutes::Register(*served, fixtures / "rides"),
-          standin::PromotionRoutes::Register(*served, fixtures / "config")}) {
+          standin::PromotionRoutes::Register(*served, fixtures / "config"),
+          standin::RankRoutes::Register(*served, fixtures / "rank")}) {
         if (!registered) {
             spdlog::error("standin: {}", registered.Error());
             return 1;

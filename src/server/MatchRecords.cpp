@@ -1,6 +1,11 @@
 #include "server/MatchRecords.h"
 
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
 #include "base/ConfigText.h"
+#include "base/TextHelpers.h"
 #include "platform/core/Clocks.h"
 #include "platform/core/Saturating.h"
 #include "server/AccountManager.h"
@@ -48,17 +53,49 @@ bool CareerData::Isopen() const {
     return role && role->Level() >= rewardlevel;
 }
 
-std::shared_ptr<const Sprite> Champion::TitleSprite() const {
+namespace {
+
+std::shared_ptr<const Sprite> TitleBadge(std::int32_t title) {
     ConfigManager* configs = ConfigManager::Instance();
     Configs::TitleConfig* found = configs ? configs->GetTitle(title) : nullptr;
     return found ? found->Sprite() : nullptr;
 }
 
-void Champion::LoadResource(std::function<void()> callback) {
-    portrait.headIcon = icon;
-    portrait.sex = roleSex;
+void LoadPortrait(CharacterInfo& portrait, const std::string& url, const std::string& sex,
+                  std::function<void()> callback) {
+    portrait.headIcon = url;
+    portrait.sex = sex;
     portrait.LoadResource([callback](const std::shared_ptr<const ::Sprite>&) {
         if (callback)
             callback();
     });
+}
+
+} // namespace
+
+std::shared_ptr<const Sprite> Champion::TitleSprite() const { return TitleBadge(title); }
+
+void Champion::LoadResource(std::function<void()> callback) {
+    LoadPortrait(portrait, icon, roleSex, std::move(callback));
+}
+
+float RankData::Data() const {
+    std::string_view text = rankData;
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    float value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return 0;
+    return value;
+}
+
+std::string RankData::UserNameEllipsis() const { return TextHelpers::EllipsisAfter(userName, USER_NAME_SHOWN); }
+
+std::shared_ptr<const Sprite> RankData::TitleSprite() const { return TitleBadge(title); }
+
+// The built-in head of a board row is always "manhead".
+void RankData::LoadResource(std::function<void()> callback) {
+    LoadPortrait(portrait, headIcon, "0", std::move(callback));
 }

@@ -166,6 +166,8 @@ struct ChampionRank {
 
 // One leaderboard row.
 struct RankData {
+    static constexpr std::size_t USER_NAME_SHOWN = 6;
+
     std::int64_t roleId = 0;
     std::int64_t cityId = 0;
     std::string userName;
@@ -178,6 +180,19 @@ struct RankData {
     std::string rankContent;
     std::int32_t title = 0;
 
+    // rankData as a number, 0 when it is not one.
+    float Data() const;
+    // The name cut to its first 6 characters and "..." when longer.
+    std::string UserNameEllipsis() const;
+    std::shared_ptr<const ::Sprite> TitleSprite() const;
+    std::shared_ptr<const ::Sprite> Sprite() const { return portrait.HeadSprite(); }
+    // Makes sure the head picture of headIcon is there, then calls back; a failed download gives
+    // the built-in head and is tried again next time.
+    void LoadResource(std::function<void()> callback);
+
     JSON_ORDERED_RECORD(RankData, roleId, cityId, userName, exp, headIcon, level, rankChange, rankData, ranking,
                         rankContent, title)
+
+private:
+    CharacterInfo portrait;
 };

@@ -7,6 +7,7 @@
 
 #include "screens/home/RewardUI.h"
 #include "support/ScreenTest.h"
+#include "ui/IRewardView.h"
 
 namespace {
 
@@ -33,6 +34,24 @@ protected:
         return "";
     }
 };
+
+// The ride world opens the pop-up by its interface alone; a pop-up it cannot reach stays empty on top.
+TEST_F(RewardPopupTest, TheRidesRewardStepReachesThePopupThroughItsInterface) {
+    bool isOpened = false;
+    root().LoadView<IRewardView>("LobbyUI", POPUP, std::function<void(IRewardView*)>([&](IRewardView* popup) {
+                                     ASSERT_NE(popup, nullptr);
+                                     popup->Init({{IRewardView::LEVEL, 5}, {IRewardView::TITLE, 2}});
+                                     isOpened = true;
+                                 }));
+    ASSERT_TRUE(StepUntil([&] { return isOpened; }, 2s));
+    Step();
+    EXPECT_EQ(Panel(), "level");
+    EXPECT_EQ(TextOf(POPUP, "panel/obj_Level/txt_Level"), "LV5");
+    StepFor(3.1s);
+    EXPECT_EQ(Panel(), "title");
+    StepFor(3.1s);
+    EXPECT_EQ(Screen(POPUP), nullptr) << "closed after the last";
+}
 
 TEST_F(RewardPopupTest, ShowsTheSortedRewardsThreeSecondsEachAndClosesAfterTheLast) {
     ASSERT_NE(OpenWith({{RewardUI::Title, 7}, {RewardUI::Level, 12}, {RewardUI::Title, 3}}), nullptr);

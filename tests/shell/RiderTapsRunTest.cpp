@@ -58,6 +58,7 @@ TEST_F(RiderTapsRunTest, TheShippedRidersRideFromHomeToTheirResultAndBackHome) {
     };
     const Case CASES[] = {{"course.json", "CourseResultUI", true, true},
                           {"free-ride.json", "TrainingResultUI", false, true},
+                          {"promotion.json", "GradeResultUI", false, true},
                           {"ftp.json", "FTPResultUI", false, false}};
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.file);

@@ -18,6 +18,7 @@
 #include "standin/MakerAccountRoutes.h"
 #include "standin/MomentRoutes.h"
 #include "standin/PromotionRoutes.h"
+#include "standin/RankRoutes.h"
 #include "standin/RecordedRiderRoutes.h"
 #include "standin/TeamRoomRoutes.h"
 #include "standin/VersionService.h"
@@ -77,6 +78,8 @@ Standin::Standin(Options options) {
         Require(standin::RecordedRiderRoutes::Register(*server, options.recordedRiderRoutes), "recorded riders");
     if (!options.promotionRoutes.empty())
         Require(standin::PromotionRoutes::Register(*server, options.promotionRoutes), "promotion");
+    if (!options.rankRoutes.empty())
+        Require(standin::RankRoutes::Register(*server, options.rankRoutes), "rank");
     if (options.rooms) {
         auto service = standin::RoomService::Start(*server, {});
         if (!service)

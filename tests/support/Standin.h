@@ -40,6 +40,7 @@ public:
         std::filesystem::path makerRoutes{};         // the phone sign-in with sent codes; needs loginRoutes
         std::filesystem::path recordedRiderRoutes{}; // needs dataRoutes for its sessions
         std::filesystem::path promotionRoutes{};     // the configuration folder; needs dataRoutes and courseRoutes
+        std::filesystem::path rankRoutes{};          // the leaderboards; needs dataRoutes for its sessions
         const standin::Clock* clock = nullptr;       // null: Clock(); another must outlive the servers
         std::uint16_t roomPort = 0;                  // advertised by version records without their own
         bool rooms = false;                     // the room service on a free UDP port, advertised in roomPort's place

@@ -57,6 +57,13 @@ void RewardUI::Init(std::vector<Reward> list) {
     StartCoroutine(showing());
 }
 
+void RewardUI::Init(std::vector<IRewardView::Reward> list) {
+    std::vector<Reward> converted;
+    for (const auto& [kind, value] : list)
+        converted.push_back({kind, value});
+    Init(std::move(converted));
+}
+
 Task RewardUI::showing() {
     while (Show()) {
         // Real time, so a ride's time scale does not stretch the pop-up; onBack renews lastTime.

@@ -7,6 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Task.h"
 #include "platform/media/Sprite.h"
+#include "ui/IRewardView.h"
 #include "ui/InnerUITemplate.h"
 
 class GameObject;
@@ -17,7 +18,7 @@ class ViewBinder;
 // The reward pop-up ("LobbyUI" "RewardUI"): announces a new level, new titles or new equipment,
 // one reward at a time for at least 3 s of real time each, and closes itself after the last. The
 // ride modes' reward step and the career ladder open it on top and hand their list to Init.
-class RewardUI final : public InnerUITemplate {
+class RewardUI final : public InnerUITemplate, public IRewardView {
 public:
     static constexpr int Level = 1;
     static constexpr int Title = 2;
@@ -43,6 +44,8 @@ public:
 
     // Takes the list over, sorts it (kind, then value) and starts showing.
     void Init(std::vector<Reward> list);
+    // The ride's reward step reaches the pop-up through IRewardView.
+    void Init(std::vector<IRewardView::Reward> list) override;
     void onBack() override;
     UIViewPath defaultPreUI() const override { return UIPath::Default; }
     bool beforePopInvite() override { return false; }

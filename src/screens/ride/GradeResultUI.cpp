@@ -23,12 +23,11 @@
 #include "server/MatchRecords.h"
 #include "server/SmallConfigs.h"
 #include "ui/ComponentExtension.h"
+#include "ui/GradeBadge.h"
 
 void GradeResultUI::BindFields(ViewBinder& binder) {
     GameResultUI::BindFields(binder);
-    binder.List<std::shared_ptr<const Sprite>>(
-        "gradeSprites", gradeSprites,
-        [](ViewBinder& each, std::shared_ptr<const Sprite>& sprite) { each.Value("sprite", sprite); });
+    GradeBadge::Bind(binder, gradeSprites);
     binder.Bind("grade", grade);
     binder.Bind("gradeName", gradeName);
     binder.Bind("calorie", calorie);
@@ -56,13 +55,7 @@ int GradeResultUI::RoleSort(const GameRole& a, const GameRole& b) {
     return b.isOver - a.isOver;
 }
 
-int GradeResultUI::SpriteIndex(const std::string& name) {
-    static constexpr const char* BEGINNINGS[] = {"萌新", "入门", "热力", "专业", "达人"};
-    for (int i = 0; i < static_cast<int>(std::size(BEGINNINGS)); ++i)
-        if (name.starts_with(BEGINNINGS[i]))
-            return i;
-    return GRADE_SPRITES - 1;
-}
+int GradeResultUI::SpriteIndex(const std::string& name) { return GradeBadge::Index(name); }
 
 std::string GradeResultUI::Points(int place) { return place == 1 ? "+3积分" : (place == 2 ? "+2积分" : "+1积分"); }
 

@@ -17,8 +17,13 @@
 #include "screens/social/FriendSearchResultItem.h"
 #include "screens/social/FriendSet.h"
 #include "screens/social/FriendUI.h"
+#include "screens/social/GradingMatchUI.h"
+#include "screens/social/MatchUI.h"
 #include "screens/social/MeMomentItem.h"
 #include "screens/social/MomentSet.h"
+#include "screens/social/RankSet.h"
+#include "screens/social/RankUI.h"
+#include "screens/social/RankingItem.h"
 #include "screens/social/RoomItem.h"
 #include "screens/social/RoomListPanel.h"
 #include "screens/social/RoomSet.h"
@@ -49,6 +54,11 @@ void Register() {
     ScriptRegistry::Register<FriendSearchResultItem>("FriendSearchResultItem");
     ScriptRegistry::Register<BeInvitedUI>("BeInvitedUI");
     ScriptRegistry::Register<FriendPKLoadingUI>("FriendPKLoadingUI");
+    ScriptRegistry::Register<MatchUI>("MatchUI");
+    ScriptRegistry::Register<GradingMatchUI>("GradingMatchUI");
+    ScriptRegistry::Register<RankUI>("RankUI");
+    ScriptRegistry::Register<RankSet>("RankSet");
+    ScriptRegistry::Register<RankingItem>("RankingItem");
 }
 
 } // namespace SocialScripts
