@@ -199,7 +199,7 @@ void CareerItem::callback(std::int32_t level, std::int32_t mark, bool success, c
             UIPath::RewardUI.branch, UIPath::RewardUI.name,
             [mark](RewardUI* popup) {
                 if (popup)
-                    popup->Init({{RewardUI::Equipment, mark}});
+                    popup->Init(std::vector<RewardUI::Reward>{{RewardUI::Equipment, mark}});
             },
             -1);
 }
