@@ -49,43 +49,53 @@ TEST_F(RiderTapsRunTest, TapsOpenTheSettingsSwitchMusicOffGoBackAndEndTheRun) {
     EXPECT_LT(home, std::find(back, traced.end(), "rider taps: done"));
 }
 
-TEST_F(RiderTapsRunTest, TheShippedRidersRideFromHomeToTheirResultAndBackHome) {
-    struct Case {
-        const char* file;
-        const char* result;
-        bool hasSteps;   // a course changes its steps during the ride
-        bool isBackHome; // the FTP test's end quits the application instead
-    };
-    const Case CASES[] = {{"course.json", "CourseResultUI", true, true},
-                          {"free-ride.json", "TrainingResultUI", false, true},
-                          {"promotion.json", "GradeResultUI", false, true},
-                          {"ftp.json", "FTPResultUI", false, false}};
-    for (const Case& c : CASES) {
-        SCOPED_TRACE(c.file);
-        const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + c.file;
-        ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
-        const std::size_t started = TracedAt("hud count-down over: riding");
-        const std::size_t finished = TracedAt("hud finish");
-        const std::size_t result = TracedAt(std::string("hud result screen: ") + c.result);
-        const std::size_t done = TracedAt("rider taps: done");
-        ASSERT_LT(started, traced.size()) << AllShown();
-        EXPECT_LT(started, finished);
-        EXPECT_LT(finished, result);
-        EXPECT_LT(result, done);
-        EXPECT_EQ(std::any_of(traced.begin() + static_cast<std::ptrdiff_t>(started),
-                              traced.begin() + static_cast<std::ptrdiff_t>(std::min(finished, traced.size())),
-                              [](const std::string& line) { return line.starts_with("hud course step "); }),
-                  c.hasSteps);
-        const auto home = std::find(traced.begin() + static_cast<std::ptrdiff_t>(std::min(result, traced.size())),
-                                    traced.end(), "screen opened: LobbyUI/HomeUI");
-        if (c.isBackHome) {
-            EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(std::min(done, traced.size())))
-                << "back home before the run ends";
-        } else {
-            EXPECT_EQ(home, traced.end()) << "no home screen after the result";
-        }
+// Each shipped rider is a test of its own, so each whole road has its own time bound.
+struct ShippedRider {
+    const char* file;
+    const char* result;
+    bool hasSteps;   // a course changes its steps during the ride
+    bool isBackHome; // the FTP test's end quits the application instead
+};
+
+class ShippedRiderRunTest : public RiderTapsRunTest, public ::testing::WithParamInterface<ShippedRider> {};
+
+TEST_P(ShippedRiderRunTest, RidesToItsResultAndThenHomeOrOut) {
+    const ShippedRider& c = GetParam();
+    const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + c.file;
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
+    const std::size_t started = TracedAt("hud count-down over: riding");
+    const std::size_t finished = TracedAt("hud finish");
+    const std::size_t result = TracedAt(std::string("hud result screen: ") + c.result);
+    const std::size_t done = TracedAt("rider taps: done");
+    ASSERT_LT(started, traced.size()) << AllShown();
+    EXPECT_LT(started, finished);
+    EXPECT_LT(finished, result);
+    EXPECT_LT(result, done);
+    EXPECT_EQ(std::any_of(traced.begin() + static_cast<std::ptrdiff_t>(started),
+                          traced.begin() + static_cast<std::ptrdiff_t>(std::min(finished, traced.size())),
+                          [](const std::string& line) { return line.starts_with("hud course step "); }),
+              c.hasSteps);
+    const auto home = std::find(traced.begin() + static_cast<std::ptrdiff_t>(std::min(result, traced.size())),
+                                traced.end(), "screen opened: LobbyUI/HomeUI");
+    if (c.isBackHome) {
+        EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(std::min(done, traced.size())))
+            << "back home before the run ends";
+    } else {
+        EXPECT_EQ(home, traced.end()) << "no home screen after the result";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Riders, ShippedRiderRunTest,
+                         ::testing::Values(ShippedRider{"course.json", "CourseResultUI", true, true},
+                                           ShippedRider{"free-ride.json", "TrainingResultUI", false, true},
+                                           ShippedRider{"promotion.json", "GradeResultUI", false, true},
+                                           ShippedRider{"ftp.json", "FTPResultUI", false, false}),
+                         [](const ::testing::TestParamInfo<ShippedRider>& rider) {
+                             std::string name = rider.param.file;
+                             name = name.substr(0, name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST_F(RiderTapsRunTest, AStepThatCannotHappenEndsTheRunNamingTheStepAndTheReason) {
     struct Case {
