@@ -76,7 +76,7 @@ public:
     void UpdateView();
     void onDataReady(const ChampionRank& ranking);
     void OnOverPull(Vector2 pull);
-    void onSize();
+    void onSize() override;
 
     // The race length: minutes as a plain number without trailing zeros.
     static std::string MapTimeText(float seconds);
