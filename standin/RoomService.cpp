@@ -346,6 +346,13 @@ std::string RoomService::ChampionRoomOf(std::int64_t roleId) const {
     return {};
 }
 
+void RoomService::LeaveChampion(std::int64_t roleId) {
+    std::lock_guard lock(mutex);
+    for (ChampionRoom& room : champions)
+        if (room.members.size() < static_cast<std::size_t>(championSize))
+            std::erase(room.members, roleId);
+}
+
 std::int64_t RoomService::ChampionStartOf(const std::string& roomId) const {
     std::lock_guard lock(mutex);
     for (const ChampionRoom& room : champions)

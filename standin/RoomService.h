@@ -78,6 +78,8 @@ public:
     static constexpr std::int64_t CHAMPION_MATCH_SECONDS = 60;
     // The champion room the role is in; empty when none.
     std::string ChampionRoomOf(std::int64_t roleId) const;
+    // Takes the role out of the champion room that is still gathering riders (a rider who gave up).
+    void LeaveChampion(std::int64_t roleId);
     // The start timestamp (service milliseconds) the room's "0403" carried; 0 before it.
     std::int64_t ChampionStartOf(const std::string& roomId) const;
 

@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "standin/CareerRoutes.h"
+#include "standin/ChampionRoutes.h"
 #include "standin/ConfigRoutes.h"
 #include "standin/CourseRoutes.h"
 #include "standin/DataRoutes.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
         spdlog::error("standin: {}", teamRooms.Error());
         return 1;
     }
+    static_cast<void>(standin::ChampionRoutes::Register(*served, **roomService));
     // A champion entry races three bots over the fixture champion map's 10 km.
     auto race = standin::RoomRace::Attach(**roomService, {.distanceMetres = 10000, .timeLimitSeconds = 1800});
     race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScriptRegistry.h"
 #include "screens/social/BeInvitedUI.h"
+#include "screens/social/ChampionMatchUI.h"
 #include "screens/social/ChampionRoom.h"
 #include "screens/social/DetailSet.h"
 #include "screens/social/FriendApplication.h"
@@ -18,6 +19,8 @@
 #include "screens/social/FriendSet.h"
 #include "screens/social/FriendUI.h"
 #include "screens/social/GradingMatchUI.h"
+#include "screens/social/MatchItem.h"
+#include "screens/social/MatchSet.h"
 #include "screens/social/MatchUI.h"
 #include "screens/social/MeMomentItem.h"
 #include "screens/social/MomentSet.h"
@@ -56,6 +59,9 @@ void Register() {
     ScriptRegistry::Register<FriendPKLoadingUI>("FriendPKLoadingUI");
     ScriptRegistry::Register<MatchUI>("MatchUI");
     ScriptRegistry::Register<GradingMatchUI>("GradingMatchUI");
+    ScriptRegistry::Register<ChampionMatchUI>("ChampionMatchUI");
+    ScriptRegistry::Register<MatchSet>("MatchSet");
+    ScriptRegistry::Register<MatchItem>("MatchItem");
     ScriptRegistry::Register<RankUI>("RankUI");
     ScriptRegistry::Register<RankSet>("RankSet");
     ScriptRegistry::Register<RankingItem>("RankingItem");
