@@ -20,16 +20,6 @@ protected:
     FriendRaceTeamTabTest() { EXPECT_NE(Open("LobbyUI", SCREEN, 0), nullptr); }
 
     FriendPkTrackUI& Race() { return *Screen(SCREEN)->GetComponent<FriendPkTrackUI>(); }
-    // The path of the shown row of the list at that position, empty when there is none.
-    std::string RowPath(const std::string& list, int position) {
-        GameObject* content = UiHarness::Find(*Screen(SCREEN), list + "/Viewport/Content");
-        if (!content)
-            return "";
-        for (std::size_t i = 0; i < content->ChildCount(); ++i)
-            if (content->GetChild(i).activeSelf() && position-- == 0)
-                return list + "/Viewport/Content/" + content->GetChild(i).name();
-        return "";
-    }
 
     LogCapture log;
 };
