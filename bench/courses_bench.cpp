@@ -13,10 +13,10 @@
 #include "platform/ui/UiTestScene.h"
 #include "platform/ui/ViewInstantiator.h"
 #include "platform/ui/ViewTemplate.h"
-#include "screens/home/GameItem.h"
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
 #include "shell/Startup.h"
+#include "ui/GameItem.h"
 #include "ui/UIScripts.h"
 
 namespace {

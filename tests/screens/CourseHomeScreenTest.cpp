@@ -5,9 +5,9 @@
 #include "CourseScreensTest.h"
 #include "platform/ui/Image.h"
 #include "screens/home/CourseGroupUIData.h"
-#include "screens/home/GameItem.h"
 #include "server/PathConfig.h"
 #include "support/LogCapture.h"
+#include "ui/GameItem.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include "CourseScreensTest.h"
 #include "platform/ui/Slider.h"
-#include "screens/home/GameItem.h"
-#include "screens/home/UnitItem.h"
 #include "screens/home/UnitUI.h"
 #include "support/LogCapture.h"
 #include "ui/CadenceCheck.h"
+#include "ui/GameItem.h"
+#include "ui/UnitItem.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "../ride/ShippedConfiguration.h"
 #include "base/RestartNotice.h"
 #include "platform/core/GameObject.h"
-#include "screens/home/GameSet.h"
-#include "screens/home/UnitSet.h"
 #include "screens/home/UnitUI.h"
 #include "server/GameConfigs.h"
 #include "server/UnitConfig.h"
 #include "support/EngineTest.h"
+#include "ui/GameSet.h"
+#include "ui/UnitSet.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "CourseScreensTest.h"
 #include "screens/home/FreeCycleUI.h"
-#include "screens/home/GameItem.h"
-#include "screens/home/UnitItem.h"
+#include "ui/GameItem.h"
+#include "ui/UnitItem.h"
 
 namespace {
 

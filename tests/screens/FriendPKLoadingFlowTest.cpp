@@ -42,7 +42,8 @@ protected:
         Step();
         return notice ? notice->roomid() : std::string();
     }
-    bool Returned() { return !IsOpen(WAIT) && IsOpen("HomeUI"); }
+    // Back on the friend-race screen, the wait screen gone.
+    bool Returned() { return !IsOpen(WAIT) && IsOpen("FriendPkTrackUI"); }
 };
 
 TEST_F(FriendPKLoadingFlowTest, TheInviterWaitsWithTheFriendsNameAndTheSecondsLeft) {
@@ -68,8 +69,8 @@ TEST_F(FriendPKLoadingFlowTest, ARefusalShowsItsLineUntilOneReturnThreeSecondsLa
     ClearTrace();
     ASSERT_TRUE(Until([&] { return Returned(); }, 5s));
     StepSettled(4s);
-    EXPECT_EQ(std::count(TraceLines().begin(), TraceLines().end(), "screen not available: FriendPkTrackUI"), 1)
-        << "exactly one return";
+    const std::vector<std::string> open = ScreenNames();
+    EXPECT_EQ(std::count(open.begin(), open.end(), "FriendPkTrackUI"), 1) << "exactly one return";
     EXPECT_EQ(Received("0416"), 0);
     EXPECT_GT(log.CountContaining("OnRefusePk: role 10002"), 0);
     EXPECT_EQ(log.CountContaining(FRIEND_NAME), 0) << "the friend's name stays out of the log";

@@ -109,15 +109,11 @@ TEST_F(MatchHubScreenTest, AClosedMatchAnswersItsTileWithTheNotOpenNotice) {
     }
 }
 
-TEST_F(MatchHubScreenTest, TheFriendRaceEntryWithoutItsScreenLogsOnceAndGivesTheTileBack) {
-    ASSERT_FALSE(ScriptRegistry::Contains("FriendPkTrackUI")) << "built since: this case no longer holds";
+TEST_F(MatchHubScreenTest, TheFriendRaceEntryOpensTheFriendRaceScreenInPlaceOfTheHub) {
     OpenHub();
-    ClearTrace();
     ASSERT_TRUE(Tap("MatchUI", "btn_friendPk"));
-    ASSERT_TRUE(StepUntil([&] { return Traced("screen not available: FriendPkTrackUI"); }, 2s));
-    Step();
-    EXPECT_NE(Screen("MatchUI"), nullptr);
-    EXPECT_TRUE(CanTap("MatchUI", "btn_friendPk")) << "the tile is given back";
+    ASSERT_TRUE(StepUntil([&] { return Screen("FriendPkTrackUI") && !Screen("MatchUI"); }, 5s));
+    EXPECT_FALSE(Traced("screen not available: FriendPkTrackUI"));
 }
 
 TEST_F(MatchHubScreenTest, TheGradeTileOpensThePromotionEntryWithTheLevelsRouteAndPlaces) {

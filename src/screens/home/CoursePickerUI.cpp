@@ -12,14 +12,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
-#include "screens/home/GameItem.h"
-#include "screens/home/UnitItem.h"
 #include "server/ConfigManager.h"
 #include "ui/CadenceCheck.h"
 #include "ui/ComponentExtension.h"
+#include "ui/GameItem.h"
 #include "ui/IDataSet.h"
 #include "ui/ScrollView.h"
 #include "ui/UITool.h"
+#include "ui/UnitItem.h"
 
 void CoursePickerUI::BindFields(ViewBinder& binder) {
     InnerUITemplate::BindFields(binder);

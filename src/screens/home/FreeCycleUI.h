@@ -2,12 +2,13 @@
 
 #include "platform/core/Event.h"
 #include "screens/home/CoursePickerUI.h"
+#include "ui/GameSet.h"
 
 // The free-ride picker ("LobbyUI" "FreeCycleUI"): the training units and their rides, started
 // without a coach; opened from the home screen, which it goes back to.
 class FreeCycleUI final : public CoursePickerUI {
 public:
-    static inline Event<const Configs::UnitConfig&> onUnitChanged;
+    static inline Event<const Configs::UnitConfig&>& onUnitChanged = GameSet::onFreeRideUnit;
 
     Ref<RectTransform> sv_courseMask;
 

@@ -31,8 +31,6 @@
 #include "screens/home/EquipmentItem.h"
 #include "screens/home/EquipmentUI.h"
 #include "screens/home/FreeCycleUI.h"
-#include "screens/home/GameItem.h"
-#include "screens/home/GameSet.h"
 #include "screens/home/HomeCourseGroupUI.h"
 #include "screens/home/HomeRole.h"
 #include "screens/home/HomeUI.h"
@@ -42,9 +40,11 @@
 #include "screens/home/RouteItem.h"
 #include "screens/home/SettingUI.h"
 #include "screens/home/TitleItem.h"
-#include "screens/home/UnitItem.h"
-#include "screens/home/UnitSet.h"
 #include "screens/home/UnitUI.h"
+#include "ui/GameItem.h"
+#include "ui/GameSet.h"
+#include "ui/UnitItem.h"
+#include "ui/UnitSet.h"
 
 namespace HomeScripts {
 

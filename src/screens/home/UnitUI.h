@@ -3,6 +3,7 @@
 #include "platform/core/Event.h"
 #include "screens/home/CoachChoice.h"
 #include "screens/home/CoursePickerUI.h"
+#include "ui/GameSet.h"
 
 class RoleInfo;
 
@@ -11,7 +12,7 @@ class RoleInfo;
 class UnitUI final : public CoursePickerUI {
 public:
     static constexpr const char* READY_TEXT = "开始课程";
-    static inline Event<const Configs::UnitConfig&> onUnitChanged;
+    static inline Event<const Configs::UnitConfig&>& onUnitChanged = GameSet::onCourseUnit;
 
     CoachChoice coach;
 

@@ -15,6 +15,7 @@
 #include "ride/GameController.h"
 #include "rooms/UDPClient.h"
 #include "screens/social/FriendManage.h"
+#include "screens/social/FriendPkTrackUI.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
 #include "ui/CadenceCheck.h"
@@ -259,6 +260,9 @@ void BeInvitedUI::onRaceScreen(GameObject* screen) {
         Close();
         return;
     }
+    // The reused screen selects the team tab again, which shows the room just joined.
+    if (FriendPkTrackUI* race = screen->GetComponent<FriendPkTrackUI>())
+        race->ShowMatch();
     onAccepted.Raise(true);
 }
 

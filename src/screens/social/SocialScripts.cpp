@@ -8,12 +8,14 @@
 #include "screens/social/FriendApplication.h"
 #include "screens/social/FriendApplicationItem.h"
 #include "screens/social/FriendDetail.h"
+#include "screens/social/FriendItem.h"
 #include "screens/social/FriendManage.h"
 #include "screens/social/FriendManageItem.h"
 #include "screens/social/FriendManageUI.h"
 #include "screens/social/FriendMoment.h"
 #include "screens/social/FriendMomentItem.h"
 #include "screens/social/FriendPKLoadingUI.h"
+#include "screens/social/FriendPkTrackUI.h"
 #include "screens/social/FriendSearch.h"
 #include "screens/social/FriendSearchResultItem.h"
 #include "screens/social/FriendSet.h"
@@ -57,6 +59,8 @@ void Register() {
     ScriptRegistry::Register<FriendSearchResultItem>("FriendSearchResultItem");
     ScriptRegistry::Register<BeInvitedUI>("BeInvitedUI");
     ScriptRegistry::Register<FriendPKLoadingUI>("FriendPKLoadingUI");
+    ScriptRegistry::Register<FriendPkTrackUI>("FriendPkTrackUI");
+    ScriptRegistry::Register<FriendItem>("FriendItem");
     ScriptRegistry::Register<MatchUI>("MatchUI");
     ScriptRegistry::Register<GradingMatchUI>("GradingMatchUI");
     ScriptRegistry::Register<ChampionMatchUI>("ChampionMatchUI");

@@ -1,14 +1,12 @@
-#include "screens/home/GameSet.h"
+#include "ui/GameSet.h"
 
 #include "platform/core/Guarded.h"
-#include "screens/home/FreeCycleUI.h"
-#include "screens/home/UnitUI.h"
 #include "server/ConfigManager.h"
 #include "server/PathConfig.h"
 
 void GameSet::Awake() {
-    subscriptions.Add(UnitUI::onUnitChanged.Subscribe(Guarded(this, &GameSet::onUnitChanged)));
-    subscriptions.Add(FreeCycleUI::onUnitChanged.Subscribe(Guarded(this, &GameSet::onUnitChanged)));
+    subscriptions.Add(onCourseUnit.Subscribe(Guarded(this, &GameSet::onUnitChanged)));
+    subscriptions.Add(onFreeRideUnit.Subscribe(Guarded(this, &GameSet::onUnitChanged)));
 }
 
 void GameSet::OnDestroy() { subscriptions.Clear(); }

@@ -1,4 +1,4 @@
-#include "screens/home/UnitSet.h"
+#include "ui/UnitSet.h"
 
 #include "platform/ui/ViewBinder.h"
 #include "server/ConfigManager.h"

@@ -1,4 +1,4 @@
-#include "screens/home/GameItem.h"
+#include "ui/GameItem.h"
 
 #include <algorithm>
 #include <vector>

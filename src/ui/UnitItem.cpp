@@ -1,4 +1,4 @@
-#include "screens/home/UnitItem.h"
+#include "ui/UnitItem.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Guarded.h"

@@ -19,6 +19,11 @@ class UnitConfig;
 // valid for the call only; the inherited list stays empty.
 class GameSet final : public DataSet<const Configs::GameConfig*> {
 public:
+    // The unit that the course list or the free-ride picker announced; the screens raise these
+    // as their own events (the screens sit above this folder).
+    static inline Event<const Configs::UnitConfig&> onCourseUnit;
+    static inline Event<const Configs::UnitConfig&> onFreeRideUnit;
+
     GameType gameType = GameType::Unknown;
     std::int32_t unitID = 0;
 
