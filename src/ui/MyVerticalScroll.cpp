@@ -1,6 +1,7 @@
 #include "ui/MyVerticalScroll.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -126,6 +127,8 @@ void MyVerticalScroll::RefreshItem(ScrollItem& row) {
     int r = static_cast<int>(std::lround((-at.y - itemHeight / 2 - padding.top) / CellHeight()));
     int index = c + r * col;
     row.UpdatePos(c, r, index);
+    // Named by place, as the list rows are, so a rider's tap path can reach a cell.
+    row.gameObject().SetName(std::to_string(index));
     bool isShown = index < count && r < allRow();
     row.gameObject().SetActive(isShown);
     if (!isShown)

@@ -55,6 +55,13 @@ TEST_F(EquipmentUIDataMessageTest, TryOnsSexAndPutOnGoOutOnTheBusUnderTheirKeys)
         bus.RemoveMessageHandler(key, listener);
 }
 
+// The shipped table lists its bike suits, most stars first; single bike pieces and the inactive
+// bike are left out.
+TEST_F(EquipmentUIDataMessageTest, TheShippedBikeSuitsAreListedMostStarsFirst) {
+    StoreShippedConfiguration();
+    EXPECT_EQ(EquipmentUIData::Initialize().bikes, (std::vector<std::string>{"1203", "1202", "1201"}));
+}
+
 TEST_F(EquipmentUIDataMessageTest, TheListedBikesAreTheConfiguredOnesAndARestartForgetsTheModel) {
     StoreShippedConfiguration();
     EquipmentUIData& data = EquipmentUIData::Initialize();
@@ -67,7 +74,8 @@ TEST_F(EquipmentUIDataMessageTest, TheListedBikesAreTheConfiguredOnesAndARestart
 
     RestartNotice().Raise();
     EXPECT_EQ(EquipmentUIData::Instance(), nullptr);
-    EXPECT_TRUE(EquipmentUIData::Initialize().bikes.empty());
+    // A new model lists the table again; the bikes set on the old one are gone.
+    EXPECT_EQ(EquipmentUIData::Initialize().bikes, (std::vector<std::string>{"1203", "1202", "1201"}));
 }
 
 } // namespace

@@ -28,9 +28,9 @@ using standin::FaultRepeat;
 using standin::StandinServer;
 
 // Every table of the shipped fixtures: 22 requests and list ends, 3 adverts, 7 routes, 6 courses,
-// 5 units, 6 grades, 5 trainings, 3 champions, 12 equipment pictures, 6 cities with 2 pictures
+// 5 units, 6 grades, 5 trainings, 3 champions, 15 equipment pictures, 6 cities with 2 pictures
 // each, 12 titles, 4 pilots and 2 exercise bikes with a power table each.
-constexpr int FIXTURE_TOTAL = 22 + 3 + 7 + 6 + 5 + 6 + 5 + 3 + 12 + 12 + 12 + 4 + 2;
+constexpr int FIXTURE_TOTAL = 22 + 3 + 7 + 6 + 5 + 6 + 5 + 3 + 15 + 12 + 12 + 4 + 2;
 constexpr std::chrono::seconds LOAD_BOUND{30}; // virtual seconds; bounds only a broken test
 
 class ConfigLoadTest : public NetEngineTest {

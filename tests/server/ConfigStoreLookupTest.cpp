@@ -202,7 +202,7 @@ TEST_F(ConfigStoreLookupTest, ListLookUpsKeepTableOrder) {
     EXPECT_EQ(store.getNextPaths(102, 2), (std::vector<std::int64_t>{103, 104}));
     EXPECT_EQ(store.getNextPaths(106, 5), (std::vector<std::int64_t>{107}));
     EXPECT_TRUE(store.getNextPaths(107, 3).empty());
-    EXPECT_EQ(store.getEquips(1), (std::vector<std::string>{"1101", "1102", "1103"}));
+    EXPECT_EQ(store.getEquips(1), (std::vector<std::string>{"1101", "1102", "1103", "1201", "1202", "1203"}));
     EXPECT_EQ(store.getEquips(11), (std::vector<std::string>{"11101", "11102", "11103"}));
     EXPECT_TRUE(store.getEquips(4).empty());
     EXPECT_EQ(UnitIds(store.CourseUnit()), (std::vector<std::int64_t>{1, 2, 5}));
@@ -315,16 +315,16 @@ TEST_F(ConfigStoreLookupTest, RidesReleaseAndReloadThePictures) {
     EXPECT_EQ(store.getUnit(1)->MiniMap(), nullptr);
     EXPECT_EQ(store.getEquipConfig("1101")->Sprite(), nullptr);
     EXPECT_NE(store.GetTitle(1)->Sprite(), nullptr) << "titles stay";
-    // 6 cities x 2, 12 items, 7 routes x 2 minimaps, 5 units.
-    EXPECT_EQ(assets->released - releasedBefore, 12 + 12 + 14 + 5);
+    // 6 cities x 2, 15 items, 7 routes x 2 minimaps, 5 units.
+    EXPECT_EQ(assets->released - releasedBefore, 12 + 15 + 14 + 5);
     EXPECT_EQ(assets->releasedUnused, 1);
 
     std::vector<std::pair<int, int>> reports;
     store.ReloadResource([&](int total, int count) { reports.emplace_back(total, count); });
     ASSERT_EQ(reports.size(), 1u) << "one report right after starting";
-    EXPECT_EQ(reports[0], std::make_pair(12 + 12 + 7 + 5, 0));
+    EXPECT_EQ(reports[0], std::make_pair(12 + 15 + 7 + 5, 0));
     Step(2);
-    EXPECT_EQ(reports.back(), std::make_pair(36, 36));
+    EXPECT_EQ(reports.back(), std::make_pair(39, 39));
     EXPECT_EQ(store.getPath(101)->MiniMap()->name, "Route_Lake");
     EXPECT_EQ(store.getCityConfig(110000)->Sprite()->name, "city_110000");
 }

@@ -55,21 +55,21 @@ TEST_F(DataHandlerCareerRankTest, AGradeMapOfAFailedReplyDoesNotReplaceTheOneHel
 TEST_F(DataHandlerCareerRankTest, ARungIsClaimedOnceEvenWhenAskedTwice) {
     Answered([this](auto done) { hub->RefreshCareerData(done, {}); });
     Answered([this](auto done) { hub->GetEquip([done](bool) { done(); }, {}); });
-    ASSERT_FALSE(Step(12)->isdraw);
+    ASSERT_FALSE(Step(10)->isdraw);
 
-    EXPECT_TRUE(Claim(12, "1103"));
+    EXPECT_TRUE(Claim(10, "1502"));
     const nlohmann::ordered_json body = LastBody("/career/save");
-    EXPECT_EQ(body["roleGrade"], "12") << "the level goes as a text";
+    EXPECT_EQ(body["roleGrade"], "10") << "the level goes as a text";
     EXPECT_EQ(body["roleId"], ROLE_ID);
-    EXPECT_TRUE(Step(12)->isdraw);
-    EXPECT_TRUE(hub->Equip()->IsNew("1103"));
+    EXPECT_TRUE(Step(10)->isdraw);
+    EXPECT_TRUE(hub->Equip()->IsNew("1502"));
 
-    EXPECT_FALSE(Claim(12, "1103")) << "the server refuses a second claim";
+    EXPECT_FALSE(Claim(10, "1502")) << "the server refuses a second claim";
     const std::vector<std::string>& owned = hub->Equip()->Equipments();
-    EXPECT_EQ(std::count(owned.begin(), owned.end(), "1103"), 1);
+    EXPECT_EQ(std::count(owned.begin(), owned.end(), "1502"), 1);
     Answered([this](auto done) { hub->GetEquip([done](bool) { done(); }, {}); });
     const std::vector<std::string>& stored = hub->Equip()->Equipments();
-    EXPECT_EQ(std::count(stored.begin(), stored.end(), "1103"), 1) << "owned once on the server";
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), "1502"), 1) << "owned once on the server";
 }
 
 TEST_F(DataHandlerCareerRankTest, AClaimTheServerRefusesChangesNothing) {
@@ -80,11 +80,11 @@ TEST_F(DataHandlerCareerRankTest, AClaimTheServerRefusesChangesNothing) {
     Answered([this](auto done) { hub->RefreshCareerData(done, {}); });
     Answered([this](auto done) { hub->GetEquip([done](bool) { done(); }, {}); });
     const std::vector<std::string> ownedBefore = hub->Equip()->Equipments();
-    for (const Case c : {Case{"claimed before", 2}, Case{"no such rung", 99}}) {
+    for (const Case c : {Case{"claimed before", 1}, Case{"no such rung", 99}}) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(Claim(c.level, "1999"));
         EXPECT_EQ(hub->Equip()->Equipments(), ownedBefore);
-        EXPECT_FALSE(Step(12)->isdraw);
+        EXPECT_FALSE(Step(10)->isdraw);
     }
 }
 

@@ -63,7 +63,7 @@ TEST_F(DataHandlerLoadTest, ReportsOnceWhenAllFourteenFetchesHaveAnsweredAndFill
 
     ASSERT_NE(hub->Equip(), nullptr);
     EXPECT_EQ(hub->ClothID(), 1501);
-    EXPECT_EQ(hub->BikeID(), 1101);
+    EXPECT_EQ(hub->BikeID(), 1201);
     ASSERT_NE(hub->UserStatistics(), nullptr);
     EXPECT_EQ(hub->UserStatistics()->Weekly().size(), 2u);
     EXPECT_EQ(hub->UserStatistics()->Weekly()[0].Burning(), 320);
@@ -78,7 +78,7 @@ TEST_F(DataHandlerLoadTest, ReportsOnceWhenAllFourteenFetchesHaveAnsweredAndFill
     ASSERT_NE(hub->FriendMatch(), nullptr);
     EXPECT_EQ(hub->FriendMatch()->GameID(), 5002);
     ASSERT_NE(hub->CareerData(), nullptr);
-    EXPECT_EQ(hub->CareerData()->size(), 2u);
+    EXPECT_EQ(hub->CareerData()->size(), 7u);
     ASSERT_NE(hub->CourseGroupData(), nullptr);
     EXPECT_EQ(hub->CourseGroupData()->CourseModel().size(), 1u);
     ASSERT_NE(hub->CourseReportData(), nullptr);

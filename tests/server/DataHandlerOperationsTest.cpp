@@ -173,10 +173,10 @@ TEST_F(DataHandlerOperationsTest, CareerStepsNamedByANumberTakeTheChannelText) {
     StoreConfigurations();
     Answered([this](auto done) { hub->RefreshCareerData(done, {}); });
     ASSERT_NE(hub->CareerData(), nullptr);
-    ASSERT_EQ(hub->CareerData()->size(), 2u);
-    EXPECT_EQ((*hub->CareerData())[0].Name(), "星空骑行服（男）");
-    EXPECT_EQ((*hub->CareerData())[1].Name(), "公路新星");
-    EXPECT_EQ((*hub->CareerData())[0].RewardID(), 1502);
+    ASSERT_EQ(hub->CareerData()->size(), 7u);
+    EXPECT_EQ((*hub->CareerData())[4].Name(), "星空骑行服（男）");
+    EXPECT_EQ((*hub->CareerData())[5].Name(), "碳纤维竞速车");
+    EXPECT_EQ((*hub->CareerData())[4].RewardID(), 1502);
 }
 
 TEST_F(DataHandlerOperationsTest, NewItemMarksFollowTheCategoriesOfTheConfiguration) {
@@ -206,8 +206,8 @@ TEST_F(DataHandlerOperationsTest, PreloadsEachItemOnceWithTheRidersOwnFirst) {
         role.set_bikeid(1100 + roleId);
         hub->ChampionData().SetRole(role);
     }
-    EXPECT_EQ(hub->AllPlayerEquips(GameType::TeamPK), (std::vector<std::string>{"1501", "1101", "1102", "1103"}));
-    EXPECT_EQ(hub->AllPlayerEquips(GameType::Course), (std::vector<std::string>{"1501", "1101"}));
+    EXPECT_EQ(hub->AllPlayerEquips(GameType::TeamPK), (std::vector<std::string>{"1501", "1201", "1102", "1103"}));
+    EXPECT_EQ(hub->AllPlayerEquips(GameType::Course), (std::vector<std::string>{"1501", "1201"}));
     hub->Clear();
     EXPECT_EQ(hub->AllPlayerEquips(GameType::Course), (std::vector<std::string>{"0"})) << "0 for cloth and bike";
 }

@@ -30,7 +30,7 @@ TEST_F(EquipDataMarksTest, UnseenItemsAreStoredUnderTheRoleIdAndComeBackWithTheN
     EXPECT_EQ(Settings::GetString("10001"), "1103,1104");
     EXPECT_TRUE(equip.IsNew("1103"));
     EXPECT_FALSE(equip.IsNew("1501"));
-    EXPECT_EQ(equip.Equipments().size(), 7u);
+    EXPECT_EQ(equip.Equipments().size(), 8u);
 
     equip.Visit("1103");
     equip.Visit("9999"); // not unseen: nothing stored

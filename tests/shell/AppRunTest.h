@@ -88,6 +88,8 @@ protected:
                     .resourcesDir = resources.Path(),
                     .configRoutes = Standin::ShippedFixtures("config"),
                     .dataRoutes = Standin::ShippedFixtures("data"),
+                    .careerRoutes = Standin::ShippedFixtures("career"),
+                    .equipmentRoutes = true,
                     .loginRoutes = Standin::ShippedFixtures("login"),
                     .roomPort = 9}};
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 #include "AppRunTest.h"
 #include "shell/RiderTaps.h"
+#include "standin/RiderRecords.h"
 
 namespace {
 
@@ -96,6 +98,41 @@ INSTANTIATE_TEST_SUITE_P(Riders, ShippedRiderRunTest,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The shipped rider tries on an owned bike suit and keeps it, then claims the one open rung
+// of the ladder: the stand-in holds the new suit and the claim.
+TEST_F(RiderTapsRunTest, TheEquipmentRiderKeepsABikeAndClaimsAnOpenRung) {
+    constexpr std::int64_t ROLE = 10001;
+    standin::RiderRecords records(server->Data());
+    const auto Stored = [&](const std::string& kind) {
+        standin::Outcome<nlohmann::ordered_json> record = records.Get(kind, ROLE);
+        return record ? *record : nlohmann::ordered_json();
+    };
+    const auto IsClaimed = [&](int level) {
+        for (const nlohmann::ordered_json& rung : Stored("career"))
+            if (rung.value("rewardlevel", 0) == level)
+                return rung.value("isdraw", false);
+        return false;
+    };
+    ASSERT_EQ(Stored("equipment").value("equipments", ""), "1501,1201");
+    ASSERT_FALSE(IsClaimed(3));
+
+    const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/equipment.json";
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
+    const std::size_t kept =
+        TracedAt("rider taps: step 4: tap EquipmentUI/mvs_equipmentList/Viewport/Content/1/btn_item");
+    const std::size_t claimed =
+        TracedAt("rider taps: step 7: tap CareerUI/sv_career/Viewport/Content/2/path/trans_reward/go_unlock/btn_get");
+    ASSERT_LT(kept, claimed) << AllShown();
+    EXPECT_TRUE(IsTraced("rider taps: done"));
+
+    // The second suit of the bike tab (most stars first, the first one not owned) was kept.
+    EXPECT_EQ(Stored("equipment").value("equipments", ""), "1501,1202");
+    EXPECT_TRUE(IsClaimed(3));
+    EXPECT_FALSE(IsClaimed(5)) << "a rung above the rider's level stays unclaimed";
+    const nlohmann::ordered_json owned = Stored("equipment").value("roleEquipmentVos", nlohmann::ordered_json());
+    EXPECT_EQ(std::count(owned.begin(), owned.end(), "1501"), 1) << "the rung's reward is owned once";
+}
 
 TEST_F(RiderTapsRunTest, AStepThatCannotHappenEndsTheRunNamingTheStepAndTheReason) {
     struct Case {
