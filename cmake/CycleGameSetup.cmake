@@ -6,6 +6,9 @@ function(cyclegame_setup_target target)
     if(DEFINED ENV{CI} OR CYCLEGAME_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
+    if(CYCLEGAME_PCH)
+        target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
+    endif()
 endfunction()
 
 # A gtest executable registered with CTest.

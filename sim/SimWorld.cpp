@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/store/JsonFields.h"
 #include "sim/KnownMembers.h"
 
 namespace sim {
@@ -24,11 +25,10 @@ template<typename T> Result<void> Read(const nlohmann::json& object, const char*
     auto found = object.find(key);
     if (found == object.end())
         return Ok{};
-    try {
-        target = found->get<T>();
-    } catch (const nlohmann::json::exception& e) {
-        return Error::BadData(fmt::format("world member \"{}\": {}", key, e.what()));
-    }
+    // The checked reader refuses a number outside the member's range, which a plain conversion
+    // would turn into undefined behaviour.
+    if (Result<void> read = JsonFields::ReadValue(*found, target, key, FieldPolicy::Strict); !read)
+        return Error::BadData(fmt::format("world member \"{}\": {}", key, read.error().message));
     return Ok{};
 }
 

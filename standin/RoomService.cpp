@@ -48,15 +48,15 @@ public:
             thread.join();
     }
 
-    Outcome<std::uint16_t> Bind(const std::string& host, std::uint16_t port) {
+    Outcome<std::uint16_t> Bind(const std::string& host, std::uint16_t wantedPort) {
         std::error_code error;
         const asio::ip::address address = asio::ip::make_address(host, error);
         if (!error)
             socket.open(address.is_v4() ? asio::ip::udp::v4() : asio::ip::udp::v6(), error);
         if (!error)
-            socket.bind({address, port}, error);
+            socket.bind({address, wantedPort}, error);
         if (error)
-            return Outcome<std::uint16_t>::Failure("room service on " + host + ":" + std::to_string(port) + ": " +
+            return Outcome<std::uint16_t>::Failure("room service on " + host + ":" + std::to_string(wantedPort) + ": " +
                                                    error.message());
         return socket.local_endpoint().port();
     }

@@ -13,6 +13,7 @@
 #include "platform/log/Trace.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Json.h"
+#include "platform/store/JsonFields.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FingerReach.h"
 #include "ui/UIViewRoot.h"
@@ -49,9 +50,8 @@ Result<RiderTap> ParseStep(const nlohmann::json& step, std::size_t number) {
                 return BadStep(number, "\"by\" is no [dx, dy]");
             tap.by = {value[0].get<float>(), value[1].get<float>()};
         } else if (key == "index") {
-            if (!value.is_number_integer())
-                return BadStep(number, "\"index\" is no whole number");
-            tap.index = value.get<int>();
+            if (!JsonFields::ReadValue(value, tap.index, "index", FieldPolicy::Strict))
+                return BadStep(number, "\"index\" is no whole number within range");
         } else if (key == "seconds") {
             if (!value.is_number() || !(value.get<double>() > 0))
                 return BadStep(number, "\"seconds\" is no number above 0");

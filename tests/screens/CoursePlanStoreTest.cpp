@@ -19,6 +19,7 @@ protected:
     static json Ride(bool isDone, int number, int course) {
         return {{"haveNotPlay", isDone}, {"courseNo", number}, {"path", course}};
     }
+    // Callers pass json::array: a braced single value is copied, not listed, by some compilers.
     static json Day(int number, json rides) {
         return {{"courseNum", rides.size()}, {"day", number}, {"route", std::move(rides)}};
     }
@@ -31,12 +32,12 @@ TEST_F(CoursePlanStoreTest, TheNextPlanRideIsTheFirstOpenRideInDayOrder) {
         std::optional<CoursePlanDay> next;
     };
     const Case CASES[] = {
-        {"day 2 listed before day 1", json::array({Day(2, {Ride(false, 1, 1003)}), Day(1, {Ride(false, 1, 1001)})}),
+        {"day 2 listed before day 1", json::array({Day(2, json::array({Ride(false, 1, 1003)})), Day(1, json::array({Ride(false, 1, 1001)}))}),
          CoursePlanDay{1, 1, 1001}},
         {"earlier days done, then a day whose first ride is done",
-         json::array({Day(1, {Ride(true, 1, 1001)}), Day(2, {Ride(true, 1, 1002), Ride(false, 2, 1003)})}),
+         json::array({Day(1, json::array({Ride(true, 1, 1001)})), Day(2, json::array({Ride(true, 1, 1002), Ride(false, 2, 1003)}))}),
          CoursePlanDay{2, 2, 1003}},
-        {"every ride done", json::array({Day(1, {Ride(true, 1, 1001)}), Day(2, {Ride(true, 1, 1002)})}), std::nullopt},
+        {"every ride done", json::array({Day(1, json::array({Ride(true, 1, 1001)})), Day(2, json::array({Ride(true, 1, 1002)}))}), std::nullopt},
         {"no day", json::array(), std::nullopt},
     };
     for (const Case& c : CASES) {

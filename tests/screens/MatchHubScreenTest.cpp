@@ -2,9 +2,11 @@
 #include <string>
 
 #include "MatchScreensTest.h"
+#include "platform/core/Clocks.h"
 #include "platform/ui/ScriptRegistry.h"
 #include "screens/social/GradingMatchUI.h"
 #include "screens/social/MatchUI.h"
+#include "support/ScopedClock.h"
 #include "ui/CadenceCheck.h"
 #include "ui/GradeBadge.h"
 #include "ui/ScreenSnapshot.h"
@@ -64,6 +66,11 @@ TEST(GradingMatchUITextTest, WritesTheRaceDistanceInKilometresAndThePromotingPla
 }
 
 TEST_F(MatchHubScreenTest, OpensFromHomeWithTheRidersLevelAndTheMatchesTimeLeft) {
+    // The clock stands still, so the time left does not depend on how long a loaded machine takes
+    // between the fetch and the tile; the matches are fetched again under it.
+    ManualUtcClock utc(Clocks::UtcNowTicks());
+    ScopedUtcClock utcInPlace(utc);
+    FetchMatches();
     // The stand-in's grade map puts the rider on level 2; its name picks the badge.
     ConfigManager::Instance()->getGrade(LEVEL)->levelName = "达人二级";
     OpenHub();

@@ -91,7 +91,9 @@ struct WexoAnswer {
 struct PartnerRecord {
     std::string uuid = "partner-1";
     std::string nickname = "Pat";
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(PartnerRecord, uuid, nickname)
+    friend void to_json(nlohmann::json& json, const PartnerRecord& record) {
+        json = {{"uuid", record.uuid}, {"nickname", record.nickname}};
+    }
 };
 
 TEST_F(AccountSignInTest, APartnerLoginLoadsTheRoleAndMakesItCurrent) {

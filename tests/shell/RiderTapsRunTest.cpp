@@ -183,6 +183,8 @@ TEST(RiderTapsParseTest, RefusesStepsAFingerCouldNotMakeNamingTheStepAndMember) 
         {"a bad second step",
          nlohmann::json::array({{{"on", "A"}, {"tap", "b"}}, {{"on", "A"}, {"choose", "c"}, {"index", "one"}}}),
          "taps step 2: \"index\" is no whole number"},
+        {"an index outside its range", nlohmann::json::array({{{"on", "A"}, {"choose", "c"}, {"index", 1e300}}}),
+         "taps step 1: \"index\" is no whole number"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);

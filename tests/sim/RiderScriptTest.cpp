@@ -81,6 +81,10 @@ TEST(RiderScriptTest, RefusesDamagedRiderFilesWithAMessageNamingThePart) {
         {"unknown host answer", R"({"world": {"host": {"init": "maybe"}}})", "init"},
         {"unknown fault", R"({"world": {"faults": [{"at": 1, "kind": "meteor"}]}})", "meteor"},
         {"wrong member type", R"({"world": {"bluetooth": "yes"}})", "bluetooth"},
+        {"number far outside its member's range",
+         R"({"world": {"cadenceSensors": [{"address": "a", "rssi": -555555555555555555555555555555555558}]}})", "rssi"},
+        {"whole number just outside its member's range",
+         R"({"world": {"cadenceSensors": [{"address": "a", "rssi": 2147483648}]}})", "rssi"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);

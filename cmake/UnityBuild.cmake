@@ -1,0 +1,61 @@
+# Unity builds compile a folder's files in batches, so the headers they share are read once per
+# batch instead of once per file. Files whose file-local names clash with a neighbour's are
+# compiled alone.
+set(CYCLEGAME_UNITY_ALONE
+    src/devices/ALiRTCSDK.cpp
+    src/devices/BleTovin.cpp
+    src/devices/HalvoSDK.cpp
+    src/platform/core/GameObject.cpp
+    src/ride/DynamicBasic.cpp
+    src/ride/NetGame.cpp
+    src/screens/home/EquipmentUI.cpp
+    src/screens/home/HomeRole.cpp
+    src/screens/home/RewardUI.cpp
+    src/screens/social/RankingItem.cpp
+    src/server/RideRecords.cpp
+    src/screens/ride/GameRank.cpp
+    standin/DataRoutes.cpp
+    standin/FixtureLoader.cpp
+    standin/FriendRoutes.cpp
+    standin/MakerAccountRoutes.cpp
+    standin/MomentRoutes.cpp
+    standin/RankRoutes.cpp
+    standin/RecordedRiderRoutes.cpp
+    standin/RoomService.cpp
+    tests/loading/BundleHasherTest.cpp
+    tests/platform/core/ComponentLifecycleTest.cpp
+    tests/platform/core/MainThreadTest.cpp
+    tests/platform/core/SceneManagerTest.cpp
+    tests/platform/net/WebRequestTlsTest.cpp
+    tests/platform/ui/ViewTemplateInstantiateTest.cpp
+    tests/platform/ui/WidgetStateTest.cpp
+    tests/ride/RaceEndToEndTest.cpp
+    tests/ride/RaceModeRulesTest.cpp
+    tests/ride/RaceReliabilityTest.cpp
+    tests/ride/RaceRoomMessagesTest.cpp
+    tests/rooms/UDPClientFaultsTest.cpp
+    tests/rooms/UDPClientKickOffTest.cpp
+    tests/screens/HudTagsAndMapTest.cpp
+    tests/screens/RankScreenTest.cpp
+    tests/server/AccountSignInTest.cpp
+    tests/standin/StandinDeepBodyTest.cpp
+    tests/transport/HttpUtilityTransferBoundsTest.cpp
+    tests/ui/ScrollViewScrollbarTest.cpp
+)
+
+# Called once every target exists: marks the files above in every folder above them that has a
+# CMakeLists.txt, since the target that owns a file is made in one of those.
+function(cyclegame_apply_unity_exceptions)
+    foreach(file ${CYCLEGAME_UNITY_ALONE})
+        get_filename_component(folder ${PROJECT_SOURCE_DIR}/${file} DIRECTORY)
+        set(folders "")
+        while(NOT folder STREQUAL PROJECT_SOURCE_DIR)
+            if(EXISTS ${folder}/CMakeLists.txt)
+                list(APPEND folders ${folder})
+            endif()
+            get_filename_component(folder ${folder} DIRECTORY)
+        endwhile()
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${folders}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()
