@@ -43,19 +43,33 @@ set(CYCLEGAME_UNITY_ALONE
     tests/ui/ScrollViewScrollbarTest.cpp
 )
 
-# Called once every target exists: marks the files above in every folder above them that has a
-# CMakeLists.txt, since the target that owns a file is made in one of those.
+# Every folder CMake has read, below folder.
+function(cyclegame_read_folders folder out)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    set(all ${children})
+    foreach(child ${children})
+        cyclegame_read_folders(${child} below)
+        list(APPEND all ${below})
+    endforeach()
+    set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# Called once every target exists: marks the files above in every folder above them that CMake
+# has read, since the target that owns a file is made in one of those.
 function(cyclegame_apply_unity_exceptions)
+    cyclegame_read_folders(${PROJECT_SOURCE_DIR} read)
     foreach(file ${CYCLEGAME_UNITY_ALONE})
         get_filename_component(folder ${PROJECT_SOURCE_DIR}/${file} DIRECTORY)
         set(folders "")
         while(NOT folder STREQUAL PROJECT_SOURCE_DIR)
-            if(EXISTS ${folder}/CMakeLists.txt)
+            if(folder IN_LIST read)
                 list(APPEND folders ${folder})
             endif()
             get_filename_component(folder ${folder} DIRECTORY)
         endwhile()
-        set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${folders}
-                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        if(folders)
+            set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${folders}
+                                        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
     endforeach()
 endfunction()
