@@ -3,6 +3,11 @@ function(cyclegame_setup_target target)
     target_compile_features(${target} PUBLIC cxx_std_20)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+    # In a unity batch g++ takes every file but the batch's own for a header, and coroutine
+    # frames of such files then draw a warning that says nothing about the code.
+    if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     if(DEFINED ENV{CI} OR CYCLEGAME_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

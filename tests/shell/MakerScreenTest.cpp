@@ -1,7 +1,9 @@
 #include "shell/MakerScreenTest.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -67,10 +69,16 @@ MakerScreenTest::~MakerScreenTest() {
 
 bool MakerScreenTest::PumpUntil(const std::function<bool()>& predicate, std::chrono::duration<double> timeout) {
     const int frames = static_cast<int>(std::ceil(timeout.count() / FRAME_SECONDS));
+    // Each frame takes at least this much real time, as in a run that keeps pace: the requests'
+    // real-time bounds and the gaps between their attempts then pass within a bounded number of
+    // frames however loaded the machine is, and never before the stand-in could answer.
+    constexpr std::chrono::milliseconds FRAME_REAL_TIME{10};
     for (int i = 0; i < frames; ++i) {
         if (predicate())
             return true;
-        WebTransfers::Instance().WaitForActivity(std::chrono::milliseconds(10));
+        const auto frameEnds = std::chrono::steady_clock::now() + FRAME_REAL_TIME;
+        WebTransfers::Instance().WaitForActivity(FRAME_REAL_TIME);
+        std::this_thread::sleep_until(frameEnds);
         Step();
     }
     return predicate();

@@ -9,7 +9,6 @@
 #include "server/IRoleSetup.h"
 #include "sim/SimulatedAndroid.h"
 #include "standin/RequestJournal.h"
-#include "support/FrameRealClock.h"
 #include "support/ScreenTest.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
@@ -54,8 +53,9 @@ protected:
     std::vector<standin::RecordedRequest> AccountRequests(const std::string& apiPath) const;
     std::vector<standin::RecordedRequest> GameRequests(const std::string& apiPath) const;
     bool TracedContaining(const std::string& text) const;
-    // Steps frames that also wait (briefly) for socket activity, so that a loaded machine's slow
-    // replies cost few frames of virtual time.
+    // Steps frames paced to real time (each waits for socket activity), so that a loaded
+    // machine's slow replies cost few frames of virtual time. The requests' own bounds and retry
+    // gaps count real time, as in a run.
     bool PumpUntil(const std::function<bool()>& predicate, std::chrono::duration<double> timeout);
     // Types the number, asks for the code and types the code the phone received.
     void AskAndTypeCode(const std::string& phone);
@@ -66,5 +66,4 @@ protected:
     Standin server;
     TempDir manifest;
     std::unique_ptr<sim::SimulatedAndroid> android;
-    FrameRealClock realTime{engine()}; // the request attempts' gaps and bounds pass with the frames
 };

@@ -10,7 +10,6 @@
 #include "standin/ConfigRoutes.h"
 #include "standin/FaultInjector.h"
 #include "standin/VersionStore.h"
-#include "support/FrameRealClock.h"
 #include "support/ScreenTest.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
@@ -41,7 +40,6 @@ protected:
 
     TempDir resources;
     Standin server{{.fixturesDir = Standin::ShippedFixtures(), .resourcesDir = resources.Path(), .roomPort = 9100}};
-    FrameRealClock realTime{engine()}; // the request attempts' gaps pass with the frames
 };
 
 TEST_F(StartupDriverTest, AServerThatCannotBeUsedEndsStartUpInItsDialog) {
