@@ -18,7 +18,8 @@ TEST_F(StartupStandardErrorTest, AGoodColdStartShowsAHandfulOfLinesAndNoWarnings
 
 TEST_F(StartupStandardErrorTest, ARunThatEndsOnTheHomeScreenEndsWithoutMissingClasses) {
     // The run stays on the home screen until its bound, so the screens' last calls come at its end.
-    ASSERT_EQ(Run(server->BaseUrl(), {"--max-seconds", "3"}), 3) << AllShown();
+    // The bound leaves a loaded machine's sanitizer build time to reach home first.
+    ASSERT_EQ(Run(server->BaseUrl(), {"--max-seconds", "20"}), 3) << AllShown();
     ASSERT_TRUE(IsTraced("screen opened: LobbyUI/HomeUI"));
     EXPECT_FALSE(IsShown("ClassNotFoundException")) << AllShown();
     EXPECT_LE(Shown().size(), 5u) << AllShown();
