@@ -11,6 +11,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Trace.h"
+#include "platform/net/WebTransfers.h"
 #include "shell/LaunchOptions.h"
 #include "shell/RiderTaps.h"
 #include "shell/Startup.h"
@@ -86,7 +87,10 @@ int FrameLoop::Run() {
             Trace::Linef("run ended after {} s", options.maxSeconds);
             return 3;
         }
-        if (!options.isFast) {
+        if (options.isFast) {
+            // Game time races, but a wait on a server, a peer or a worker takes their real time.
+            WebTransfers::Instance().WaitWhileWaitingOutside(std::chrono::milliseconds(FAST_IDLE_BOUND_MS));
+        } else {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(frameSeconds));
             std::this_thread::sleep_until(next);

@@ -12,5 +12,8 @@ public:
     int Run();
 
 private:
+    // The longest a --fast frame sleeps on the outside world before stepping anyway.
+    static constexpr int FAST_IDLE_BOUND_MS = 33;
+
     AppOptions options;
 };

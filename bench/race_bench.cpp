@@ -9,6 +9,7 @@
 
 #include "Figures.h"
 #include "ShippedRoute.h"
+#include "ViewFiles.h"
 #include "base/RestartNotice.h"
 #include "devices/FitnessDevice.h"
 #include "loading/LoadedAssets.h"
@@ -17,6 +18,7 @@
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "rooms/UDPClient.h"
+#include "screens/ride/RideScreenScripts.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
@@ -49,6 +51,9 @@ public:
         RoleInfo role;
         role.userId = USER;
         AccountManager::Instance()->current = role;
+        // The head-up display is open before the ride starts, as the scene flow opens it.
+        RideScreenScripts::Register();
+        hud = MakeView("Prefabs/GameUI/GameUI.prefab");
         sim::RiderScript script;
         script.rider.cadence = sim::Profile::Constant(80);
         android = std::make_unique<sim::SimulatedAndroid>(std::move(script));
@@ -110,6 +115,7 @@ public:
     Engine engine;
     std::unique_ptr<sim::SimulatedAndroid> android;
     GameController* controller = nullptr;
+    GameObject* hud = nullptr;
     Messages::M0400_RoomCadenceResp run;
 };
 
@@ -121,13 +127,17 @@ void TeamRaceFrame(benchmark::State& state) {
     std::int64_t frame = 0;
     race.RoomFrame(frame++);
     race.engine.Step(FRAME);
+    if (!race.hud || !race.controller->isPlaying()) {
+        state.SkipWithError(race.hud ? "the race did not start" : "the HUD template could not be made");
+        return;
+    }
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         race.RoomFrame(frame++);
         race.engine.Step(FRAME);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    state.SetLabel(race.controller->isPlaying() ? "per frame; goal 330 us" : "the race did not start");
+    state.SetLabel("per frame with the HUD; goal 330 us");
     Figures::Record("race_frame_team_8_live_20_computer", seconds * 1e6 / static_cast<double>(state.iterations()),
                     "us");
 }

@@ -11,14 +11,13 @@
 
 #include "Figures.h"
 #include "ShippedRoute.h"
+#include "ViewFiles.h"
 #include "base/RestartNotice.h"
 #include "devices/FitnessDevice.h"
 #include "loading/LoadedAssets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/DataFolder.h"
-#include "platform/ui/ViewInstantiator.h"
-#include "platform/ui/ViewTemplate.h"
 #include "ride/CourseGame.h"
 #include "ride/CourseNPC.h"
 #include "ride/GameController.h"
@@ -173,16 +172,6 @@ void CourseRideFrame(benchmark::State& state) {
                   COACH);
 }
 BENCHMARK(CourseRideFrame)->Arg(CourseGame::COMPUTER_RIDERS)->Unit(benchmark::kMicrosecond);
-
-// A view template of the assets folder, made under the parent (none: at the top).
-GameObject* MakeView(const std::string& file, GameObject* parent = nullptr) {
-    Result<std::string> text = Files::ReadText(std::filesystem::path(CYCLEGAME_SOURCE_ASSETS_DIR) / file);
-    if (!text)
-        return nullptr;
-    Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplate::Parse(*text, file);
-    Result<GameObject*> made = view ? ViewInstantiator::Instantiate(**view, parent) : Result<GameObject*>(view.error());
-    return made ? *made : nullptr;
-}
 
 // The whole ride frame with the head-up display over it (its readouts, and in a free ride the
 // ranking board with a row per rider): the HUD is opened before the ride starts, as the scene

@@ -78,18 +78,26 @@ void ParseAndRaise(benchmark::State& state, bool isLogged, const char* figure) {
     std::uint64_t datagrams = 0;
     for (auto _ : state) {
         Rig rig(isLogged);
-        const std::uint64_t wanted = rig.raised + BATCH * BATCHES;
+        const std::uint64_t first = rig.raised;
         const auto start = Clock::now();
-        for (int batch = 0; batch < BATCHES; ++batch) {
+        const auto giveUp = start + std::chrono::seconds(10);
+        // At most two batches in flight: a receive buffer that a busy machine's socket thread
+        // leaves to fill up would drop datagrams, which is the network's doing, not the client's.
+        for (int batch = 0; batch < BATCHES && Clock::now() < giveUp; ++batch) {
             for (int i = 0; i < BATCH; ++i)
                 rig.Answer();
-            rig.engine->Step(FRAME_SECONDS);
+            const std::uint64_t sent = static_cast<std::uint64_t>(batch + 1) * BATCH;
+            do
+                rig.engine->Step(FRAME_SECONDS);
+            while (rig.raised - first + BATCH < sent && Clock::now() < giveUp);
         }
-        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        const std::uint64_t wanted = first + BATCH * BATCHES;
         while (rig.raised < wanted && Clock::now() < giveUp)
             rig.engine->Step(FRAME_SECONDS);
-        if (rig.raised < wanted)
+        if (rig.raised < wanted) {
             state.SkipWithError("datagrams were lost");
+            return;
+        }
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         datagrams += BATCH * BATCHES;
     }
@@ -115,10 +123,15 @@ void ReceiveToEvent(benchmark::State& state) {
             std::this_thread::sleep_until(nextFrame + frame * (sample % 10) / 10);
             const auto sent = Clock::now();
             rig.Answer();
-            while (rig.raised == seen) {
+            const auto giveUp = sent + std::chrono::seconds(10);
+            while (rig.raised == seen && Clock::now() < giveUp) {
                 nextFrame += frame;
                 std::this_thread::sleep_until(nextFrame);
                 rig.engine->Step(FRAME_SECONDS);
+            }
+            if (rig.raised == seen) {
+                state.SkipWithError("a datagram never reached its event within 10 s");
+                return;
             }
             milliseconds.push_back(std::chrono::duration<double, std::milli>(rig.lastRaised - sent).count());
         }

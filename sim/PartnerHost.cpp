@@ -66,6 +66,10 @@ void PartnerHost::Wexo_Init(std::string objectName) {
         isRunning = true;
         lastSeconds = clock.Seconds();
         nextStatusSeconds = lastSeconds + settings.statusIntervalSeconds;
+        // The bike's state comes with the answer, not an interval later: a rider who taps start at
+        // once (a scripted road under --fast) finds the bike linked.
+        if (isReporting)
+            SendStatus();
     });
 }
 

@@ -128,7 +128,9 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
         total += entry.size;
 
     const auto started = Clocks::RealNow();
-    hasher = std::make_unique<BundleHasher>(files);
+    const CheckedBundles lastChecked = CheckedBundles::Load();
+    const std::size_t lastCount = lastChecked.Count();
+    hasher = std::make_unique<BundleHasher>(files, lastChecked, BundleHasher::DefaultWorkerCount());
     BundleHasher::Snapshot snapshot = hasher->Read();
     while (!snapshot.isDone) {
         count = snapshot.count;
@@ -136,6 +138,9 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
         co_await NextFrame();
         snapshot = hasher->Read();
     }
+    checked = hasher->Checked();
+    if (hasher->HashedCount() > 0 || checked.Count() != lastCount)
+        saveChecked();
     hasher.reset();
     const auto elapsedTicks =
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clocks::RealNow() - started).count() / 100;
@@ -223,11 +228,30 @@ void BundleCheck::onFileProgress(std::size_t index, std::uint64_t size, float fr
     if (fraction >= ResourceManager::VERIFIED && !download.isVerified) {
         download.isVerified = true;
         pending -= 1;
+        rememberChecked(download.entry);
+        if (pending == 0)
+            saveChecked();
     }
     showProgress(DOWNLOAD_FORMAT);
     // A view that reported its end too early does not report it again.
     if (isComplete() && isViewFinished)
         finishInstall();
+}
+
+void BundleCheck::rememberChecked(const ResourceManager::MD5Data& entry) {
+    // Its digest was confirmed just now, after the transfer wrote it.
+    Result<std::filesystem::path> path = ResourceManager::LocalBundlePath(entry);
+    std::optional<CheckedBundles::Stamp> stamp = path ? CheckedBundles::StampOf(*path) : std::nullopt;
+    if (stamp)
+        checked.Remember(entry.file, entry.md5, *stamp);
+    else
+        checked.Forget(entry.file);
+}
+
+void BundleCheck::saveChecked() const {
+    // Without the record the next start hashes every copy again, which is slower but as sound.
+    if (Result<void> saved = checked.Save(); !saved)
+        Log::Warn("bundle check: the record of checked bundles was not saved: {}", saved.error().message);
 }
 
 void BundleCheck::onFileFailed(std::size_t index) {

@@ -87,6 +87,8 @@ private:
     void downloadFile(std::size_t index);
     void onFileProgress(std::size_t index, std::uint64_t size, float fraction);
     void onFileFailed(std::size_t index);
+    void rememberChecked(const ResourceManager::MD5Data& entry);
+    void saveChecked() const;
     void askRetry();
     void onRetry();
     void onViewFinished();
@@ -104,6 +106,7 @@ private:
     std::uint64_t count = 0;
     std::int64_t freeSpace = 0;
     std::unique_ptr<BundleHasher> hasher;
+    CheckedBundles checked; // the copies confirmed by this check and its downloads
     std::vector<FileDownload> updates;
     std::size_t pending = 0; // updates not yet confirmed
     bool isHashed = false;

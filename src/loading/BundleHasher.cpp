@@ -10,7 +10,11 @@ BundleHasher::BundleHasher(std::vector<ResourceManager::MD5Data> list)
     : BundleHasher(std::move(list), DefaultWorkerCount()) {}
 
 BundleHasher::BundleHasher(std::vector<ResourceManager::MD5Data> list, std::size_t workerCount)
-    : files(std::move(list)), outcomes(files.size(), Outcome::Pending) {
+    : BundleHasher(std::move(list), CheckedBundles(), workerCount) {}
+
+BundleHasher::BundleHasher(std::vector<ResourceManager::MD5Data> list, CheckedBundles record, std::size_t workerCount)
+    : files(std::move(list)), lastChecked(std::move(record)), outcomes(files.size(), Outcome::Pending),
+      stamps(files.size()) {
     const std::size_t count = std::clamp<std::size_t>(workerCount, 1, std::max<std::size_t>(files.size(), 1));
     runningWorkers = count;
     workers.reserve(count);
@@ -40,11 +44,26 @@ void BundleHasher::work(std::stop_token stop) {
                 break;
             index = nextFile++;
         }
-        // Md5 reads the file in pieces, so a large bundle never sits in memory whole.
-        const bool isValid = ResourceManager::CheckResource(files[index]);
+        const ResourceManager::MD5Data& entry = files[index];
+        Result<std::filesystem::path> path = ResourceManager::LocalBundlePath(entry);
+        const std::optional<CheckedBundles::Stamp> before =
+            path ? CheckedBundles::StampOf(*path) : std::optional<CheckedBundles::Stamp>();
+        bool isValid = before && lastChecked.IsUnchanged(entry.file, entry.md5, *before);
+        const bool isHashed = !isValid;
+        std::optional<CheckedBundles::Stamp> confirmed = isValid ? before : std::nullopt;
+        if (isHashed) {
+            // Md5 reads the file in pieces, so a large bundle never sits in memory whole.
+            isValid = ResourceManager::CheckResource(entry);
+            // A copy written while it was read keeps no stamp: the next check hashes it again.
+            if (isValid && before && CheckedBundles::StampOf(*path) == before)
+                confirmed = before;
+        }
         std::lock_guard lock(mutex);
         outcomes[index] = isValid ? Outcome::Valid : Outcome::Update;
+        stamps[index] = confirmed;
+        hashed += isHashed ? 1 : 0;
         publishInOrder();
+        MainThread::Wake();
     }
     bool isLast = false;
     {
@@ -53,8 +72,10 @@ void BundleHasher::work(std::stop_token stop) {
         if (isLast)
             published.isDone = true;
     }
-    if (isLast)
+    if (isLast) {
         doneSignal.notify_all();
+        MainThread::Wake();
+    }
 }
 
 void BundleHasher::publishInOrder() {
@@ -71,4 +92,18 @@ void BundleHasher::publishInOrder() {
 bool BundleHasher::WaitUntilDone(std::chrono::milliseconds bound) const {
     std::unique_lock lock(mutex);
     return doneSignal.wait_for(lock, bound, [this] { return published.isDone; });
+}
+
+CheckedBundles BundleHasher::Checked() const {
+    std::lock_guard lock(mutex);
+    CheckedBundles record;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (outcomes[i] == Outcome::Valid && stamps[i])
+            record.Remember(files[i].file, files[i].md5, *stamps[i]);
+    return record;
+}
+
+std::size_t BundleHasher::HashedCount() const {
+    std::lock_guard lock(mutex);
+    return hashed;
 }

@@ -1,6 +1,7 @@
 #include "ride/RoleAnimation.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -111,12 +112,15 @@ void RoleAnimation::calcAnimation() {
     if (!animation)
         return;
     const float deltaTime = Engine::Current().DeltaTime();
-    // One look-up per clip and frame: each clip's fade and step touch only its own state.
-    for (StateInfo& info : states)
-        if (AnimationState* state = animation->GetState(info.name)) {
-            info.Fade(*state, name, 1);
-            info.Update(*state, speed, deltaTime);
-        }
+    // The infos were taken from the component's states in Awake, in their order, and clips are
+    // only ever added after those, so an info's index names its state: no look-up by name per
+    // clip and frame. Each clip's fade and step touch only its own state.
+    std::vector<AnimationState>& clips = animation->States();
+    for (std::size_t i = 0; i < states.size() && i < clips.size(); ++i) {
+        assert(clips[i].name == states[i].name);
+        states[i].Fade(clips[i], name, 1);
+        states[i].Update(clips[i], speed, deltaTime);
+    }
 }
 
 float RoleAnimation::bandSpeed(double v, float lower, float upper, float width, float atLower, float atUpper) {

@@ -113,4 +113,39 @@ TEST_F(BundleCheckHashingTest, DestroyingTheCheckMidHashEndsItsWorkersAndNothing
     EXPECT_FALSE(isInstalled);
 }
 
+// The check leaves the stamps of the copies it confirmed for the next start; a copy written since
+// is hashed again and, when it differs, leaves the record.
+TEST_F(BundleCheckHashingTest, AFinishedCheckRecordsWhatItConfirmedAndTheNextOneChecksWhatChanged) {
+    std::vector<ResourceManager::MD5Data> list;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "kept/" + std::to_string(i);
+        const std::string content(2000 + i, static_cast<char>('a' + i));
+        WriteBytes(data.Path() / "AssetBundles" / name, TextBytes(content));
+        list.push_back({"/" + name, content.size(), Md5::OfText(content), content.size()});
+    }
+    const auto runCheck = [&] {
+        auto reports = std::make_shared<int>(0);
+        BundleCheck& check = AddObjectWith<BundleCheck>("Main");
+        check.Begin(std::make_unique<CountingView>(reports), list, [] {});
+        while (check.IsHashing()) {
+            check.WaitForHashing(std::chrono::milliseconds(5));
+            Step();
+        }
+        std::vector<std::string> updates;
+        for (const ResourceManager::MD5Data& entry : check.Updates())
+            updates.push_back(entry.file);
+        Object::Destroy(check.gameObject());
+        Step();
+        return updates;
+    };
+    EXPECT_TRUE(runCheck().empty());
+    EXPECT_EQ(CheckedBundles::Load().Count(), 5u);
+
+    const fs::path changed = data.Path() / "AssetBundles" / "kept" / "3";
+    WriteBytes(changed, TextBytes(std::string(2003, 'z')));
+    fs::last_write_time(changed, fs::last_write_time(changed) + std::chrono::seconds(5));
+    EXPECT_EQ(runCheck(), (std::vector<std::string>{"/kept/3"}));
+    EXPECT_EQ(CheckedBundles::Load().Count(), 4u);
+}
+
 } // namespace

@@ -44,8 +44,11 @@ TEST_F(SimHostBikeTest, ReportsTheRidersCadenceAndTheLoadLevelItWasGivenOnceASec
     EXPECT_EQ(listener.received[0], std::make_pair(std::string("onInit"), std::string("success")));
     EXPECT_EQ(listener.received[1].first, "onDeviceInfo");
 
+    // One with the answer at 0.3 s, then one a second.
     std::vector<nlohmann::json> statuses = listener.Statuses();
-    ASSERT_EQ(statuses.size(), 3u);
+    ASSERT_EQ(statuses.size(), 4u);
+    ASSERT_GE(listener.received.size(), 3u);
+    EXPECT_EQ(listener.received[2].first, "onStatus") << "the bike's state comes with the answer";
     EXPECT_EQ(statuses[0]["status"], 3);
     EXPECT_EQ(statuses[0]["rpm"], 90);
     EXPECT_EQ(statuses[0]["obstacle"], 4);

@@ -46,8 +46,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // These two tell the engine that the class has none, so that it stops calling them; an
+    // override never calls them.
+    virtual void Update() { isUpdateDefault = true; }
+    virtual void LateUpdate() { isLateUpdateDefault = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -59,8 +61,12 @@ private:
 
     GameObject* owner = nullptr;
     std::uint64_t serial = 0;
-    int registeredOrder = 0;    // The execution order the engine filed it under.
-    std::size_t slot = NO_SLOT; // Its place in the engine's list of that order.
+    const void* registeredEngine = nullptr; // The engine that counts it.
+    int registeredOrder = 0;                // The execution order the engine filed it under.
+    std::size_t slot = NO_SLOT;             // Its place in the engine's Update list of that order.
+    std::size_t lateSlot = NO_SLOT;         // Its place in the engine's LateUpdate list of that order.
+    bool isUpdateDefault = false;
+    bool isLateUpdateDefault = false;
     bool isEnabled = true;
     bool hasAwoken = false;
     bool hasStarted = false;

@@ -85,10 +85,16 @@ void Engine::StepTicks(std::int64_t deltaTicks) {
 
 void Engine::Register(Component& component) {
     component.serial = NextSerial();
+    component.registeredEngine = this;
     ++liveComponents;
     component.registeredOrder = component.ExecutionOrder();
-    OrderList& list = components[component.registeredOrder];
-    component.slot = list.slots.size();
+    AddTo(updateLists, component, component.slot);
+    AddTo(lateUpdateLists, component, component.lateSlot);
+}
+
+void Engine::AddTo(PhaseLists& lists, Component& component, std::size_t& slot) {
+    OrderList& list = lists[component.registeredOrder];
+    slot = list.slots.size();
     list.slots.push_back(&component);
 }
 
@@ -100,34 +106,47 @@ void Engine::QueueStart(Component& component) {
 }
 
 void Engine::Unregister(Component& component) {
-    // A component of another engine, or one already removed, is not in these lists.
-    auto found = components.find(component.registeredOrder);
-    if (found == components.end())
+    // A component of another engine, or one already removed, is not counted here.
+    if (component.registeredEngine != this)
         return;
-    OrderList& list = found->second;
-    if (component.slot >= list.slots.size() || list.slots[component.slot] != &component)
-        return;
-    list.slots[component.slot] = nullptr;
-    component.slot = Component::NO_SLOT;
-    ++list.holes;
-    hasRemovals = true;
+    component.registeredEngine = nullptr;
+    RemoveFrom(updateLists, component, component.slot);
+    RemoveFrom(lateUpdateLists, component, component.lateSlot);
     --liveComponents;
 }
 
-void Engine::CompactComponents() {
-    for (auto& [order, list] : components) {
+void Engine::RemoveFrom(PhaseLists& lists, Component& component, std::size_t& slot) {
+    auto found = lists.find(component.registeredOrder);
+    if (found == lists.end())
+        return;
+    OrderList& list = found->second;
+    if (slot >= list.slots.size() || list.slots[slot] != &component)
+        return;
+    list.slots[slot] = nullptr;
+    slot = Component::NO_SLOT;
+    ++list.holes;
+    hasRemovals = true;
+}
+
+void Engine::Compact(PhaseLists& lists, bool isLate) {
+    for (auto& [order, list] : lists) {
         if (list.holes == 0)
             continue;
         std::size_t kept = 0;
         for (Component* component : list.slots) {
             if (!component)
                 continue;
-            component->slot = kept;
+            (isLate ? component->lateSlot : component->slot) = kept;
             list.slots[kept++] = component;
         }
         list.slots.resize(kept);
         list.holes = 0;
     }
+}
+
+void Engine::CompactComponents() {
+    Compact(updateLists, false);
+    Compact(lateUpdateLists, true);
     hasRemovals = false;
 }
 
@@ -149,9 +168,15 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(bool isLate) {
-    // Lists only grow during a phase (holes stay until the compaction below), and a component
+    RunPhase(isLate ? lateUpdateLists : updateLists, isLate);
+    if (hasRemovals)
+        CompactComponents();
+}
+
+void Engine::RunPhase(PhaseLists& lists, bool isLate) {
+    // Lists only grow during a phase (holes stay until the compaction after it), and a component
     // added meanwhile has not started, so it first runs in the next frame.
-    for (auto& [order, list] : components) {
+    for (auto& [order, list] : lists) {
         std::vector<Component*>& slots = list.slots;
         const std::size_t count = slots.size();
         for (std::size_t i = 0; i < count && i < slots.size(); ++i) {
@@ -160,14 +185,18 @@ void Engine::RunUpdates(bool isLate) {
             if (!component || !component->hasStarted || component->hasDestroyRun || !component->isEnabled ||
                 !component->owner->activeInHierarchy())
                 continue;
-            if (isLate)
+            if (isLate) {
                 Guarded(*component, "LateUpdate", [&] { component->LateUpdate(); });
-            else
+                // Still there (it may have been destroyed meanwhile), and its class has no such method.
+                if (slots[i] == component && component->isLateUpdateDefault)
+                    RemoveFrom(lists, *component, component->lateSlot);
+            } else {
                 Guarded(*component, "Update", [&] { component->Update(); });
+                if (slots[i] == component && component->isUpdateDefault)
+                    RemoveFrom(lists, *component, component->slot);
+            }
         }
     }
-    if (hasRemovals)
-        CompactComponents();
 }
 
 void Engine::MarkForDestroy(GameObject& object) {
@@ -211,6 +240,7 @@ void Engine::RunDestroyCallbacks(Component& component) {
     if (component.hasDestroyRun)
         return;
     component.hasDestroyRun = true;
+    ++GameObject::structureVersion; // GetComponent no longer finds it
     if (component.isEnabledCalled) {
         component.isEnabledCalled = false;
         Guarded(component, "OnDisable", [&] { component.OnDisable(); });

@@ -97,7 +97,15 @@ private:
         std::vector<Component*> slots;
         std::size_t holes = 0;
     };
-    std::map<int, OrderList> components; // By execution order.
+    using PhaseLists = std::map<int, OrderList>; // By execution order.
+    static void AddTo(PhaseLists& lists, Component& component, std::size_t& slot);
+    void RemoveFrom(PhaseLists& lists, Component& component, std::size_t& slot);
+    static void Compact(PhaseLists& lists, bool isLate);
+    void RunPhase(PhaseLists& lists, bool isLate);
+
+    // A component leaves a list once its class turns out to have no such method.
+    PhaseLists updateLists;
+    PhaseLists lateUpdateLists;
     std::vector<Ref<Component>> startQueue;
     std::vector<Ref<GameObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;

@@ -248,6 +248,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.owner = this;
     components.push_back(std::move(component));
+    ++structureVersion;
     Engine& engine = Engine::Current();
     engine.Register(added);
     if (!activeInHierarchy())
@@ -264,6 +265,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 std::unique_ptr<GameObject> GameObject::Detach() {
+    ++structureVersion;
     if (parentObject) {
         std::unique_ptr<GameObject> self = TakeOwned(parentObject->children, *this);
         parentObject = nullptr;
@@ -274,6 +276,7 @@ std::unique_ptr<GameObject> GameObject::Detach() {
 }
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
+    ++structureVersion;
     child->parentObject = this;
     child->SetSceneRecursive(ownerScene);
     child->refreshActiveInHierarchy();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -73,7 +76,7 @@ public:
 
     template<typename T> T* GetComponent() const {
         for (const auto& component : components)
-            if (auto* match = dynamic_cast<T*>(component.get()); match && !component->hasDestroyRun)
+            if (auto* match = As<T>(component.get()); match && !component->hasDestroyRun)
                 return match;
         return nullptr;
     }
@@ -81,7 +84,7 @@ public:
     template<typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : components)
-            if (auto* match = dynamic_cast<T*>(component.get()); match && !component->hasDestroyRun)
+            if (auto* match = As<T>(component.get()); match && !component->hasDestroyRun)
                 found.push_back(match);
         return found;
     }
@@ -113,6 +116,10 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
+    // Grows whenever any object gains or loses a parent or a component, so that a cache of a
+    // hierarchy look-up (a parent's component) knows when to look again.
+    static std::uint64_t StructureVersion() { return structureVersion; }
+
     // Delivers a message to every component of this object; true when one knew the method.
     bool SendMessage(const std::string& method, const std::string& text);
 
@@ -134,6 +141,15 @@ private:
     void Activate();   // Became active in the hierarchy.
     void Deactivate(); // Stopped being active in the hierarchy.
 
+    // A final class is matched by its exact type, which is much cheaper than a dynamic_cast and
+    // gives the same answer; UI code asks for its RectTransform many times a frame.
+    template<typename T> static T* As(Component* component) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+        else
+            return dynamic_cast<T*>(component);
+    }
+
     template<typename T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy())
             return;
@@ -142,6 +158,8 @@ private:
         for (const auto& child : children)
             child->CollectInChildren<T>(found, includeInactive);
     }
+
+    static inline std::uint64_t structureVersion = 1;
 
     std::string objectName;
     std::string objectTag = "Untagged";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 // Hands work from other threads to the main loop. Posted work runs at the start of the next
@@ -15,5 +16,25 @@ bool IsMainThread();
 void BindToCurrentThread();
 void Drain();
 void Clear();
+
+// Any thread: wakes a main loop asleep on the wake descriptor, without posting work.
+void Wake();
+// Main thread: reads ready from a Post or a Wake until the next Drain, so that a loop can sleep on
+// it beside its sockets (-1 when the system gave none).
+int WakeDescriptor();
+// Main thread: sleeps until work is posted, Wake is called or the real-time span has passed.
+void WaitForWake(std::chrono::milliseconds span);
+
+// Held by the main thread while it waits on another thread's result (the bundle hashing), so
+// that a loop stepping as fast as it can sleeps on the wake descriptor instead of spinning.
+class OutsideWait {
+public:
+    OutsideWait();
+    ~OutsideWait();
+    OutsideWait(const OutsideWait&) = delete;
+    OutsideWait& operator=(const OutsideWait&) = delete;
+
+    static bool IsAny();
+};
 
 } // namespace MainThread

@@ -16,6 +16,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
 
 void Scene::AddRoot(std::unique_ptr<GameObject> root) {
     root->parentObject = nullptr;
+    ++GameObject::structureVersion;
     root->SetSceneRecursive(this);
     roots.push_back(std::move(root));
 }

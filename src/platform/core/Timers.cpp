@@ -19,6 +19,7 @@ TimerId Timers::Add(const Component& owner, float seconds, float interval, std::
     Entry entry;
     entry.id = TimerId{++nextId};
     entry.ownerLife = owner.Life();
+    entry.ownerToken = owner.Life().get();
     std::int64_t now = clock == Clock::Game ? engine.GameTicks() : engine.UnscaledTicks();
     entry.dueTicks = Saturating::Add(now, Engine::SecondsToTicks(seconds));
     entry.intervalTicks = interval > 0 ? std::max<std::int64_t>(1, Engine::SecondsToTicks(interval)) : 0;
@@ -45,8 +46,9 @@ void Timers::Run(std::int64_t gameTicks, std::int64_t unscaledTicks) {
     for (std::size_t i = 0; i < timers.size(); ++i) {
         if (timers[i].id.value > lastId || timers[i].isCancelled)
             continue;
-        std::shared_ptr<LifeToken> life = timers[i].ownerLife.lock();
-        if (!life || !life->isAlive) {
+        // Main thread only, as Ref reads it: a token that has not expired is still there, and
+        // asking expired() spares the two atomic counts of a lock() for every timer and frame.
+        if (timers[i].ownerLife.expired() || !timers[i].ownerToken->isAlive) {
             timers[i].isCancelled = true;
             continue;
         }

@@ -37,6 +37,7 @@ private:
     struct Entry {
         TimerId id;
         std::weak_ptr<LifeToken> ownerLife;
+        const LifeToken* ownerToken = nullptr;
         std::int64_t dueTicks = 0;
         std::int64_t intervalTicks = 0; // 0 for one-shot timers.
         Clock clock = Clock::Game;

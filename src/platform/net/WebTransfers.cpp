@@ -9,6 +9,7 @@
 
 #include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MainThread.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -273,7 +274,18 @@ void WebTransfers::WaitForActivity(std::chrono::milliseconds span) {
         return;
     int running = 0;
     curl_multi_perform(multi.get(), &running);
-    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(span.count()), nullptr);
+    curl_waitfd wake{MainThread::WakeDescriptor(), CURL_WAIT_POLLIN, 0};
+    curl_multi_poll(multi.get(), wake.fd >= 0 ? &wake : nullptr, wake.fd >= 0 ? 1 : 0, static_cast<int>(span.count()),
+                    nullptr);
+}
+
+void WebTransfers::WaitWhileWaitingOutside(std::chrono::milliseconds span) {
+    if (!failedAtStart.empty())
+        return; // completed by the next step
+    if (!active.empty())
+        WaitForActivity(span);
+    else if (MainThread::OutsideWait::IsAny())
+        MainThread::WaitForWake(span);
 }
 
 bool WebTransfers::CloseIdleConnections() {

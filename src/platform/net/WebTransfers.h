@@ -74,9 +74,14 @@ public:
 
     // One non-blocking step: moves data, applies the time-outs, completes what has finished.
     void Step();
-    // Blocks until a transfer has socket activity or the span has passed; for loops that would
-    // otherwise spin (tests, benchmarks, tools). Returns at once when nothing runs.
+    // Blocks until a transfer has socket activity, work is posted to the main thread or the span
+    // has passed; for loops that would otherwise spin (tests, benchmarks, tools). Returns at once
+    // when nothing runs.
     void WaitForActivity(std::chrono::milliseconds span);
+    // The idle step of a loop that steps frames as fast as it can (--fast): while a transfer is in
+    // flight or the main thread holds an outside wait, sleeps as WaitForActivity does, so that
+    // waits on a peer take the peer's time instead of spinning a core; otherwise returns at once.
+    void WaitWhileWaitingOutside(std::chrono::milliseconds span);
     std::size_t ActiveCount() const { return active.size() + failedAtStart.size(); }
     // Closes the kept-alive connections when no transfer runs (a peer that is about to stop
     // would otherwise wait for them); false when transfers still run.

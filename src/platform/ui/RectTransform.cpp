@@ -52,8 +52,9 @@ void RectTransform::SetSizeDelta(Vector2 value) {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value) {
+    // The children sit relative to this rectangle, which a move leaves as it is.
     position = value;
-    Sync();
+    SyncSelf();
 }
 
 void RectTransform::Init(Vector2 anchorMinValue, Vector2 anchorMaxValue, Vector2 pivotValue, Vector2 sizeDeltaValue,
@@ -63,6 +64,7 @@ void RectTransform::Init(Vector2 anchorMinValue, Vector2 anchorMaxValue, Vector2
     pivotPoint = pivotValue;
     deltaSize = sizeDeltaValue;
     position = anchoredPositionValue;
+    ++initVersion;
 }
 
 Vector2 RectTransform::offsetMin() const {
@@ -89,15 +91,27 @@ void RectTransform::SetOffsetMax(Vector2 value) {
 
 Vector2 RectTransform::ParentSize() const {
     if (RectTransform* parent = parentRect())
-        return parent->rect().size();
+        return parent->Size();
     return {0, 0};
 }
 
-Rect RectTransform::rect() const {
+Vector2 RectTransform::Size() const {
+    if (sizeStructure != GameObject::StructureVersion() || sizeInit != initVersion)
+        RefreshSize();
+    return cachedSize;
+}
+
+void RectTransform::RefreshSize() const {
     Vector2 parentSize = ParentSize();
-    float width = parentSize.x * (maxAnchor.x - minAnchor.x) + deltaSize.x;
-    float height = parentSize.y * (maxAnchor.y - minAnchor.y) + deltaSize.y;
-    return {-pivotPoint.x * width, -pivotPoint.y * height, width, height};
+    cachedSize = {parentSize.x * (maxAnchor.x - minAnchor.x) + deltaSize.x,
+                  parentSize.y * (maxAnchor.y - minAnchor.y) + deltaSize.y};
+    sizeStructure = GameObject::StructureVersion();
+    sizeInit = initVersion;
+}
+
+Rect RectTransform::rect() const {
+    Vector2 size = Size();
+    return {-pivotPoint.x * size.x, -pivotPoint.y * size.y, size.x, size.y};
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -127,7 +141,7 @@ void RectTransform::SetLocalPosition(Vector3 value) {
     Vector2 anchor = AnchorPoint();
     position = {value.x - anchor.x, value.y - anchor.y};
     gameObject().transform.localPosition.z = value.z;
-    Sync();
+    SyncSelf();
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -155,8 +169,12 @@ Vector3 RectTransform::InverseTransformPoint(Vector3 world) const {
 Vector3 RectTransform::WorldPosition() const { return gameObject().transform.Position(); }
 
 RectTransform* RectTransform::parentRect() const {
-    GameObject* parent = gameObject().parent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    if (parentStructure != GameObject::StructureVersion()) {
+        GameObject* parent = gameObject().parent();
+        cachedParent = parent ? parent->GetComponent<RectTransform>() : nullptr;
+        parentStructure = GameObject::StructureVersion();
+    }
+    return cachedParent;
 }
 
 void RectTransform::SetParent(GameObject* parent) {
@@ -170,14 +188,18 @@ void RectTransform::SyncSelf() {
 }
 
 void RectTransform::Sync() {
+    RefreshSize();
     SyncSelf();
+    // Parents come off the stack before their children, so each size is refreshed from a fresh one.
     std::vector<GameObject*> pending = gameObject().Children();
     while (!pending.empty()) {
         GameObject* node = pending.back();
         pending.pop_back();
-        if (RectTransform* child = node->GetComponent<RectTransform>())
+        if (RectTransform* child = node->GetComponent<RectTransform>()) {
+            child->RefreshSize();
             child->SyncSelf();
-        for (GameObject* grandChild : node->Children())
-            pending.push_back(grandChild);
+        }
+        for (std::size_t i = 0; i < node->ChildCount(); ++i)
+            pending.push_back(&node->GetChild(i));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -59,7 +60,7 @@ public:
     // Moves the object under the parent, keeping its layout values (not its world position).
     void SetParent(GameObject* parent);
 
-    // Writes the local positions of this object and of every UI object below it.
+    // Writes the sizes and local positions of this object and of every UI object below it.
     void Sync();
 
 protected:
@@ -69,6 +70,18 @@ private:
     Vector2 ParentSize() const;
     Vector2 AnchorPoint() const;
     void SyncSelf();
+    // The size, computed once per change: setters refresh it for the subtree they move, and a
+    // change of the hierarchy or a view's Init makes every cached one be computed again when read.
+    Vector2 Size() const;
+    void RefreshSize() const;
+
+    static inline std::uint64_t initVersion = 1; // grows with every Init
+
+    mutable RectTransform* cachedParent = nullptr;
+    mutable std::uint64_t parentStructure = 0; // GameObject::StructureVersion of cachedParent
+    mutable Vector2 cachedSize{0, 0};
+    mutable std::uint64_t sizeStructure = 0; // versions cachedSize was computed at
+    mutable std::uint64_t sizeInit = 0;
 
     Vector2 minAnchor{0.5f, 0.5f};
     Vector2 maxAnchor{0.5f, 0.5f};

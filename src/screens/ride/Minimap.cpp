@@ -160,6 +160,8 @@ void Minimap::LateUpdate() {
     RectTransform& rect = RectTransform::Of(*scrolled);
     const Rect size = rect.rect();
     const Rect frame = RectTransform::Of(gameObject()).rect();
-    rect.SetAnchoredPosition(
-        ScrollOf(observed->Eye(), pathRect, {size.width, size.height}, {frame.width, frame.height}));
+    // The content moves alone: its markers sit relative to it and place themselves.
+    const Vector2 scroll = ScrollOf(observed->Eye(), pathRect, {size.width, size.height}, {frame.width, frame.height});
+    if (scroll != rect.anchoredPosition())
+        rect.SetAnchoredPosition(scroll);
 }

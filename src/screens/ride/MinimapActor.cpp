@@ -90,9 +90,16 @@ void MinimapActor::LateUpdate() {
     RectTransform* parent = rect.parentRect();
     if (!rider || !parent)
         return;
+    // Only what moved is written: most markers stand still or turn rarely between frames.
     const Rect map = parent->rect();
-    rect.SetAnchoredPosition(MapPoint(rider->Eye(), pathRect, {map.width, map.height}, parent->pivot()));
+    const Vector2 place = MapPoint(rider->Eye(), pathRect, {map.width, map.height}, parent->pivot());
+    if (place != rect.anchoredPosition())
+        rect.SetAnchoredPosition(place);
+    const float heading = rider->EulerAngles().y;
+    if (shownHeading == heading)
+        return;
+    shownHeading = heading;
     Vector3 angles = gameObject().transform.LocalEulerAngles();
-    angles.z = -rider->EulerAngles().y;
+    angles.z = -heading;
     gameObject().transform.SetLocalEulerAngles(angles);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -45,5 +46,6 @@ private:
     Ref<GameRole> target;
     Rect pathRect;
     Look look = Look::Npc;
+    std::optional<float> shownHeading; // degrees; the marker is turned only when it changes
     SubscriptionSet subscriptions;
 };

@@ -117,4 +117,54 @@ TEST_F(ComponentListOrderTest, RemovingOneComponentOfAnObjectKeepsItsSiblingComp
     EXPECT_EQ(object.Components().size(), 2u);
 }
 
+// Only a late step, or neither step: the engine stops calling what a class does not have, and
+// the classes that do keep their order and their count through it.
+class LateMarker final : public Component {
+public:
+    explicit LateMarker(std::string label) : tag(std::move(label)) {}
+
+protected:
+    void LateUpdate() override { updates.push_back(tag + " late"); }
+
+private:
+    std::string tag;
+};
+
+class Still final : public Component {};
+
+TEST_F(ComponentListOrderTest, ComponentsWithoutAStepLeaveItsListAndTheOthersKeepTheirOrder) {
+    Add("a");
+    GameObject& mixed = GameObject::Create("mixed");
+    mixed.AddComponent<Still>();
+    mixed.AddComponent<LateMarker>("m");
+    Add("b");
+    Still& still = AddObjectWith<Still>("still");
+    Step();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(NextFrameUpdates(), (std::vector<std::string>{"a", "b", "m late"}));
+    }
+    EXPECT_EQ(engine().ComponentCount(), 5u);
+    Object::Destroy(still.gameObject());
+    Object::Destroy(mixed);
+    Step();
+    EXPECT_EQ(engine().ComponentCount(), 2u);
+    Add("c");
+    EXPECT_EQ(NextFrameUpdates(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(ComponentListOrderTest, AFinalClassIsFoundByItsExactTypeAndNotOnceDestroyed) {
+    GameObject& object = GameObject::Create("object");
+    Marker& marker = object.AddComponent<Marker>("marker");
+    Still& still = object.AddComponent<Still>();
+    EXPECT_EQ(object.GetComponent<Still>(), &still);
+    EXPECT_EQ(object.GetComponent<LateMarker>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Marker>(), &marker);
+    EXPECT_EQ(object.GetComponent<Component>(), &marker);
+    Object::Destroy(still);
+    Step();
+    EXPECT_EQ(object.GetComponent<Still>(), nullptr);
+    EXPECT_EQ(object.GetComponents<Component>().size(), 1u);
+}
+
 } // namespace
