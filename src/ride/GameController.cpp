@@ -142,6 +142,7 @@ void GameController::InitGame(GameType gameType, std::int64_t gameId, std::int64
     added.LoadGameData(gameId);
     path->SetPath();
     roles.clear();
+    rolesById.clear();
     Trace::Linef("ride set up: type {}, game {}, pilot {}", static_cast<int>(gameType), gameId, pilotId);
     onInit.Raise();
     if (!VideoGame()) {
@@ -337,6 +338,7 @@ void GameController::addRider(GameRole& rider, bool isAnnounced) {
     if (isAnnounced)
         onAddRole.Raise(rider);
     roles.emplace_back(&rider);
+    rolesById[rider.roleId] = Ref<GameRole>(&rider);
 }
 
 GameRole& GameController::AddUser(const Messages::SimpleRoomRoleInfo& info, int lane) {
@@ -351,6 +353,7 @@ GameRole& GameController::AddUser(const Messages::SimpleRoomRoleInfo& info, int 
         onSelectedRoleChanged.Raise(rider);
     }
     roles.emplace_back(&rider);
+    rolesById[rider.roleId] = Ref<GameRole>(&rider);
     return rider;
 }
 

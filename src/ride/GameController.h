@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/GameType.h"
@@ -151,6 +152,7 @@ private:
 
     std::shared_ptr<const ViewTemplateAsset> rolePrefab;
     std::vector<Ref<GameRole>> roles;
+    std::unordered_map<std::int64_t, Ref<GameRole>> rolesById; // the room hooks' look-up, one per message member
     Ref<GameObject> roleRoot;
     Ref<GamePath> path;
     GameType type = GameType::Unknown;

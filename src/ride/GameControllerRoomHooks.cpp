@@ -23,6 +23,10 @@ GameStatus RoomStatus() {
 } // namespace
 
 GameRole* GameController::findRole(std::int64_t roleId) const {
+    auto found = rolesById.find(roleId);
+    if (found != rolesById.end() && found->second && found->second->roleId == roleId)
+        return found->second.Get();
+    // A rider whose id was set after it was added (computer and recorded riders) is found the long way.
     for (const Ref<GameRole>& rider : roles)
         if (rider && rider->roleId == roleId)
             return rider.Get();
@@ -57,12 +61,16 @@ void GameController::OnRoleAddress(const Messages::M0409_RoleAddressResp& messag
     for (const Messages::SimpleRoomRoleInfo& member : hub->ChampionData().Roles()) {
         GameRole* rider = findRole(member.roleid());
         if (!rider) {
+            // Never more riders than the room holds, whatever ids the snapshots bring.
+            if (roles.size() >= static_cast<std::size_t>(ChampionData::MaxMembers(type)))
+                continue;
             rider = &createRole();
             addRider(*rider, true);
         }
         // The answer may come long after the last run record: never set a rider's stamp back.
         rider->SetTimeStamp(std::max(rider->packTime, message.starttimestamp()));
         rider->SetData(member, -1);
+        rolesById[member.roleid()] = Ref<GameRole>(rider);
     }
     const GameStatus status = RoomStatus();
     playing = status > GameStatus::Ready;

@@ -51,7 +51,9 @@ std::int64_t NetGame::accountRoleId() {
 bool NetGame::isOwnRoom(const std::string& roomId) {
     if (roomId == RoomId())
         return true;
-    Log::Warn("NetGame: a room message of another room is left out");
+    if (!isForeignLogged)
+        Log::Warn("NetGame: a room message of another room is left out (logged once a ride)");
+    isForeignLogged = true;
     return false;
 }
 
@@ -115,8 +117,14 @@ void NetGame::LoadGameData(std::int64_t id) {
 void NetGame::QuitGame() {
     // The room is left over HTTP by the data hub, whose answer comes back as onGameExit.
     Log::Info("NetGame: leaving the playing room {}", gameID);
-    if (DataHandler* hub = DataHandler::Instance())
+    DataHandler* hub = DataHandler::Instance();
+    if (hub && IsRoomRace(hub->ChampionData().GameType())) {
         hub->ExitNetGame();
+        return;
+    }
+    // No room is held (a stray message took it, or it was never there): nothing to ask the
+    // server, and the rider must still be able to leave.
+    onGameExit(true, {});
 }
 
 void NetGame::onInit() {
@@ -287,8 +295,7 @@ void NetGame::OnRoleAddress(const Messages::M0409_RoleAddressResp& message) {
 }
 
 void NetGame::onRoleOver(const Messages::M0417_RoleOverResp& message) {
-    if (!isOwnRoom(message.roomid()))
-        return;
+    // Its room id is not read: a server may leave it empty.
     if (GameController* controller = GameController::Instance())
         controller->OnRoleOver(message);
     // Another rider's finish only ranks that rider; the user rides and samples on.

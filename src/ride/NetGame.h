@@ -63,8 +63,8 @@ protected:
     // The user's entry of a room-over message, or none.
     static const Messages::SimpleRoomRoleInfo* userEntry(const Messages::M0404_RoomOverResp& message);
     static std::int64_t accountRoleId();
-    // A message of another room than the one held is not this ride's.
-    static bool isOwnRoom(const std::string& roomId);
+    // A message of another room than the one held is not this ride's; the first one is logged.
+    bool isOwnRoom(const std::string& roomId);
     void stopTasks();
 
 private:
@@ -87,6 +87,7 @@ private:
     int addressRetryLimit = MAX_ADDRESS_RETRIES;
     bool isSampling = false;
     bool isRewarded = false;
+    bool isForeignLogged = false;
     int rewards = 0;
     Subscription cadenceHeard;
     Subscription roleOverHeard;

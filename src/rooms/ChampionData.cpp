@@ -29,7 +29,34 @@ void ChampionData::SetRole(const Messages::SimpleRoomRoleInfo& role) {
             entry.second = role;
             return;
         }
+    if (roles.size() >= static_cast<std::size_t>(MaxMembers(gameType))) {
+        leaveOut("member", "the room is full");
+        return;
+    }
     roles.emplace_back(role.roleid(), role);
+}
+
+int ChampionData::MaxMembers(::GameType type) {
+    switch (type) {
+    case ::GameType::TeamPK: return MAX_MEMBERS;
+    case ::GameType::FriendPK: return MAX_FRIEND_MEMBERS;
+    default: return MAX_CHAMPION_MEMBERS;
+    }
+}
+
+void ChampionData::leaveOut(const char* id, const char* why) {
+    if (std::find(leftOut.begin(), leftOut.end(), id) != leftOut.end())
+        return;
+    leftOut.emplace_back(id);
+    // Room ids and member lists come from the server: only what was refused reaches the log.
+    Log::Warn("ChampionData: a {} was left out: {} (logged once)", id, why);
+}
+
+template<typename List> bool ChampionData::isOverfull(const List& members, const char* id, ::GameType type) {
+    if (static_cast<std::size_t>(members.size()) <= static_cast<std::size_t>(MaxMembers(type)))
+        return false;
+    leaveOut(id, "it lists more members than the room holds");
+    return true;
 }
 
 void ChampionData::Drop() {
@@ -46,6 +73,8 @@ void ChampionData::ShortReset() {
     gameType = ::GameType::Unknown;
     status = GameStatus::None;
     roomId.clear();
+    isEntryAsked = false;
+    isAskedFor = false;
     matchingExpireTime = Clocks::UtcNowTicks();
     isGameOver = 0;
     wind = 0;
@@ -65,14 +94,6 @@ std::int64_t SecondsFromNow(double seconds) {
 
 std::int64_t MillisecondsFromNow(std::int64_t milliseconds) {
     return Clocks::UtcNowTicks() + milliseconds * (Clocks::TICKS_PER_SECOND / 1000);
-}
-
-// Room ids and member lists come from the server: only their sizes reach the log.
-template<typename List> bool IsOverfull(const List& members, const char* id) {
-    if (members.size() <= ChampionData::MAX_MEMBERS)
-        return false;
-    Log::Warn("ChampionData: a {} listing {} members was not applied", id, members.size());
-    return true;
 }
 
 // The rank and the flags of a member, from a run record or a result alike.
@@ -178,8 +199,20 @@ double ChampionData::AvgCostTime(const std::vector<Messages::SimpleRoomRoleInfo>
 }
 
 void ChampionData::OnEnterRoom(const Messages::M0401_RoomEnterResp& message) {
-    if (message.roomid().empty() || IsOverfull(message.role(), "0401"))
+    // Only the answer to the rider's own request enters a room: a stray, repeated or replayed
+    // entry reply would take the rider out of the room it rides in.
+    if (!isEntryAsked) {
+        leaveOut("0401", "no entry was asked for");
+        return;
+    }
+    isEntryAsked = false;
+    if (message.roomid().empty())
         return; // refused by the server
+    if (isOverfull(message.role(), "0401", ::GameType::Champion))
+        return;
+    isAskedFor = true;
+    if (message.roomid() != roomId)
+        roles.clear(); // the members of a room left before are not this room's
     roomId = message.roomid();
     matchingExpireTime = SecondsFromNow(static_cast<double>(message.rolematchtime()));
     gameTime = 0;
@@ -194,7 +227,7 @@ void ChampionData::OnEnterRoom(const Messages::M0401_RoomEnterResp& message) {
 }
 
 void ChampionData::OnRoomOK(const Messages::M0407_RoomOkResp& message) {
-    if (!hasRoom(message.roomid()) || IsOverfull(message.role(), "0407"))
+    if (!hasRoom(message.roomid()) || isOverfull(message.role(), "0407", gameType))
         return;
     // A copy that comes once the riders are loading or racing would send the room back.
     if (status != GameStatus::Matching && status != GameStatus::NoReady)
@@ -248,7 +281,8 @@ void ChampionData::OnRoomCadence(const Messages::M0400_RoomCadenceResp& message)
 }
 
 void ChampionData::OnRoleOver(const Messages::M0417_RoleOverResp& message) {
-    if (!hasRoom(message.roomid()))
+    // Its room id is not read: a server may leave it empty. Without a room there is no member.
+    if (roomId.empty())
         return;
     if (Messages::SimpleRoomRoleInfo* member = findRole(message.roleid()))
         member->set_costtime(message.costtime());
@@ -258,7 +292,7 @@ void ChampionData::OnRoleOver(const Messages::M0417_RoleOverResp& message) {
 }
 
 void ChampionData::OnRoomOver(const Messages::M0404_RoomOverResp& message) {
-    if (!hasRoom(message.roomid()) || IsOverfull(message.role(), "0404"))
+    if (!hasRoom(message.roomid()) || isOverfull(message.role(), "0404", gameType))
         return;
     avgRedTime = message.avgredtime();
     avgBlueTime = message.avgbluetime();
@@ -304,10 +338,15 @@ void ChampionData::applyRoomState(std::int32_t roomState, GameStatus formed, con
 }
 
 void ChampionData::OnRoleAddress(const Messages::M0409_RoleAddressResp& message) {
-    if (!hasRoom(message.roomid()) || IsOverfull(message.role(), "0409"))
+    if (!hasRoom(message.roomid()) || isOverfull(message.role(), "0409", gameType))
         return;
     if (message.roomstate() == -1 && status == GameStatus::Lost) {
         ShortReset();
+        return;
+    }
+    // A race that is over stays over: a late or replayed snapshot would start it again.
+    if (status == GameStatus::Finish) {
+        leaveOut("0409", "the race is over");
         return;
     }
     matchingExpireTime = MillisecondsFromNow(message.rolematchtime());
@@ -331,7 +370,7 @@ void ChampionData::OnRoomInfo(const Messages::M0419_RoomInfoResp& message, std::
     });
     if (!isOwnRoom && !hasRoom(message.roomid()))
         return;
-    if (IsOverfull(message.rolevos(), "0419"))
+    if (isOverfull(message.rolevos(), "0419", ::GameType::TeamPK))
         return;
     if (message.rolevos().empty()) {
         Drop();
@@ -339,6 +378,7 @@ void ChampionData::OnRoomInfo(const Messages::M0419_RoomInfoResp& message, std::
     }
     gameType = ::GameType::TeamPK;
     roomId = message.roomid();
+    isAskedFor = isAskedFor || isOwnRoom;
     matchingExpireTime = MillisecondsFromNow(message.rolematchtime());
     startTime = message.starttimestamp();
     gameTime = std::max(0.0f, static_cast<float>(message.gametime()) * 0.001f);
@@ -368,6 +408,7 @@ void ChampionData::OnPk(const Messages::M0410_PkResp& message) {
     wind = 0;
     windLevel = 0;
     roomId = message.roomid();
+    isAskedFor = true;
 }
 
 void ChampionData::OnRefusePK(const Messages::M0412_RefusePkResp&) {
@@ -400,6 +441,7 @@ void ChampionData::OnInviteExpired() { ShortReset(); }
 
 void ChampionData::OnAcceptRoomOK(const std::string& room, std::int64_t raceId) {
     roomId = room;
+    isAskedFor = true;
     mapId = raceId;
     gameType = ::GameType::FriendPK;
     status = GameStatus::Matching;
@@ -407,6 +449,7 @@ void ChampionData::OnAcceptRoomOK(const std::string& room, std::int64_t raceId) 
 
 void ChampionData::StartGame4v4(const std::string& room) {
     roomId = room;
+    isAskedFor = true;
     mapId = 0;
     startTime = 0;
     gameTime = 0;
@@ -429,6 +472,7 @@ void ChampionData::StartGame4v4(const TeamRoomData& room) {
 
 void ChampionData::Return(const std::string& room, ::GameType type) {
     roomId = room;
+    isAskedFor = true;
     gameType = type;
     status = GameStatus::Lost;
 }

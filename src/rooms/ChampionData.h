@@ -47,8 +47,21 @@ public:
     // Leaves the room but keeps the last members and team averages for the result screens.
     void ShortReset();
 
-    // A room holds at most this many riders; a message listing more is not applied.
+    // A room holds at most the riders its type allows (a team room 8, a friend race 2); a
+    // message listing more is not applied, and a member beyond them is not added.
     static constexpr int MAX_MEMBERS = 8;
+    static constexpr int MAX_FRIEND_MEMBERS = 2;
+    // No Part bounds a champion room; this only keeps a hostile service from growing the table.
+    static constexpr int MAX_CHAMPION_MEMBERS = 32;
+    static int MaxMembers(::GameType type);
+
+    // The rider asked to enter a champion room ("0401"): only the answer to that request may
+    // make a room the rider's.
+    void AskEntry() { isEntryAsked = true; }
+    bool IsEntryAsked() const { return isEntryAsked; }
+    // The room held is one the rider asked for (entry, invitation, team room) or that the game
+    // server returned as the rider's; false without a room.
+    bool IsAskedFor() const { return isAskedFor && !roomId.empty(); }
 
     // Read side, computed on each call.
     const std::string& RoomID() const { return roomId; }
@@ -125,6 +138,9 @@ private:
     // The status a snapshot's room state stands for; `formed` for a complete room (1 and 2).
     void applyRoomState(std::int32_t roomState, GameStatus formed, const char* id);
     bool hasRoom(const std::string& id) const { return !roomId.empty() && id == roomId; }
+    // A message left out: the first of each id in the client's life reaches the log.
+    void leaveOut(const char* id, const char* why);
+    template<typename List> bool isOverfull(const List& members, const char* id, ::GameType type);
     void setRoleTakingWind(const Messages::SimpleRoomRoleInfo& role);
     Messages::SimpleRoomRoleInfo* findRole(std::int64_t roleId);
     std::vector<Messages::SimpleRoomRoleInfo> teamOf(Team side) const;
@@ -137,4 +153,7 @@ private:
     }
 
     std::vector<std::pair<std::int64_t, Messages::SimpleRoomRoleInfo>> roles;
+    bool isEntryAsked = false;
+    bool isAskedFor = false;
+    std::vector<std::string> leftOut; // ids already logged as left out
 };

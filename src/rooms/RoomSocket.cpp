@@ -50,8 +50,9 @@ void RoomSocket::onReceive(const std::error_code& error, std::size_t bytes) {
         Log::Warn("UDPClient: dropped a datagram longer than {} bytes", RECEIVE_BYTES);
     else if (bytes == 0)
         Log::Warn("UDPClient: dropped an empty datagram");
-    else
-        inbox->Push({RoomInbox::Kind::Datagram, id, std::string(buffer.data(), bytes)});
+    else if (!inbox->Push({RoomInbox::Kind::Datagram, id, std::string(buffer.data(), bytes)}) &&
+             inbox->Dropped() % DROP_LOG_EVERY == 1)
+        Log::Warn("UDPClient: the inbox is full; {} datagrams dropped so far", inbox->Dropped());
     if (sender == peer)
         ++received; // after the push, so that whoever sees the count finds the datagram queued
     receive();

@@ -18,6 +18,7 @@
 class RoomSocket : public std::enable_shared_from_this<RoomSocket> {
 public:
     static constexpr std::size_t RECEIVE_BYTES = 8192;
+    static constexpr std::uint64_t DROP_LOG_EVERY = 1000; // one line per this many dropped datagrams
 
     RoomSocket(asio::io_context& io, std::shared_ptr<RoomInbox> inbox, std::uint64_t id, asio::ip::udp::endpoint peer);
 

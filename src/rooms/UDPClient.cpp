@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <asio/ip/udp.hpp>
+#include <fmt/format.h>
 
 #include "platform/android/DeviceInfo.h"
 #include "platform/core/Application.h"
@@ -51,6 +52,23 @@ const std::array<Route, 17>& Routes() {
         RouteOf<M0419_RoomInfoResp, UDPClient::onRoomInfo>("0419"),
     };
     return routes;
+}
+
+// An id as the log may show it: printable ASCII kept, every other byte as \xNN, and cut short,
+// since it is whatever a peer wrote.
+std::string Printable(std::string_view id) {
+    constexpr std::size_t SHOWN = 16;
+    std::string shown;
+    for (std::size_t i = 0; i < id.size() && i < SHOWN; ++i) {
+        const auto byte = static_cast<unsigned char>(id[i]);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\')
+            shown += static_cast<char>(byte);
+        else
+            shown += fmt::format("\\x{:02x}", byte);
+    }
+    if (id.size() > SHOWN)
+        shown += fmt::format("... ({} bytes)", id.size());
+    return shown;
 }
 
 const Route* FindRoute(std::string_view id) {
@@ -215,7 +233,11 @@ void UDPClient::CloseSocket() {
 }
 
 void UDPClient::Update() {
-    while (std::optional<RoomInbox::Item> item = msgQueue->Take()) {
+    // A budget per frame: however fast datagrams come, the frame ends and the rest wait.
+    for (int handled = 0; handled < MAX_ITEMS_PER_FRAME; ++handled) {
+        std::optional<RoomInbox::Item> item = msgQueue->Take();
+        if (!item)
+            return;
         const bool isCurrent = socket && item->socketId == socket->Id();
         switch (item->kind) {
         case RoomInbox::Kind::Connected:
@@ -245,11 +267,12 @@ void UDPClient::Update() {
 bool UDPClient::dispatch(const std::string& datagram) {
     Result<RoomPacket> packet = Read(datagram);
     if (!packet) {
+        // Dropped, and the draining goes on: junk must not hold back the replies behind it.
         if (packet.error().kind == Error::Kind::NotFound)
-            Log::Warn("Unkonwn Pack: {}", packet.error().message);
+            Log::Warn("Unkonwn Pack: {}", Printable(packet.error().message));
         else
             Log::Error("UDPClient: dropped a datagram of {} bytes: {}", datagram.size(), packet.error().message);
-        return packet.error().kind == Error::Kind::NotFound;
+        return true;
     }
     Log::Info("<color=green>UDPClient::Receive id={}, data={}</color>", packet->id,
               PackCodec::LogText(*packet->message));
@@ -262,6 +285,7 @@ bool UDPClient::dispatch(const std::string& datagram) {
     try {
         FindRoute(packet->id)->raise(*packet->message);
     } catch (const std::exception& e) {
+        // A broken listener is ours, not the peer's: the frame ends and the rest follow in the next ones.
         Log::Error("UDPClient: a listener of {} failed: {}", packet->id, e.what());
         return false;
     }

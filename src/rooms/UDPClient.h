@@ -43,6 +43,8 @@ public:
     static constexpr std::int32_t MAX_MISSED = 6;    // the tick that closes the socket
     static constexpr float RECONNECT_SECONDS = 1.0f; // between two reconnect checks
     static constexpr std::uint16_t DEFAULT_PORT = 10001;
+    // Inbox items handled in one frame at most; the rest wait for the next frames.
+    static constexpr int MAX_ITEMS_PER_FRAME = 256;
 
     UDPClient();
     ~UDPClient() override;
@@ -114,7 +116,7 @@ private:
     Task Ping();
     void OpenSocket();
     void onConnect();
-    // False when the drain must stop for this frame.
+    // False when a listener failed, which ends this frame's draining.
     bool dispatch(const std::string& datagram);
     void OnHeartbeat(const Messages::M0414_HeartbeatResp& reply);
     void onPause(bool isPaused);

@@ -33,6 +33,7 @@ void DataHandler::OnDestroy() {
 }
 
 void DataHandler::LoadData(std::function<void()> callback, ErrorCallback onError) {
+    sendPendingResults();
     StartCoroutine(loadTask(std::move(callback), std::move(onError)));
     RefreshData();
 }

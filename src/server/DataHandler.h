@@ -279,8 +279,11 @@ private:
     void refreshData();
 
     enum class FollowUp { GradeMap, CoursePlan };
-    void uploadSettle(HubRequest::Target target, FollowUp followUp, Refusal refusal, NotifiedCallback callback,
-                      ErrorCallback onError);
+    // The body is kept in the data folder until the server answers (ticks: the ride's identity).
+    void uploadSettle(HubRequest::Target target, std::int64_t ticks, FollowUp followUp, Refusal refusal,
+                      NotifiedCallback callback, ErrorCallback onError);
+    // Sends the account's kept results again, each forgotten once the server answers it.
+    void sendPendingResults();
     void refreshAfterUpload(FollowUp followUp, std::function<void()> done);
     void onCareerClaimed(std::int32_t level, const HubReply<CareerReward>& reply, const MessageCallback& callback);
     void onApplyAnswered(std::int64_t friendId, std::int32_t operate, const HubReply<bool>& reply,

@@ -4,9 +4,11 @@
 #include "devices/WexoSDK.h"
 #include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
+#include "platform/store/DataFolder.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
+#include "server/PendingResults.h"
 #include "server/SmallConfigs.h"
 #include "transport/ReplyWatch.h"
 #include "transport/Request.h"
@@ -92,7 +94,7 @@ void DataHandler::SetCourseRating(std::int64_t pathID, std::int32_t direction, c
     const CourseSettle settle =
         MakeSettle(pathID, direction, comment, calorie, duration, distance, cadence, ridingPoint, degree, startPoint,
                    std::move(datas), gameType, rank, roomid, ticks);
-    uploadSettle(postJson(Request::urlSellet, settle), FollowUp::GradeMap, refusal, std::move(callback),
+    uploadSettle(postJson(Request::urlSellet, settle), ticks, FollowUp::GradeMap, refusal, std::move(callback),
                  std::move(onError));
 }
 
@@ -109,17 +111,21 @@ void DataHandler::SetCourseDIYRating(std::int64_t pathID, std::int32_t direction
     settle.courseNo = courseNumber;
     settle.day = day;
     settle.mapDuring = totalTime;
-    uploadSettle(postJson(Request::urlSelletDIY, settle), FollowUp::CoursePlan, COURSE_REFUSAL, std::move(callback),
-                 std::move(onError));
+    uploadSettle(postJson(Request::urlSelletDIY, settle), ticks, FollowUp::CoursePlan, COURSE_REFUSAL,
+                 std::move(callback), std::move(onError));
 }
 
-void DataHandler::uploadSettle(HubRequest::Target target, FollowUp followUp, Refusal refusal, NotifiedCallback callback,
-                               ErrorCallback onError) {
+void DataHandler::uploadSettle(HubRequest::Target target, std::int64_t ticks, FollowUp followUp, Refusal refusal,
+                               NotifiedCallback callback, ErrorCallback onError) {
     // A copy: onError itself moves into the transport's failure path below.
     ErrorCallback onRefusal = onError;
+    // Kept until an answer comes, whatever it says: a kill before it loses no ride.
+    const std::filesystem::path kept =
+        PendingResults::KeepUpload(roleId(), ticks, target.path, target.body).value_or(std::filesystem::path());
     send<::NotifiedData>(
         std::move(target),
-        [this, followUp, refusal, onRefusal, callback](const HubReply<::NotifiedData>& reply) {
+        [this, kept, followUp, refusal, onRefusal, callback](const HubReply<::NotifiedData>& reply) {
+            PendingResults::Forget(kept);
             if (!reply.success && refusal == Refusal::Failure) {
                 Log::Warn("DataHandler: ride result upload refused: code {}", reply.code);
                 if (onRefusal)
@@ -135,6 +141,22 @@ void DataHandler::uploadSettle(HubRequest::Target target, FollowUp followUp, Ref
             });
         },
         std::move(onError));
+}
+
+void DataHandler::sendPendingResults() {
+    for (const PendingResults::Pending& pending : PendingResults::Of(roleId())) {
+        Result<std::string> body = Files::ReadText(pending.file);
+        if (!body) {
+            Log::Warn("DataHandler: a kept ride result cannot be read: {}", body.error().message);
+            continue;
+        }
+        Log::Info("DataHandler: a kept ride result of ticks {} is sent again", pending.ticks);
+        const std::filesystem::path file = pending.file;
+        send<nlohmann::json>(
+            HubRequest::Target{HubMethod::Post, PendingResults::PathOf(pending.kind), std::move(*body),
+                               ContentType::JSON},
+            [file](const HubReply<nlohmann::json>&) { PendingResults::Forget(file); }, {});
+    }
 }
 
 void DataHandler::refreshAfterUpload(FollowUp followUp, std::function<void()> done) {

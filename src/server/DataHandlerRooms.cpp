@@ -140,6 +140,7 @@ void DataHandler::onRoomInfoListed(const Messages::M0419_RoomInfoResp& message) 
 
 void DataHandler::CreateRoomChampion() {
     onBeforeRoomCreate.Raise();
+    championData.AskEntry();
     Messages::M0401_RoomEnterReq enter;
     enter.set_roleid(roleId());
     sendRoomMessage("0401", enter);

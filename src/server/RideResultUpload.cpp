@@ -6,6 +6,7 @@
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
 #include "server/HubRequest.h"
+#include "server/PendingResults.h"
 #include "transport/Request.h"
 
 nlohmann::ordered_json RideResultUpload::Body(const Ride& ride) {
@@ -16,12 +17,18 @@ nlohmann::ordered_json RideResultUpload::Body(const Ride& ride) {
 
 void RideResultUpload::Send(const Ride& ride, Callback callback, ErrorCallback onError) {
     HubRequest::Target target{HubMethod::Post, Request::urlSellet, Body(ride).dump(), ContentType::JSON};
+    // Kept until an answer comes, whatever it says: a kill before it loses no ride.
+    const std::filesystem::path kept =
+        PendingResults::KeepUpload(AccountManager::Instance() ? AccountManager::Instance()->RoleID() : -1, ride.ticks,
+                                   target.path, target.body)
+            .value_or(std::filesystem::path());
     // The answer reaches the ride only while the account that rode is still signed in.
     const std::int64_t rider = AccountManager::Instance() ? AccountManager::Instance()->RoleID() : -1;
     HubRequest::IsCurrent isCurrent = [rider] {
         return AccountManager::Instance() && AccountManager::Instance()->RoleID() == rider;
     };
-    auto onReply = [callback, onError](const HubReply<NotifiedData>& reply) {
+    auto onReply = [kept, callback, onError](const HubReply<NotifiedData>& reply) {
+        PendingResults::Forget(kept);
         if (!reply.success) {
             Log::Warn("ride result upload refused: code {}", reply.code);
             if (onError)

@@ -60,9 +60,9 @@ void ReplyNotices::onMotionData(std::int64_t code, const std::string& message) {
     if (isKickedOff)
         return;
     if (code == MotionCode::EXEC_ERROR) {
-        ConfirmUI::Show(EXEC_ERROR_MESSAGE, "", nullptr, ConfirmUI::OK_TEXT, nullptr);
+        showOnce(EXEC_ERROR_MESSAGE);
     } else if (code == MotionCode::REQUEST_ERROR) {
-        ConfirmUI::Show(message, "", nullptr, ConfirmUI::OK_TEXT, nullptr);
+        showOnce(message);
     } else if (code == MotionCode::KICKOFF) {
         isKickedOff = true;
     } else if (code >= 400 && !hasNetworkError && !isSceneChanging()) {
@@ -72,6 +72,22 @@ void ReplyNotices::onMotionData(std::int64_t code, const std::string& message) {
                         Guarded(this, &ReplyNotices::onNetworkConfirmed),
                         Guarded(this, &ReplyNotices::onNetworkDialog));
     }
+}
+
+void ReplyNotices::showOnce(const std::string& message) {
+    // One dialog of a text at a time: a failing refresh must not bury the screen under copies.
+    OneDialog& shown = errorDialogs[message];
+    if (shown.isOpening || shown.dialog)
+        return;
+    shown.isOpening = true;
+    ConfirmUI::Show(message, "", nullptr, ConfirmUI::OK_TEXT, nullptr,
+                    Guarded(this, &ReplyNotices::onErrorDialog, message));
+}
+
+void ReplyNotices::onErrorDialog(const std::string& message, ConfirmUI* dialog) {
+    OneDialog& opened = errorDialogs[message];
+    opened.isOpening = false;
+    opened.dialog = Ref<ConfirmUI>(dialog);
 }
 
 void ReplyNotices::onNetworkDialog(ConfirmUI* dialog) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ protected:
 private:
     Task watchKickOff();
     void onInvitePopup(IInvitePopup* popup);
+    void showOnce(const std::string& message);
+    void onErrorDialog(const std::string& message, ConfirmUI* dialog);
     void onNetworkDialog(ConfirmUI* dialog);
     void onNetworkConfirmed();
     // The screen root on this object, which also knows whether a scene change runs.
@@ -55,6 +58,11 @@ private:
     bool hasNetworkError = false;
     Ref<ConfirmUI> networkDialog;
     bool isNetworkDialogOpening = false;
+    struct OneDialog {
+        bool isOpening = false;
+        Ref<ConfirmUI> dialog;
+    };
+    std::map<std::string, OneDialog> errorDialogs; // the failed-reply dialogs shown, by their text
     bool isInviteOpening = false;
     std::vector<Messages::M0415_NoticePkResp> pendingInvites;
     std::string lastInvite;

@@ -5,6 +5,7 @@
 
 #include "RaceTest.h"
 #include "standin/RoomBots.h"
+#include "support/HostileRoomService.h"
 
 namespace {
 
@@ -186,6 +187,37 @@ TEST_F(RaceRoomMessagesTest, ARiderWhoLosesTheConnectionMidRaceReconnectsAndGoes
     for (const RoomRace::Standing& standing : raceEngine->Standings(roomId))
         EXPECT_EQ(Rider(standing.roleId)->rankNo, standing.rankNo) << standing.roleId;
     EXPECT_EQ(Race().Rewards(), 1);
+}
+
+// What a broken or hostile room service sends mid-race: an entry reply nobody asked for (of
+// another room and of the own one) and snapshots of the own room full of strangers. The race
+// goes on to the room's own end.
+TEST_F(RaceRoomMessagesTest, StrayEntriesAndAMemberFloodMidRaceLeaveTheRaceRunningToTheRoomsEnd) {
+    GoHome();
+    raceEngine->SetChampionBots(RoomBots::Field(FIRST_BOT, 3, 6.5, 1000, false));
+    EnterChampion();
+    const std::string roomId = Room().roomId;
+    StartRide(GameType::Champion, CHAMPION_MAP);
+    ASSERT_TRUE(RaceUntil([&] { return Room().gameTime > 10 && Race().IsSampling(); }, 40s));
+
+    HostileRoomService hostile{rooms.Rooms(), ROLE_ID};
+    hostile.StrayEntry("champion-999");
+    hostile.StrayEntry(roomId);
+    const int before = SamplesReceived();
+    RaceUntil([] { return false; }, 5s);
+    EXPECT_TRUE(Race().IsSampling()) << "a stray entry reply silenced the user";
+    EXPECT_GE(SamplesReceived() - before, 4);
+    EXPECT_EQ(Room().RoomID(), roomId);
+
+    // In bursts that the loopback's socket buffer takes whole, one a frame.
+    for (int burst = 0; burst < 20; ++burst) {
+        hostile.MemberFlood(roomId, 100);
+        RaceStep();
+    }
+    ASSERT_TRUE(RaceUntil([&] { return finished > 0; }, 120s));
+    EXPECT_LE(Controller().Roles().size(), static_cast<std::size_t>(ChampionData::MAX_CHAMPION_MEMBERS));
+    EXPECT_LE(Room().RoleCount(), static_cast<std::size_t>(ChampionData::MAX_CHAMPION_MEMBERS));
+    EXPECT_EQ(lost, 0);
 }
 
 } // namespace

@@ -80,6 +80,7 @@ protected:
 
     // Into the champion room through the race engine's matching ("0401" and "0407").
     void EnterChampion() {
+        Room().AskEntry(); // as the data hub's CreateRoomChampion does
         Messages::M0401_RoomEnterReq enter;
         enter.set_roleid(ROLE_ID);
         client->Send("0401", enter);

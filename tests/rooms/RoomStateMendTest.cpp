@@ -53,13 +53,6 @@ const LateCase LATE_CASES[] = {
          m.set_roleid(RoomStateTest::OTHER_ID);
      }),
      GameStatus::Finish, true},
-    {"FinishNoticeOfAnotherRoom", Phase::Playing, "0417",
-     With<Messages::M0417_RoleOverResp>([](auto& m, const std::string&) {
-         m.set_roomid("elsewhere");
-         m.set_roleid(RoomStateTest::OTHER_ID);
-         m.set_costtime(1);
-     }),
-     GameStatus::Playing, true},
     {"LateStartAfterTheEnd", Phase::Finish, "0403",
      With<Messages::M0403_RoomStartResp>([](auto& m, const std::string& room) {
          m.set_roomid(room);
@@ -148,15 +141,17 @@ const BadCase BAD_CASES[] = {
     {"SnapshotOfAnotherRoom", "0409",
      With<Messages::M0409_RoleAddressResp>([](auto& m, const std::string&) { m = Snapshot("elsewhere", 3); }),
      GameStatus::NoReady, 0},
-    {"SnapshotListingNine", "0409", With<Messages::M0409_RoleAddressResp>([](auto& m, const std::string& room) {
+    {"SnapshotListingMoreThanTheRoomHolds", "0409",
+     With<Messages::M0409_RoleAddressResp>([](auto& m, const std::string& room) {
          m = Snapshot(room, 3);
-         for (std::int64_t id = 100; id < 108; ++id)
+         for (std::int64_t id = 100; id < 100 + ChampionData::MAX_CHAMPION_MEMBERS; ++id)
              *m.add_role() = Member(id);
      }),
      GameStatus::NoReady, 0},
-    {"RoomCompleteListingNine", "0407", With<Messages::M0407_RoomOkResp>([](auto& m, const std::string& room) {
+    {"RoomCompleteListingMoreThanTheRoomHolds", "0407",
+     With<Messages::M0407_RoomOkResp>([](auto& m, const std::string& room) {
          m.set_roomid(room);
-         for (std::int64_t id = 100; id < 109; ++id)
+         for (std::int64_t id = 100; id <= 100 + ChampionData::MAX_CHAMPION_MEMBERS; ++id)
              *m.add_role() = Member(id);
      }),
      GameStatus::NoReady, 0},
@@ -200,13 +195,35 @@ TEST_P(RoomStateBadInputTest, BadInputLeavesTheRoomWholeAndConsistent) {
     EXPECT_EQ(room.RoomID(), roomId);
     EXPECT_EQ(room.GameType(), GameType::Champion);
     EXPECT_EQ(room.MapID(), c.mapId);
-    EXPECT_LE(room.RoleCount(), static_cast<std::size_t>(ChampionData::MAX_MEMBERS));
+    EXPECT_LE(room.RoleCount(), static_cast<std::size_t>(ChampionData::MaxMembers(room.GameType())));
     EXPECT_NE(room.FindRole(ROLE_ID), nullptr);
     EXPECT_NE(room.FindRole(OTHER_ID), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, RoomStateBadInputTest, ::testing::ValuesIn(BAD_CASES),
                          [](const ::testing::TestParamInfo<BadCase>& param) { return std::string(param.param.name); });
+
+// A finish notice counts whatever its room id says: servers need not fill a field nobody reads.
+TEST_F(RoomStateTest, AFinishNoticeCountsWhateverItsRoomIdSays) {
+    ToPlaying();
+    const std::string roomId = Rooms().ChampionRoomOf(ROLE_ID);
+    const struct {
+        const char* named;
+        double costTime;
+    } CASES[] = {{"elsewhere", 11}, {"", 12}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.named);
+        Messages::M0417_RoleOverResp over;
+        over.set_roomid(c.named);
+        over.set_roleid(OTHER_ID);
+        over.set_costtime(c.costTime);
+        Push("0417", over);
+        ASSERT_NE(room.FindRole(OTHER_ID), nullptr);
+        EXPECT_EQ(room.FindRole(OTHER_ID)->costtime(), c.costTime);
+        EXPECT_EQ(room.Status(), GameStatus::Playing);
+        EXPECT_EQ(room.RoomID(), roomId);
+    }
+}
 
 // A team snapshot without members for the room held leaves no room behind: nothing half reset.
 TEST_F(RoomStateTest, AnEmptyTeamSnapshotOfTheRoomHeldDropsItWhole) {

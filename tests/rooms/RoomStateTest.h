@@ -35,6 +35,7 @@ protected:
 
     // Both riders through matching, loading and the start, one step at a time.
     void Enter() {
+        room.AskEntry(); // as the data hub's CreateRoomChampion does
         Messages::M0401_RoomEnterReq enter;
         enter.set_roleid(ROLE_ID);
         client->Send("0401", enter);

@@ -14,6 +14,7 @@
 #include "standin/RoomBots.h"
 #include "standin/RoomRace.h"
 #include "support/EngineUtcClock.h"
+#include "support/HostileRoomService.h"
 #include "support/LogCapture.h"
 #include "support/ScopedClock.h"
 #include "ui/CadenceCheck.h"
@@ -172,6 +173,23 @@ TEST_F(ChampionScreenTest, MatchingWithTheBotsHandsOverIntoTheChampionRideWithou
     EXPECT_EQ(Room().GameType(), GameType::Champion);
     EXPECT_FALSE(Room().RoomID().empty());
     EXPECT_EQ(log.CountContaining("秘密骑手名"), 0);
+}
+
+// The room service replays the frames of a race (entry, complete room, start, samples, end) the
+// rider never asked for, before and while the screen is open: no room is built and no ride starts.
+TEST_F(ChampionScreenTest, ReplayedRoomFramesStartNoRideWithoutTheRidersOwnStart) {
+    Connect();
+    ASSERT_TRUE(StepUntil([&] { return rooms.Rooms().HeartbeatsOf(ROLE_ID) > 0; }, WAIT));
+    HostileRoomService hostile{rooms.Rooms(), ROLE_ID};
+    hostile.ReplayRace("champion-1", 1, 5);
+    StepFor(1s);
+    OpenChampion();
+    hostile.ReplayRace("champion-1", 1, 5);
+    StepFor(3s);
+    EXPECT_NE(Screen(SCREEN), nullptr) << "the screen closed for a ride nobody started";
+    EXPECT_EQ(GameController::Instance(), nullptr);
+    EXPECT_TRUE(Room().RoomID().empty());
+    EXPECT_EQ(Room().Status(), GameStatus::None);
 }
 
 TEST_F(ChampionScreenTest, AMatchWithoutEnoughRidersCountsDownThenOffersTheRetryAndCancelLeavesTheRoom) {

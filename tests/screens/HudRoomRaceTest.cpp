@@ -10,6 +10,7 @@
 #include "server/DataHandler.h"
 #include "support/ScopedClock.h"
 #include "support/ScreenTest.h"
+#include "ui/UIView.h"
 
 namespace {
 
@@ -45,20 +46,42 @@ protected:
     }
 };
 
-TEST_F(HudRoomRaceTest, APauseBeforeTheRacePlaysOpensNothingAndLeavesTheBikeRiding) {
-    for (GameType type : {GameType::Champion, GameType::FriendPK}) {
-        SCOPED_TRACE(ToString(type));
-        GameUI& hud = RaceAt(type, GameStatus::Ready);
-        ClearTrace();
-        ASSERT_TRUE(Tap("GameUI", "pause"));
-        StepFor(1s);
-        EXPECT_EQ(Screen("GamePauseUI"), nullptr);
-        EXPECT_FALSE(Traced("hud paused")) << "the bike is not paused when nothing could resume it";
-        EXPECT_EQ(CanvasGroup::EffectiveAlpha(hud.gameObject()), 1);
-        EXPECT_EQ(GameController::Instance()->TimeScale(), 1);
-        Object::Destroy(GameController::Instance()->gameObject());
-        hud.Close();
-        Step();
+// Whatever the room service sent, the rider can always leave: the pause dialog opens in every room
+// status, and its exit ends the ride (no room is held here, so nothing is asked of a server).
+// Without a room at all the ride is lost at once, and the lost dialog's button leads out.
+TEST_F(HudRoomRaceTest, EveryRoomStatusHasAWayOutOfTheRide) {
+    const GameStatus STATUSES[] = {GameStatus::Lost,    GameStatus::None,  GameStatus::Matching,
+                                   GameStatus::NoReady, GameStatus::Ready, GameStatus::Playing,
+                                   GameStatus::Played,  GameStatus::Finish};
+    for (GameType type : {GameType::Champion, GameType::FriendPK, GameType::TeamPK}) {
+        for (GameStatus status : STATUSES) {
+            SCOPED_TRACE(ToString(type) + " in status " + std::to_string(static_cast<int>(status)));
+            ClearTrace();
+            RaceAt(type, status);
+            if (status == GameStatus::None) {
+                ASSERT_TRUE(StepUntil([&] { return CanTap("ConfirmUI", "panel/btn_right"); }, 5s));
+                EXPECT_TRUE(Traced("dialog: 您已离开比赛 [离开]"));
+                ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+            } else {
+                ASSERT_TRUE(Tap("GameUI", "pause"));
+                ASSERT_TRUE(StepUntil([&] { return CanTap("GamePauseUI", "quit"); }, 5s));
+                EXPECT_TRUE(Traced("hud paused"));
+                ASSERT_TRUE(Tap("GamePauseUI", "quit"));
+                ASSERT_TRUE(StepUntil([&] { return CanTap("GameExitUI", "panel/confirm"); }, 5s));
+                Step(); // the dialog's listeners are joined once it has opened
+                ASSERT_TRUE(Tap("GameExitUI", "panel/confirm"));
+            }
+            EXPECT_TRUE(StepUntil([&] { return Traced("hud leaves the ride"); }, 5s));
+            // The way home opens the match hub: the next ride starts on a clear screen.
+            EXPECT_TRUE(StepUntil([&] { return Screen("MatchUI") != nullptr; }, 5s));
+            if (GameController* controller = GameController::Instance())
+                Object::Destroy(controller->gameObject());
+            for (const std::string& open : ScreenNames())
+                if (GameObject* shown = Screen(open))
+                    if (UIView* view = shown->GetComponent<UIView>())
+                        view->Close();
+            StepFor(1s);
+        }
     }
 }
 

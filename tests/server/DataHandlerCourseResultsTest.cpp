@@ -3,6 +3,8 @@
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
 #include "server/DataHubTest.h"
+#include "server/PendingResults.h"
+#include "standin/Database.h"
 #include "standin/Envelopes.h"
 
 namespace {
@@ -125,6 +127,39 @@ TEST_F(DataHandlerCourseResultsTest, AnUploadThatFailsInTransportReachesOnlyTheE
     ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }, WAIT_BOUND));
     EXPECT_FALSE(isCalledBack);
     EXPECT_EQ(SentTo("/datas/index/10001"), 0u) << "no follow-up after a transport failure";
+}
+
+// A result the server never took stays in the data folder and goes again, as it stands, at the
+// next load of the rider's data; a copy of a ride the server already took is stored once.
+TEST_F(DataHandlerCourseResultsTest, AResultWithoutAnAnswerIsKeptAndSentAgainAtTheNextLoadAndStoredOnce) {
+    const auto storedRides = [this] {
+        auto rows = server->Data().Query("SELECT COUNT(*) FROM course_settles WHERE roleId = ?", {ROLE_ID});
+        return rows ? standin::Database::Integer((*rows)[0][0]).value_or(-1) : -1;
+    };
+    server->Faults().Set(GamePath("/datas/courseDataSettlement"), standin::Fault::Status(503),
+                         standin::FaultRepeat::Always());
+    bool isRefused = false;
+    hub->SetCourseRating(
+        101, 1, "S", 1, 1, 1, 1, 1, 1, 0, Samples({1}), GameType::Course, 0, "", RIDE_END_TICKS,
+        [](const ::NotifiedData*) {}, [&](const std::string&) { isRefused = true; });
+    ASSERT_TRUE(PumpUntil([&] { return isRefused; }, WAIT_BOUND));
+    std::vector<PendingResults::Pending> kept = PendingResults::Of(ROLE_ID);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].ticks, RIDE_END_TICKS);
+    EXPECT_EQ(storedRides(), 0);
+
+    server->Faults().ClearAll();
+    Answered([this](auto done) { hub->LoadData([done] { done(); }, [done](const std::string&) { done(); }); });
+    ASSERT_TRUE(PumpUntil([] { return PendingResults::Of(ROLE_ID).empty(); }, WAIT_BOUND));
+    EXPECT_EQ(LastBody("/datas/courseDataSettlement")["ticks"], RIDE_END_TICKS) << "the same identity";
+    EXPECT_EQ(storedRides(), 1);
+
+    // The server took the ride but its answer was lost: the kept copy goes again and counts once.
+    ASSERT_TRUE(PendingResults::Keep(ROLE_ID, RIDE_END_TICKS, PendingResults::Kind::Ride,
+                                     LastBody("/datas/courseDataSettlement").dump()));
+    Answered([this](auto done) { hub->LoadData([done] { done(); }, [done](const std::string&) { done(); }); });
+    ASSERT_TRUE(PumpUntil([] { return PendingResults::Of(ROLE_ID).empty(); }, WAIT_BOUND));
+    EXPECT_EQ(storedRides(), 1);
 }
 
 TEST_F(DataHandlerCourseResultsTest, ARetriedUploadOfTheSameRideChangesTheStoredGradeOnlyOnce) {

@@ -11,6 +11,11 @@
 extern char** environ;
 
 AppRun AppRun::Run(const std::vector<std::string>& arguments, std::chrono::seconds bound) {
+    return RunUntilKilled(arguments, bound, {});
+}
+
+AppRun AppRun::RunUntilKilled(const std::vector<std::string>& arguments, std::chrono::seconds bound,
+                              const std::function<bool(const std::string& trace)>& isTimeToKill) {
     AppRun run;
     int output[2];
     if (pipe(output) != 0)
@@ -40,6 +45,8 @@ AppRun AppRun::Run(const std::vector<std::string>& arguments, std::chrono::secon
     const auto deadline = std::chrono::steady_clock::now() + bound;
     bool isOpen = true;
     while (isOpen && std::chrono::steady_clock::now() < deadline) {
+        if (isTimeToKill && isTimeToKill(text))
+            break; // killed below, as a power cut would
         pollfd ready{output[0], POLLIN, 0};
         if (poll(&ready, 1, 100) <= 0)
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct AppRun {
     std::vector<std::string> lines; // the trace, one entry a line
 
     static AppRun Run(const std::vector<std::string>& arguments, std::chrono::seconds bound);
+    // The same, killed with SIGKILL as soon as the test says so, asked with the trace so far
+    // whenever output comes and at least every 100 ms.
+    static AppRun RunUntilKilled(const std::vector<std::string>& arguments, std::chrono::seconds bound,
+                                 const std::function<bool(const std::string& trace)>& isTimeToKill);
 
     bool Traced(const std::string& text) const;
     // The index of the first line containing the text, or lines.size().

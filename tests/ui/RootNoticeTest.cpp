@@ -48,10 +48,18 @@ TEST_F(RootNoticeTest, ReplyCodesBecomeTheirDialogsWithOneCentredButton) {
     EXPECT_EQ(Dialogs(), 0);
 }
 
-TEST_F(RootNoticeTest, ExecutionErrorsStackWhileCommunicationFailuresShowOnce) {
+// However often a reply fails, one dialog of a kind shows at a time; once it is gone the next one shows.
+TEST_F(RootNoticeTest, EachKindOfErrorDialogShowsOnceAtATime) {
+    for (int i = 0; i < 5; ++i)
+        HttpUtility::motionNotify.Raise(-100, "");
+    EXPECT_EQ(Dialogs(), 1);
+    HttpUtility::motionNotify.Raise(-1, "手机号格式不对");
+    HttpUtility::motionNotify.Raise(-1, "手机号格式不对");
+    EXPECT_EQ(Dialogs(), 2) << "another text is another kind";
+    root().CloseAllViewInclude<ConfirmUI>();
+    Step();
     HttpUtility::motionNotify.Raise(-100, "");
-    HttpUtility::motionNotify.Raise(-100, "");
-    EXPECT_EQ(Dialogs(), 2);
+    EXPECT_EQ(Dialogs(), 1);
     root().CloseAllViewInclude<ConfirmUI>();
     Step();
     HttpUtility::motionNotify.Raise(500, "");

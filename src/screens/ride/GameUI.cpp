@@ -389,15 +389,8 @@ void GameUI::onAiEnabled() {
 void GameUI::onPauseClick() {
     if (isStopped || (gameFinished && !isResultMissing))
         return;
-    const GameType type = ControllerType();
+    // In every room status: whatever the room service sends, the rider can leave the ride.
     ClickSound();
-    if (type == GameType::Champion || type == GameType::FriendPK) {
-        DataHandler* hub = DataHandler::Instance();
-        // No dialog opens before the race plays; the bike is left riding, since nothing would
-        // ever resume a pause made here.
-        if (!hub || hub->ChampionData().Status() != GameStatus::Playing)
-            return;
-    }
     if (FitnessDevice* device = FitnessDevice::Instance())
         device->Pause();
     if (GameController* controller = GameController::Instance())

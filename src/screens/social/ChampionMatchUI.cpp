@@ -45,13 +45,14 @@ bool IsOnline() {
     return rooms && rooms->IsOnline();
 }
 
-// The champion room the hub holds, in one of these phases.
+// The champion room the hub holds, in one of these phases. Only a room the rider asked for
+// counts: old or replayed frames of the room service never start a ride on their own.
 bool IsChampionRoomIn(std::initializer_list<GameStatus> phases) {
     DataHandler* hub = DataHandler::Instance();
     if (!hub)
         return false;
     const ChampionData& room = hub->ChampionData();
-    return room.GameType() == GameType::Champion &&
+    return room.GameType() == GameType::Champion && room.IsAskedFor() &&
            std::find(phases.begin(), phases.end(), room.Status()) != phases.end();
 }
 
@@ -233,10 +234,14 @@ void ChampionMatchUI::onEnter() {
         return;
     }
     enableButtons(false);
+    isEntering = true;
     hub->CreateRoomChampion();
 }
 
 void ChampionMatchUI::OnEnterRoom(const Messages::M0401_RoomEnterResp& resp) {
+    if (!isEntering)
+        return; // not the answer to this screen's start
+    isEntering = false;
     if (resp.roomid().empty()) {
         enableButtons(true);
         if (UIViewRoot* root = UIViewRoot::Instance())
@@ -255,8 +260,8 @@ void ChampionMatchUI::OnRoomOK(const Messages::M0407_RoomOkResp&) {
 }
 
 void ChampionMatchUI::OnRoleAddress(const Messages::M0409_RoleAddressResp&) {
-    DataHandler* hub = DataHandler::Instance();
-    if (!hub || hub->ChampionData().Status() <= GameStatus::Matching)
+    // A race that is over is not ridden again, whatever snapshot comes late.
+    if (!IsChampionRoomIn({GameStatus::NoReady, GameStatus::Ready, GameStatus::Playing, GameStatus::Played}))
         return;
     beginRide();
 }

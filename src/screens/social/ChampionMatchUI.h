@@ -95,6 +95,7 @@ private:
     void selectPeriod(::RankType type);
 
     SubscriptionSet subscriptions;
+    bool isEntering = false; // the start asked for a room and no "0401" has answered yet
     std::uint64_t overPullListener = 0;
     TimerId matchTick;
     TimerId retryTimer;
