@@ -127,17 +127,13 @@ MotionData CheckPlanRide(RiderRecords& records, const ApiRequest& request) {
         for (const json& route : planDay["route"]) {
             if (RiderRecords::IdOf(route.value("courseNo", json())) != courseNo)
                 continue;
-            if (route.value("haveNotPlay", false)) {
-                MotionData done = MotionData::Ok(false);
-                done.message = "this ride of the plan is done";
-                return done;
-            }
+            // A refusal is a failed envelope whose message the rider reads; the flag is not read.
+            if (route.value("haveNotPlay", false))
+                return MotionData::Fail(MotionCode::REQUEST_ERROR, "今天的课程已完成");
             return MotionData::Ok(true);
         }
     }
-    MotionData missing = MotionData::Ok(false);
-    missing.message = "the plan has no such ride";
-    return missing;
+    return MotionData::Fail(MotionCode::REQUEST_ERROR, "计划中没有这节课程");
 }
 
 } // namespace

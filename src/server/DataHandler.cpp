@@ -88,7 +88,9 @@ Task DataHandler::loadTask(std::function<void()> callback, ErrorCallback onError
 void DataHandler::RefreshData() {
     if (IsRefreshing())
         return;
-    refreshTimer = Engine::Current().GetTimers().Every(*this, REFRESH_INTERVAL_SECONDS, [this] { refreshData(); });
+    // Real time: the servers' load must not grow with the pace of the game (--fast).
+    refreshTimer = Engine::Current().GetTimers().Every(
+        *this, REFRESH_INTERVAL_SECONDS, [this] { refreshData(); }, Timers::Clock::Real);
 }
 
 void DataHandler::StopRefresh() {
@@ -100,8 +102,8 @@ void DataHandler::StopRefresh() {
 bool DataHandler::IsRefreshing() const { return refreshTimer && Engine::Current().GetTimers().IsPending(refreshTimer); }
 
 void DataHandler::refreshData() {
-    // A round can come due while the last one is still queued behind a slow server (or a fast
-    // game clock); queueing another would only grow the queue ahead of every other request.
+    // A round can come due while the last one is still queued behind a slow server; queueing
+    // another would only grow the queue ahead of every other request.
     if (!refreshRound.expired()) {
         Log::Info("DataHandler: the last refresh is still out; this round is skipped");
         return;

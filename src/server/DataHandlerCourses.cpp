@@ -293,9 +293,9 @@ void DataHandler::GetCourseAvailable(std::int32_t day, std::int32_t courseNumber
     send<bool>(
         postJson(Request::urlCourseAvailable, body),
         [callback](const HubReply<bool>& reply) {
-            // The envelope only says the check ran; its data is the answer.
+            // The envelope's success is the answer; its flag is not read.
             if (callback)
-                callback(reply.success && reply.data.value_or(false), reply.message);
+                callback(reply.success, reply.message);
         },
         std::move(onError));
 }

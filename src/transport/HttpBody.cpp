@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <system_error>
 #include <string_view>
 #include <utility>
 
@@ -21,13 +23,22 @@ std::string_view TrimmedStart(std::string_view text) {
     return text;
 }
 
-// r as a JSON number: a whole number stays whole, other values keep their short decimal form.
-nlohmann::ordered_json RNumber(const std::string& r) {
+// r as a JSON number in the text it was drawn as: the JSON writer's round-trip form of the parsed
+// double is at times 17 digits long (0.10317079999999999 for 0.1031708).
+std::string RText(const std::string& r) {
     double value = 0;
-    std::from_chars(r.data(), r.data() + r.size(), value);
-    if (value == 0.0 || value == 1.0)
-        return static_cast<int>(value);
-    return value;
+    const auto [end, error] = std::from_chars(r.data(), r.data() + r.size(), value);
+    if (error != std::errc() || end != r.data() + r.size() || !std::isfinite(value) || r.front() == '.')
+        return "0";
+    return r;
+}
+
+// The object's text with r as its last member.
+std::string WithR(nlohmann::ordered_json object, const std::string& r) {
+    object.erase("r");
+    std::string text = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    text.pop_back(); // the closing brace
+    return text + (object.empty() ? "" : ",") + "\"r\":" + RText(r) + "}";
 }
 
 } // namespace
@@ -58,7 +69,7 @@ std::string HttpBody::BodyWith(const std::string& body, const std::string& metho
         return body.empty() ? "r=" + r : body + "&r=" + r;
     const std::string_view trimmed = TrimmedStart(body);
     if (trimmed.empty())
-        return nlohmann::ordered_json{{"r", RNumber(r)}}.dump();
+        return WithR(nlohmann::ordered_json::object(), r);
     if (trimmed.front() == '[')
         return body;
     Result<nlohmann::ordered_json> object = JsonText::ParseOrdered(trimmed, "the body");
@@ -66,6 +77,5 @@ std::string HttpBody::BodyWith(const std::string& body, const std::string& metho
         Log::Warn("HttpBody: a {} body that is no JSON object is sent without r", contentType);
         return body;
     }
-    (*object)["r"] = RNumber(r);
-    return object->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return WithR(std::move(*object), r);
 }

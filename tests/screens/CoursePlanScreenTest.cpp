@@ -123,17 +123,18 @@ TEST_F(CoursePlanScreenTest, EveryRefusalOrDetourGivesThePlanStartButtonBack) {
         SCOPED_TRACE(c.what);
         if (c.isRefused)
             server->GameApi().Add("POST", "/courses/checkMyCourse", [](const standin::ApiRequest&) {
-                standin::MotionData refused = standin::MotionData::Ok(false);
-                refused.message = "今天的课程已完成";
-                return refused;
+                return standin::MotionData::Fail(standin::MotionCode::REQUEST_ERROR, "今天的课程已完成");
             });
         else
             ASSERT_TRUE(UnlinkBike());
         ASSERT_TRUE(OpenPlan());
         ASSERT_TRUE(Tap("CourseGroupUI", "btn_start"));
         if (c.isRefused) {
-            ASSERT_TRUE(StepUntil(
-                [&] { return Traced("toast: 今天的课程已完成") || CanTap("CourseGroupUI", "btn_start"); }, WAIT));
+            // A refusal is a failed envelope: the toast, and the reply notice's dialog with the same words.
+            ASSERT_TRUE(StepUntil([&] { return Traced("toast: 今天的课程已完成") && Screen("ConfirmUI"); }, WAIT));
+            EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), "今天的课程已完成");
+            ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+            ASSERT_TRUE(StepUntil([&] { return !Screen("ConfirmUI"); }, WAIT));
         } else {
             ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") != nullptr; }, WAIT));
             ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));

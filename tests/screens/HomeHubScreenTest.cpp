@@ -7,11 +7,15 @@
 #include "HomeHubTest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScriptRegistry.h"
+#include "playback/SoundManager.h"
+#include "playback/SoundPlayer.h"
+#include "ride/GameController.h"
 #include "screens/home/CourseGroupUIData.h"
 #include "screens/home/HomeUI.h"
 #include "server/CourseRecords.h"
 #include "standin/Envelopes.h"
 #include "support/LogCapture.h"
+#include "ui/UIView.h"
 
 namespace {
 
@@ -26,7 +30,10 @@ protected:
         server->GameApi().Add("POST", "/courses/checkMyCourse",
                               [release, isAllowed, message](const standin::ApiRequest&) {
                                   release.wait_for(10s); // bounds only a broken test
-                                  standin::MotionData reply = standin::MotionData::Ok(isAllowed);
+                                  // A refusal is a failed envelope; a success's flag is not read.
+                                  if (!isAllowed)
+                                      return standin::MotionData::Fail(standin::MotionCode::REQUEST_ERROR, message);
+                                  standin::MotionData reply = standin::MotionData::Ok(false);
                                   reply.message = message;
                                   return reply;
                               });
@@ -109,6 +116,37 @@ TEST_F(HomeHubScreenTest, TheSettingEntryOpensItsScreenAndHomeClosesOnceItIsShow
     EXPECT_TRUE(Traced("screen opened: LobbyUI/SettingUI"));
 }
 
+TEST_F(HomeHubScreenTest, AnEntryClicksOnceAndTheFriendsEntryNotAtAll) {
+    SoundManager& sound = SoundManager::Initialize();
+    bool isLoaded = false;
+    sound.LoadData([&](int total, int count) { isLoaded = count == total; });
+    ASSERT_TRUE(StepUntil([&] { return isLoaded; }, 5s));
+    ASSERT_NE(sound.ButtonClick(), nullptr) << "the shipped click";
+    // Each click is a one-shot player of its own below the sound service.
+    auto clicks = [&sound] {
+        const std::vector<GameObject*> players = sound.gameObject().Children();
+        return std::count_if(players.begin(), players.end(),
+                             [](GameObject* player) { return player->GetComponent<SoundPlayer>() != nullptr; });
+    };
+    struct Case {
+        const char* button;
+        long clicks;
+    };
+    for (const Case c : {Case{"bottomUI/setting", 1}, Case{"bottomUI/friends", 0}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NE(OpenHome(), nullptr);
+        Step();
+        const long before = clicks();
+        ASSERT_TRUE(Tap(HOME, c.button));
+        EXPECT_EQ(clicks() - before, c.clicks);
+        StepFor(1s);
+        for (const std::string& name : ScreenNames())
+            if (UIView* view = Screen(name) ? Screen(name)->GetComponent<UIView>() : nullptr)
+                view->Close();
+        Step();
+    }
+}
+
 TEST_F(HomeHubScreenTest, AnEntryWhoseScreenIsNotThereLogsOneLineAndStaysUsable) {
     struct Case {
         const char* button;
@@ -142,7 +180,7 @@ TEST_F(HomeHubScreenTest, AnEntryWhoseScreenIsNotThereLogsOneLineAndStaysUsable)
     }
 }
 
-TEST_F(HomeHubScreenTest, ARefusedPlanRideShowsTheServersWordsAndGivesTheStartButtonBack) {
+TEST_F(HomeHubScreenTest, ARefusedPlanRideShowsTheServersWordsAndKeepsTheStartButtonOff) {
     Load();
     std::promise<void> release;
     release.set_value();
@@ -152,11 +190,12 @@ TEST_F(HomeHubScreenTest, ARefusedPlanRideShowsTheServersWordsAndGivesTheStartBu
     ASSERT_TRUE(Tap(HOME, "rightUI/startCoursebtn"));
     EXPECT_FALSE(CanTap(HOME, "rightUI/startCoursebtn"));
     ASSERT_TRUE(StepUntil([&] { return Traced("toast: 今天的课程已完成"); }, 10s));
-    ASSERT_TRUE(StepUntil([&] { return CanTap(HOME, "rightUI/startCoursebtn"); }, 3s))
-        << "a refusal leaves the button usable";
+    StepFor(3s);
+    GameObject* start = Screen(HOME)->FindChild("rightUI/startCoursebtn");
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->GetComponent<Button>()->interactable()) << "a refusal leaves the button off";
     EXPECT_EQ(PlanChecks(), 1u);
-    ASSERT_TRUE(Tap(HOME, "rightUI/startCoursebtn"));
-    ASSERT_TRUE(StepUntil([&] { return PlanChecks() == 2; }, 10s));
+    EXPECT_EQ(GameController::Instance(), nullptr);
 }
 
 TEST_F(HomeHubScreenTest, APlanCheckLostInTransportOffersTheRetryDialogWithTheButtonGivenBack) {

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,10 +103,10 @@ TEST_F(NicknameEditorTest, TypingAndTheEndOfTheEditFilterTheNameWithTheShippedLi
     const Case CASES[] = {
         {"骑 手,。!7", "骑手7", nullptr},
         {"小笨蛋呀", "小" + MARKER + "呀", nullptr},
-        {"赌博网站", MARKER + "网站", nullptr},
+        {"下载链接群里", MARKER + "群里", nullptr}, // the shorter of two listed words wins
         {"🚴风🌙", "🚴风🌙", nullptr},
-        {"sb", "sb", nullptr},
-        {"外挂", "", "敏感词"},
+        {"Sb", "Sb", nullptr}, // letters are compared exactly
+        {"骑行外挂", "", "敏感词"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.typed);
@@ -157,11 +159,55 @@ TEST_F(NicknameEditorTest, ATakenNameIsRefusedAndAFreeOneIsSavedWithoutEitherRea
         EXPECT_EQ(log.CountContaining(name), 0) << name;
 }
 
-TEST(BlockedWordListTest, TheShippedListIsOneWordALineWithPrefixesAndABlank) {
+std::vector<std::string> ShippedWords() {
     std::ifstream file(std::string(CYCLEGAME_SOURCE_ASSETS_DIR) + "/Prefabs/LobbyUI/BlockedWords.txt");
     std::stringstream text;
     text << file.rdbuf();
-    const std::vector<std::string> words = ChangeNameUI::ReadWords(text.str());
+    return ChangeNameUI::ReadWords(text.str());
+}
+
+TEST(BlockedWordListTest, TheShippedListHasTheShapeOfTheListItStandsFor) {
+    const std::vector<std::string> words = ShippedWords();
+    ASSERT_EQ(words.size(), 1043u);
+    std::map<std::string, int> counts;
+    int cjk = 0;
+    int ascii = 0;
+    int upper = 0;
+    int single = 0;
+    int blanks = 0;
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        ++counts[word];
+        const std::u32string characters = Utf8::Decode(word);
+        ASSERT_GE(characters.size(), 1u);
+        EXPECT_LE(characters.size(), 10u);
+        EXPECT_TRUE(Trie::IsWordCharacter(characters.back())) << "no entry ends in a non-word character";
+        cjk += std::any_of(characters.begin(), characters.end(), [](char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; });
+        const bool isAscii = std::all_of(characters.begin(), characters.end(), [](char32_t c) { return c < 0x80; });
+        ascii += isAscii;
+        upper += isAscii && std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        single += characters.size() == 1;
+        blanks += word.find(' ') != std::string::npos;
+    }
+    EXPECT_EQ(counts.size(), 965u);
+    EXPECT_EQ(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
+                  ->second,
+              3);
+    EXPECT_EQ(cjk, 1028);
+    EXPECT_EQ(ascii, 15);
+    EXPECT_EQ(upper, 10);
+    EXPECT_EQ(single, 14);
+    EXPECT_EQ(blanks, 2);
+    int prefixes = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        auto next = std::next(it); // sorted: a word's extensions follow it
+        prefixes += next != counts.end() && next->first.starts_with(it->first);
+    }
+    EXPECT_EQ(prefixes, 46);
+}
+
+TEST(BlockedWordListTest, TheShippedListIsOneWordALineWithPrefixesAndABlank) {
+    const std::vector<std::string> words = ShippedWords();
     ASSERT_GE(words.size(), 10u);
     Trie trie;
     trie.AddWords(words);

@@ -268,15 +268,23 @@ TEST_F(DataHandlerCourseResultsTest, ARefusedPlanCreationCallsBackWithThePlanHel
     EXPECT_EQ(heldName, "21天燃脂计划");
 }
 
-TEST_F(DataHandlerCourseResultsTest, APlanRideMayStartOnlyWhenTheServerAnswersYesInItsData) {
-    auto available = [this](std::int32_t day, std::int32_t courseNumber) {
+TEST_F(DataHandlerCourseResultsTest, APlanRideMayStartWhenTheEnvelopeSucceedsWhateverItsFlag) {
+    std::string reason;
+    auto available = [this, &reason](std::int32_t day, std::int32_t courseNumber) {
         std::optional<bool> answer;
-        hub->GetCourseAvailable(day, courseNumber, [&](bool success, const std::string&) { answer = success; }, {});
+        hub->GetCourseAvailable(
+            day, courseNumber,
+            [&](bool success, const std::string& message) {
+                answer = success;
+                reason = message;
+            },
+            {});
         EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }, WAIT_BOUND));
         return answer.value_or(true);
     };
     EXPECT_TRUE(available(1, 2)) << "not ridden yet";
-    EXPECT_FALSE(available(1, 1)) << "done: a successful envelope whose data says no";
+    EXPECT_FALSE(available(1, 1)) << "done: the server refuses";
+    EXPECT_EQ(reason, "今天的课程已完成");
     EXPECT_FALSE(available(9, 1)) << "no such ride";
 
     bool isDone = false;
@@ -292,6 +300,13 @@ TEST_F(DataHandlerCourseResultsTest, APlanRideMayStartOnlyWhenTheServerAnswersYe
               (std::vector<std::string>{"courseNo", "day", "mapDuring"}));
     EXPECT_EQ(body["roomId"], "");
     EXPECT_FALSE(available(1, 2)) << "the upload marked it done";
+
+    // A server may leave the flag false or out: the envelope's success alone answers.
+    for (const nlohmann::ordered_json& flag : {nlohmann::ordered_json(false), nlohmann::ordered_json()}) {
+        SCOPED_TRACE(flag.dump());
+        Serve("POST", "/courses/checkMyCourse", flag);
+        EXPECT_TRUE(available(1, 2));
+    }
     ASSERT_NE(hub->CourseGroupData(), nullptr) << "the follow-up fetched the plan";
     EXPECT_TRUE(hub->CourseGroupData()->CourseModel()[0].Route()[1].CompleteFlag());
 }

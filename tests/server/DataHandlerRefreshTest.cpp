@@ -19,7 +19,7 @@ protected:
     std::size_t Runs() const { return SentTo(REFRESH_ONLY_PATH); }
 };
 
-TEST_F(DataHandlerRefreshTest, RunsEveryMinuteOfGameTimeWithOneScheduleHoweverOftenItIsStarted) {
+TEST_F(DataHandlerRefreshTest, RunsEveryMinuteWithOneScheduleHoweverOftenItIsStarted) {
     const double started = Now();
     Load();
     Load();
@@ -58,12 +58,20 @@ TEST_F(DataHandlerRefreshTest, StopsAndStartsAgainAMinuteAfterTheRestart) {
     EXPECT_EQ(Runs(), 2u);
 }
 
-TEST_F(DataHandlerRefreshTest, CountsGameTimeSoASlowedGameRefreshesLater) {
-    engine().SetTimeScale(0.5f);
+TEST_F(DataHandlerRefreshTest, CountsRealTimeHoweverFastTheEngineRuns) {
+    // A clock of its own over the frames' one: engine time runs on alone, as under --fast.
+    ManualRealClock clock;
+    ScopedRealClock realTime(clock);
     hub->RefreshData();
-    PumpFor(std::chrono::seconds(100));
-    EXPECT_EQ(Runs(), 0u) << "50 s of game time";
-    PumpFor(std::chrono::seconds(22));
+    engine().SetTimeScale(30);
+    PumpFor(std::chrono::minutes(10));
+    EXPECT_EQ(Runs(), 0u) << "ten minutes of engine time, no real time";
+    clock.Advance(std::chrono::seconds(59));
+    Pump();
+    EXPECT_EQ(Runs(), 0u);
+    clock.Advance(std::chrono::seconds(2));
+    ASSERT_TRUE(PumpUntil([this] { return Runs() == 1; }, std::chrono::seconds(5)));
+    PumpFor(std::chrono::minutes(10));
     EXPECT_EQ(Runs(), 1u);
 }
 
@@ -115,17 +123,32 @@ TEST_F(DataHandlerRefreshTest, TheServerClockRunsOnInRealTimeWhateverTheEnginePa
 }
 
 TEST_F(DataHandlerRefreshTest, ARoundDoesNotStartWhileTheLastIsStillOut) {
-    // One game second a frame: rounds come due far faster than a held request ends.
-    engine().SetTimeScale(30);
+    // Real time moves by hand, minutes at a time, past rounds that come due far faster than the
+    // held request (allowed an hour) ends.
+    ManualRealClock clock;
+    ScopedRealClock realTime(clock);
+    HttpUtility::Limits limits = http->GetLimits();
+    limits.requestTimeout = std::chrono::hours(1);
+    http->SetLimits(limits);
     server->Faults().Set(GamePath(REFRESH_ONLY_PATH), Fault::Stall(std::chrono::minutes(10)), FaultRepeat::Once());
     hub->RefreshData();
+    clock.Advance(std::chrono::seconds(61));
     ASSERT_TRUE(PumpUntil([this] { return server->Faults().StalledCount() == 1; }, std::chrono::seconds(5)));
-    PumpFor(std::chrono::seconds(7)); // about three more rounds due
+    for (int round = 0; round < 3; ++round) {
+        clock.Advance(std::chrono::seconds(61));
+        PumpFor(std::chrono::seconds(1));
+    }
     EXPECT_EQ(SentTo(REFRESH_PATHS[0]), 1u) << "no second round behind the held one";
     EXPECT_LT(http->QueuedRequests(), REFRESH_PATHS.size());
 
     server->Faults().ReleaseAll();
-    ASSERT_TRUE(PumpUntil([this] { return SentTo(REFRESH_PATHS[0]) == 2; }, std::chrono::seconds(5)))
+    // A round comes due each frame from now on; the first once the held one has ended goes out.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            clock.Advance(std::chrono::seconds(61));
+            return SentTo(REFRESH_PATHS[0]) >= 2;
+        },
+        std::chrono::seconds(5)))
         << "the next round goes out once the last has ended";
 }
 

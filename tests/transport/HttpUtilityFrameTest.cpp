@@ -5,6 +5,8 @@
 #include "HttpUtilityTest.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/net/RawHttpPeer.h"
+#include "transport/ContentType.h"
+#include "transport/HttpBody.h"
 #include "transport/Request.h"
 
 namespace {
@@ -14,9 +16,8 @@ const std::string ENVELOPE_REPLY =
     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(ENVELOPE.size()) +
     "\r\nConnection: close\r\n\r\n" + ENVELOPE;
 
-// "r": a number from 0 to 1. The JSON writer's round-trip form of a drawn value is now and then
-// its full 17 digits (0.33464699999999997 for 0.334647), the same number to the peer.
-const std::string R = "(0|1|0\\.[0-9]{1,17}|[0-9.]+e-[0-9]+)";
+// "r": a number from 0 to 1 in its short form, seven significant digits at most.
+const std::string R = "(0|1|0\\.0*[1-9][0-9]{0,6}|[1-9](\\.[0-9]{1,6})?e-[0-9]+)";
 
 class HttpUtilityFrameTest : public HttpUtilityTest {
 protected:
@@ -99,6 +100,15 @@ TEST_F(HttpUtilityFrameTest, PutsTheRandomRWhereEachKindOfRequestCarriesIt) {
         const std::string seen = request.substr(0, request.find("\r\n")) + "\n" + request.substr(headEnd + 4);
         EXPECT_TRUE(std::regex_match(seen, std::regex(c.pattern))) << seen;
     }
+}
+
+TEST(HttpBodyRTest, WritesRAsDrawnWhereTheJsonWritersFormOfItsNumberIsLonger) {
+    // 0.1031708 parses to a double whose written form is 0.10317079999999999.
+    EXPECT_EQ(HttpBody::BodyWith("{\"a\":1}", "POST", ContentType::JSON, "0.1031708"), "{\"a\":1,\"r\":0.1031708}");
+    EXPECT_EQ(HttpBody::BodyWith("", "POST", ContentType::JSON, "0.1031708"), "{\"r\":0.1031708}");
+    EXPECT_EQ(HttpBody::BodyWith("{\"r\":5,\"b\":2}", "PUT", ContentType::JSON, "1"), "{\"b\":2,\"r\":1}");
+    EXPECT_EQ(HttpBody::BodyWith("{}", "POST", ContentType::JSON, "1.234567e-05"), "{\"r\":1.234567e-05}");
+    EXPECT_EQ(HttpBody::BodyWith("{}", "POST", ContentType::JSON, "nan"), "{\"r\":0}") << "never text that is no number";
 }
 
 TEST_F(HttpUtilityFrameTest, SendsNoAuthorizationWithoutAToken) {

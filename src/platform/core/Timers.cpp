@@ -1,10 +1,33 @@
 #include "platform/core/Timers.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/core/Clocks.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Saturating.h"
+
+namespace {
+
+std::int64_t RealTicks() {
+    const std::chrono::duration<double> since = Clocks::RealNow().time_since_epoch();
+    return Engine::SecondsToTicks(since.count());
+}
+
+std::int64_t NowOn(Timers::Clock clock, std::int64_t gameTicks, std::int64_t unscaledTicks) {
+    switch (clock) {
+    case Timers::Clock::Game:
+        return gameTicks;
+    case Timers::Clock::Unscaled:
+        return unscaledTicks;
+    case Timers::Clock::Real:
+        return RealTicks();
+    }
+    return gameTicks;
+}
+
+} // namespace
 
 TimerId Timers::Once(const Component& owner, float seconds, std::function<void()> action, Clock clock) {
     return Add(owner, seconds, 0, std::move(action), clock);
@@ -20,7 +43,7 @@ TimerId Timers::Add(const Component& owner, float seconds, float interval, std::
     entry.id = TimerId{++nextId};
     entry.ownerLife = owner.Life();
     entry.ownerToken = owner.Life().get();
-    std::int64_t now = clock == Clock::Game ? engine.GameTicks() : engine.UnscaledTicks();
+    const std::int64_t now = NowOn(clock, engine.GameTicks(), engine.UnscaledTicks());
     entry.dueTicks = Saturating::Add(now, Engine::SecondsToTicks(seconds));
     entry.intervalTicks = interval > 0 ? std::max<std::int64_t>(1, Engine::SecondsToTicks(interval)) : 0;
     entry.clock = clock;
@@ -52,12 +75,14 @@ void Timers::Run(std::int64_t gameTicks, std::int64_t unscaledTicks) {
             timers[i].isCancelled = true;
             continue;
         }
-        std::int64_t now = timers[i].clock == Clock::Game ? gameTicks : unscaledTicks;
+        const std::int64_t now = NowOn(timers[i].clock, gameTicks, unscaledTicks);
         if (now < timers[i].dueTicks)
             continue;
         std::function<void()> action = timers[i].action;
+        // After a stalled frame a real-time timer takes up its pace again instead of firing in a burst.
         if (timers[i].intervalTicks > 0)
-            timers[i].dueTicks = Saturating::Add(timers[i].dueTicks, timers[i].intervalTicks);
+            timers[i].dueTicks = Saturating::Add(timers[i].clock == Clock::Real ? now : timers[i].dueTicks,
+                                                 timers[i].intervalTicks);
         else
             timers[i].isCancelled = true;
         action();

@@ -20,7 +20,9 @@ struct TimerId {
 // fires after the component is gone; it fires at most once a frame.
 class Timers {
 public:
-    enum class Clock { Game, Unscaled };
+    // Real counts Clocks::RealNow: bounds and retries toward the outside world, which keep their
+    // pace however fast the engine runs.
+    enum class Clock { Game, Unscaled, Real };
 
     TimerId Once(const Component& owner, float seconds, std::function<void()> action, Clock clock = Clock::Game);
     // First fires one interval from now.

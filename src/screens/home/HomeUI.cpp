@@ -142,8 +142,11 @@ void HomeUI::wireEntries() {
         if (Button* button = entry.first->Get())
             UITool::AddButtonClickLisitener(button,
                                             [this, button, path = entry.second] { openEntry(button, path, false); });
-    if (Button* button = friends.Get())
-        UITool::AddButtonClickLisitener(button, [this, button] { openEntry(button, UIPath::FriendUI, true); });
+    // The friends entry alone plays no click sound.
+    if (Button* button = friends.Get()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this, button] { openEntry(button, UIPath::FriendUI, true); });
+    }
     if (Button* button = bluetooth.Get())
         UITool::AddButtonClickLisitener(button, [this] { onBluetoothClick(); });
     if (Button* button = quit.Get())
@@ -152,12 +155,10 @@ void HomeUI::wireEntries() {
         UITool::AddButtonClickLisitener(button, [this] { onStartCourse(); });
 }
 
+// The click sound comes with the button's listener (UITool::AddButtonClickLisitener).
 void HomeUI::openEntry(Button* button, UIViewPath path, bool isQuiet) {
-    if (!isQuiet) {
+    if (!isQuiet)
         button->SetInteractable(false);
-        if (UIViewRoot* root = UIViewRoot::Instance())
-            root->OnClick();
-    }
     LoadView(path.branch, path.name, Guarded(this, &HomeUI::onEntryOpened, Ref<Button>(button), path.name), 0, false);
 }
 
@@ -175,8 +176,6 @@ void HomeUI::onEntryOpened(Ref<Button> button, std::string name, GameObject* ope
 void HomeUI::onQuit() {
     if (Button* button = quit.Get())
         button->SetInteractable(false);
-    if (UIViewRoot* root = UIViewRoot::Instance())
-        root->OnClick();
     UIViewRoot::QuitApp();
 }
 
@@ -412,10 +411,8 @@ void HomeUI::onCourseCheckFailed(const std::string&) {
 void HomeUI::onCourseAvailable(bool isAllowed, const std::string& message) {
     UITool::OnReceiveHTTP();
     if (!isAllowed) {
+        // The button stays off: the same plan ride would be refused again until home is made anew.
         PromptWithIcon(message, REFUSAL_SECONDS);
-        // The refusal may pass (the next plan day comes): the button is given back rather than
-        // left dead until the screen is made again.
-        GiveBack(startCoursebtn);
         return;
     }
     const FitnessDevice* devices = FitnessDevice::Instance();

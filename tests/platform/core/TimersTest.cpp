@@ -1,7 +1,10 @@
+#include <chrono>
 #include <limits>
 
+#include "platform/core/Clocks.h"
 #include "platform/core/GameObject.h"
 #include "support/EngineTest.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -69,6 +72,31 @@ TEST_F(TimersTest, GameTimersPauseWithTheTimeScaleAndUnscaledOnesDoNot) {
     engine().SetTimeScale(1);
     Step(15);
     EXPECT_EQ(game, 1);
+}
+
+TEST_F(TimersTest, RealTimeTimersKeepTheirPaceHoweverFastTheEngineRuns) {
+    ManualRealClock clock;
+    ScopedRealClock realTime(clock);
+    Holder& holder = AddObjectWith<Holder>("holder");
+    int once = 0;
+    int every = 0;
+    (void)engine().GetTimers().Once(holder, 2, [&] { ++once; }, Timers::Clock::Real);
+    (void)engine().GetTimers().Every(holder, 1, [&] { ++every; }, Timers::Clock::Real);
+    engine().SetTimeScale(30);
+    Step(300); // ten minutes of engine time, as under --fast
+    EXPECT_EQ(once, 0);
+    EXPECT_EQ(every, 0);
+    clock.Advance(std::chrono::milliseconds(1500));
+    Step();
+    EXPECT_EQ(every, 1);
+    EXPECT_EQ(once, 0);
+    clock.Advance(std::chrono::seconds(10)); // a stalled frame: one firing, then the pace again
+    Step(5);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(every, 2);
+    clock.Advance(std::chrono::seconds(1));
+    Step();
+    EXPECT_EQ(every, 3);
 }
 
 } // namespace
