@@ -81,6 +81,7 @@ TEST(RiderScriptTest, RefusesDamagedRiderFilesWithAMessageNamingThePart) {
         {"unknown host answer", R"({"world": {"host": {"init": "maybe"}}})", "init"},
         {"unknown fault", R"({"world": {"faults": [{"at": 1, "kind": "meteor"}]}})", "meteor"},
         {"wrong member type", R"({"world": {"bluetooth": "yes"}})", "bluetooth"},
+        {"unknown clock", R"({"cadence": {"kind": "constant", "value": 80, "clock": "lap"}})", "clock"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
