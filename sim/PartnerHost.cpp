@@ -16,12 +16,15 @@ double SpeedOf(double rpm) { return rpm * 0.1; }
 
 } // namespace
 
-PartnerHost::PartnerHost(HostSettings& hostSettings, SimClock& simClock, const RiderModel& model)
+PartnerHost::PartnerHost(HostSettings& hostSettings, SimClock& simClock, RiderModel& model)
     : settings(hostSettings), clock(simClock), rider(model), binding(std::make_shared<SimClass>(CLASS_NAME)) {
     MethodTable& methods = binding->statics;
     methods.Add("Wexo_Init", [this](std::string objectName) { Wexo_Init(std::move(objectName)); });
     methods.Add("Wexo_GameStart", [this](int mode) {
         gameMode = mode;
+        // The count-down tells the bike more than once; the ride starts with the first.
+        if (!isGameRunning)
+            rider.StartRide(clock.Seconds());
         isGameRunning = true;
     });
     methods.Add("Wexo_GameEnd", [this] { isGameRunning = false; });

@@ -25,7 +25,7 @@ public:
     static constexpr int STA_RUNNING = 3;
     static constexpr int STA_BLE_LOST = 11;
 
-    PartnerHost(HostSettings& settings, SimClock& clock, const RiderModel& rider);
+    PartnerHost(HostSettings& settings, SimClock& clock, RiderModel& rider);
     ~PartnerHost();
 
     // What the application asked of the host.
@@ -58,7 +58,7 @@ private:
 
     HostSettings& settings;
     SimClock& clock;
-    const RiderModel& rider;
+    RiderModel& rider;
     std::shared_ptr<SimClass> binding;
     Subscription registration;
     std::string listener;

@@ -16,7 +16,7 @@ constexpr double INIT_DELAY_SECONDS = 0.2;
 
 } // namespace
 
-PartnerSmartBike::PartnerSmartBike(SimClock& simClock, const RiderModel& model)
+PartnerSmartBike::PartnerSmartBike(SimClock& simClock, RiderModel& model)
     : clock(simClock), rider(model), binding(std::make_shared<SimClass>(CLASS_NAME)),
       bike(std::make_shared<SimObject>(CLASS_NAME)) {
     auto guard = [this](auto body) { return fault.Wrap(body); };
@@ -30,8 +30,11 @@ PartnerSmartBike::PartnerSmartBike(SimClock& simClock, const RiderModel& model)
         methods.Add(name, guard([this, name]() {
                         calls.push_back(name);
                         const std::string call = name;
-                        if (call == "start")
+                        if (call == "start") {
+                            if (!isStarted)
+                                rider.StartRide(clock.Seconds());
                             isStarted = true;
+                        }
                         else if (call != "destroy")
                             isStarted = false;
                     }));

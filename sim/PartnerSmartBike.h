@@ -23,7 +23,7 @@ public:
     static constexpr const char* INIT_FAILURE = "sdk init failed: 1001";
     enum class InitAnswer { Success, Failure, Never };
 
-    PartnerSmartBike(SimClock& clock, const RiderModel& rider);
+    PartnerSmartBike(SimClock& clock, RiderModel& rider);
     ~PartnerSmartBike();
 
     // What the application asked of the SDK.
@@ -49,7 +49,7 @@ private:
     void SendStatus();
 
     SimClock& clock;
-    const RiderModel& rider;
+    RiderModel& rider;
     std::shared_ptr<SimClass> binding;
     std::shared_ptr<SimObject> bike;
     Subscription registration;

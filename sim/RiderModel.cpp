@@ -49,6 +49,17 @@ Profile Profile::Interval(std::vector<Step> list, bool repeat) {
 Result<Profile> Profile::FromJson(const nlohmann::json& value) {
     if (!value.is_object())
         return Error::BadData("a profile must be a JSON object");
+    // "clock" picks the clock; the rest is read without it.
+    if (auto member = value.find("clock"); member != value.end()) {
+        if (!member->is_string() || (*member != "ride" && *member != "run"))
+            return Error::BadData("a profile's \"clock\" must be \"ride\" or \"run\"");
+        nlohmann::json rest = value;
+        rest.erase("clock");
+        Result<Profile> profile = FromJson(rest);
+        if (profile)
+            profile->OnClock(*member == "ride" ? Clock::Ride : Clock::Simulation);
+        return profile;
+    }
     auto kindMember = value.find("kind");
     if (kindMember == value.end() || !kindMember->is_string())
         return Error::BadData("a profile needs a \"kind\" text");

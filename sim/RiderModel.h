@@ -10,11 +10,12 @@
 namespace sim {
 
 // One reading of the rider over time (cadence in rpm or heart rate in bpm), in seconds since
-// the rider started. Constant, a linear ramp that holds its end value, or a list of steps
-// that may repeat.
+// the simulation started or, on the ride clock, since the last ride started. Constant, a
+// linear ramp that holds its end value, or a list of steps that may repeat.
 class Profile {
 public:
     enum class Kind { Constant, Ramp, Interval };
+    enum class Clock { Simulation, Ride };
     struct Step {
         double value = 0;
         double seconds = 0;
@@ -28,6 +29,11 @@ public:
 
     double ValueAt(double seconds) const;
     Kind GetKind() const { return kind; }
+    Clock GetClock() const { return clock; }
+    Profile& OnClock(Clock which) {
+        clock = which;
+        return *this;
+    }
 
 private:
     Kind kind = Kind::Constant;
@@ -36,6 +42,7 @@ private:
     double rampSeconds = 0;
     std::vector<Step> steps;
     bool isRepeating = false;
+    Clock clock = Clock::Simulation;
 };
 
 // The simulated rider: how fast they pedal and how fast their heart beats.
@@ -44,11 +51,23 @@ public:
     Profile cadence = Profile::Constant(0);
     Profile heartRate = Profile::Constant(0);
 
-    double CadenceAt(double seconds) const { return cadence.ValueAt(seconds); }
-    double HeartRateAt(double seconds) const { return heartRate.ValueAt(seconds); }
+    // Readings at the simulation's time; a profile on the ride clock holds its first value until
+    // a ride starts.
+    double CadenceAt(double seconds) const { return cadence.ValueAt(On(cadence, seconds)); }
+    double HeartRateAt(double seconds) const { return heartRate.ValueAt(On(heartRate, seconds)); }
+    // The bike was told that a ride starts (its count-down) at this simulation time.
+    void StartRide(double seconds) { rideStart = seconds; }
 
     // Reads the members "cadence" and "heartRate" of a rider object; absent ones stay constant 0.
     static Result<RiderModel> FromJson(const nlohmann::json& value);
+
+private:
+    double On(const Profile& profile, double seconds) const {
+        if (profile.GetClock() == Profile::Clock::Simulation)
+            return seconds;
+        return rideStart >= 0 && seconds > rideStart ? seconds - rideStart : 0;
+    }
+    double rideStart = -1; // none yet
 };
 
 } // namespace sim

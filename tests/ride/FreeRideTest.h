@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "../shell/SceneFlowTest.h"
 #include "devices/FitnessDevice.h"
@@ -59,15 +60,16 @@ protected:
         android.reset();
     }
 
-    static Configs::ClipAsset ShippedClip() {
+    // The shipped path clip of a route's data key.
+    static Configs::ClipAsset ShippedClip(const std::string& name = "Route_Lake") {
         const std::filesystem::path file =
-            std::filesystem::path(CYCLEGAME_SOURCE_ASSETS_DIR) / "GamePath/Clips/Route_Lake.fbx";
+            std::filesystem::path(CYCLEGAME_SOURCE_ASSETS_DIR) / "GamePath/Clips" / (name + ".fbx");
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         auto asset = std::make_shared<AnimationClipAsset>();
-        asset->path = "Assets/GamePath/Clips/Route_Lake.fbx";
-        asset->name = "Route_Lake";
+        asset->path = "Assets/GamePath/Clips/" + name + ".fbx";
+        asset->name = name;
         for (char c : text.str())
             asset->bytes.push_back(static_cast<std::byte>(c));
         return asset;

@@ -13,7 +13,7 @@
 #include "standin/PromotionRoutes.h"
 
 // A promotion race on the free-ride fixture: level 2 of the shipped ladder (places 1 to 4 of the
-// stand-in's grade map promote) on route 106, which carries the real path clip over a shortened
+// stand-in's grade map promote) on route 106, which carries its shipped path clip over a shortened
 // length; the stand-in serves the route's recorded riders and judges the uploaded place.
 class PromotionRaceTest : public FreeRideTest {
 protected:
@@ -25,7 +25,7 @@ protected:
     explicit PromotionRaceTest(float routeMetres = GRADE_ROUTE_METRES) {
         Configs::PathConfig& route = Route(GRADE_ROUTE);
         route.distance = routeMetres;
-        route.clip = ShippedClip();
+        route.clip = ShippedClip(route.pathData);
         const standin::Outcome<standin::Done> served =
             standin::PromotionRoutes::Register(server.Server(), Standin::ShippedFixtures("config"));
         EXPECT_TRUE(served) << (served ? "" : served.Error());

@@ -16,8 +16,8 @@
 
 // A room race as the rider meets it: the free ride's scene flow, bike and stand-in, plus the room
 // client talking over loopback to the stand-in's room service with its race engine, both on the
-// engine's virtual clock. The three race maps ride the fixture route "Route_Lake" over the
-// shortened length, which is also the race engine's distance. Every frame waits until the room
+// engine's virtual clock. The three race maps ride their shipped routes over the shortened
+// length, which is also the race engine's distance. Every frame waits until the room
 // traffic of its time has arrived, so that what a test sees depends on game time alone.
 class RaceTest : public FreeRideTest {
 public:
@@ -28,12 +28,11 @@ public:
 
 protected:
     RaceTest() {
+        // Each map rides its shipped scene and path; only the length is the race engine's shorter one.
         for (std::int64_t map : {CHAMPION_MAP, FRIEND_MAP, TEAM_MAP}) {
             Configs::PathConfig& route = Route(ConfigManager::Instance()->getChampion(map)->pathId);
             route.distance = ROUTE_METRES;
-            route.clip = ShippedClip();
-            route.scene = Route(ROUTE).scene;
-            route.pathData = Route(ROUTE).pathData;
+            route.clip = ShippedClip(route.pathData);
         }
         raceEngine =
             standin::RoomRace::Attach(rooms.Rooms(), {.distanceMetres = ROUTE_METRES, .timeLimitSeconds = TIME_LIMIT});

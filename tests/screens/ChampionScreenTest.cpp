@@ -41,9 +41,7 @@ protected:
         EXPECT_TRUE(served) << (served ? "" : served.Error());
         Configs::PathConfig& route = Route(ConfigManager::Instance()->getChampion(CHAMPION_MAP)->pathId);
         route.distance = ROUTE_METRES;
-        route.clip = ShippedClip();
-        route.scene = Route(ROUTE).scene;
-        route.pathData = Route(ROUTE).pathData;
+        route.clip = ShippedClip(route.pathData);
         raceEngine = standin::RoomRace::Attach(rooms.Rooms(), {.distanceMetres = ROUTE_METRES, .mapId = CHAMPION_MAP});
         client = &UDPClient::Initialize();
         client->SetIdentity([] { return RoomIdentity{ROLE_ID, "uuid-of-the-rider", "device-of-the-rider"}; });

@@ -6,6 +6,7 @@
 #include "platform/ui/Toggle.h"
 #include "screens/home/ChangeSexUI.h"
 #include "screens/home/ChangeWeightUI.h"
+#include "server/ConfigManager.h"
 #include "support/LogCapture.h"
 #include "ui/ScrollView.h"
 
@@ -50,10 +51,20 @@ TEST_F(FtpExamRoadTest, TheWeightStepKeepsTheWeightLocallyAndStartsTheRideOnTheF
     StepFor(1s);
     EXPECT_EQ(AccountManager::Instance()->Current()->weight, "70");
     EXPECT_EQ(ProfileUpdates(), 0u);
-    // 2001 and 2002 ride routes whose scenes this build's bundles do not hold.
-    EXPECT_EQ(log.CountContaining("the FTP test starts on training 2003"), 1);
-    EXPECT_EQ(log.CountContaining("the FTP test starts on training 2001"), 0);
+    EXPECT_EQ(log.CountContaining("the FTP test starts on training 2001"), 1);
     EXPECT_EQ(Screen("ChangeWeightUI"), nullptr) << "the step closes once the ride is asked for";
+}
+
+TEST_F(FtpExamRoadTest, ATrainingWhoseRouteSceneNoBundleHoldsIsPassedOver) {
+    // Every shipped route's scene is in the bundles, so the case needs a name that none holds.
+    ConfigManager::Instance()->getPath(102)->scene = "Bicycle_Nowhere";
+    ASSERT_NE(Open("LobbyUI", "ChangeWeightUI", 0), nullptr);
+    StepFor(1s);
+    LogCapture log;
+    ASSERT_TRUE(Tap("ChangeWeightUI", "btn_finish"));
+    StepFor(1s);
+    EXPECT_EQ(log.CountContaining("the FTP test starts on training 2001"), 0);
+    EXPECT_EQ(log.CountContaining("the FTP test starts on training 2002"), 1);
 }
 
 TEST_F(FtpExamRoadTest, BackAsksWhetherToEndTheTestAndEndQuits) {

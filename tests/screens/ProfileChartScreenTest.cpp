@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ struct Bar {
 
 class ProfileChartScreenTest : public ProfileScreensTest {
 protected:
-    ProfileChartScreenTest() : ProfileScreensTest(STATISTICS) {}
+    explicit ProfileChartScreenTest(const nlohmann::json& statistics = STATISTICS) : ProfileScreensTest(statistics) {}
 
     RoleInfoUI* OpenProfile() {
         SignIn();
@@ -160,6 +162,47 @@ TEST_F(ProfileChartScreenTest, DrawsEachPeriodAndItemFromTheStandinsStatistics) 
         }
     }
     EXPECT_EQ(TextOf(PROFILE, "statistics/axis/txt_type"), "时长（小时）");
+}
+
+class ShippedProfileChartScreenTest : public ProfileChartScreenTest {
+protected:
+    ShippedProfileChartScreenTest() : ProfileChartScreenTest(ShippedStatistics()) {}
+
+    // The stand-in's shipped record of the fixture rider.
+    static nlohmann::json ShippedStatistics() {
+        std::ifstream file(Standin::ShippedFixtures("data") / "roles.json");
+        const nlohmann::json roles = nlohmann::json::parse(file);
+        for (const nlohmann::json& role : roles)
+            if (role.value("roleId", 0) == ROLE_ID)
+                return role.at("statistics");
+        return nlohmann::json::object();
+    }
+};
+
+TEST_F(ShippedProfileChartScreenTest, TheShippedMonthAndYearRecordsDrawTheirBars) {
+    RoleInfoUI* profile = OpenProfile();
+    ASSERT_NE(profile, nullptr);
+    struct Case {
+        const char* tap;
+        std::size_t bars;
+        std::vector<std::size_t> filled; // every other bar stays flat
+    };
+    const Case CASES[] = {
+        {"periods/tgl_month", 30, {2, 11, 20, 28, 29}}, // days of April 2024
+        {"periods/tgl_year", 12, {0, 1, 2, 3}},         // January to April
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.tap);
+        ASSERT_TRUE(Tap(PROFILE, std::string("statistics/") + c.tap));
+        StepFor(1s);
+        const std::vector<Bar> bars = Bars(*profile);
+        ASSERT_EQ(bars.size(), c.bars);
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            SCOPED_TRACE(i);
+            const bool isFilled = std::find(c.filled.begin(), c.filled.end(), i) != c.filled.end();
+            EXPECT_EQ(bars[i].height > 0, isFilled);
+        }
+    }
 }
 
 TEST_F(ProfileChartScreenTest, TurningAToggleOffOrOnAgainKeepsTheChoice) {

@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Riders, ShippedRiderRunTest,
                          ::testing::Values(ShippedRider{"course.json", "CourseResultUI", true, true},
                                            ShippedRider{"free-ride.json", "TrainingResultUI", false, true},
                                            ShippedRider{"promotion.json", "GradeResultUI", false, true},
-                                           ShippedRider{"ftp.json", "FTPResultUI", false, false}),
+                                           ShippedRider{"ftp.json", "FTPResultUI", false, false},
+                                           ShippedRider{"plan-day.json", "CourseResultUI", true, true}),
                          [](const ::testing::TestParamInfo<ShippedRider>& rider) {
                              std::string name = rider.param.file;
                              name = name.substr(0, name.find('.'));

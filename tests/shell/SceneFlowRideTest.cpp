@@ -261,7 +261,6 @@ TEST_F(SceneFlowRideTest, ACourseVideoPlaysFromItsLocalCopyAndFollowsTheRide) {
 }
 
 TEST_F(SceneFlowRideTest, ARoomRaceWaitsForTheOtherRidersBehindItsFullLoadingView) {
-    Route(107).scene = "Bicycle";
     // A formed room whose riders are still loading: without one the race mode reports the ride lost.
     ChampionData& room = DataHandler::Instance()->ChampionData();
     room.roomId = "champion-1";
@@ -282,8 +281,10 @@ TEST_F(SceneFlowRideTest, ARoomRaceWaitsForTheOtherRidersBehindItsFullLoadingVie
 }
 
 TEST_F(SceneFlowRideTest, ARideWhoseRouteSceneIsNotInTheBundlesGoesBackToTheScreenItCameFrom) {
+    // Every shipped route's scene is in the bundles, so the case needs a name that none holds.
+    Route(102).scene = "Bicycle_Nowhere";
     EnterHome();
-    ASSERT_TRUE(root().StartGame(GameType::Training, 2001, 0)); // route scene "Bicycle_Forest"
+    ASSERT_TRUE(root().StartGame(GameType::Training, 2001, 0)); // route 102
     ASSERT_TRUE(StepUntil([&] { return Traced("ride not started: Training 2001"); }, 30s));
     ASSERT_TRUE(StepUntilSettled());
     ASSERT_TRUE(StepUntil([&] { return !Screen("LoadUI"); }, 10s));

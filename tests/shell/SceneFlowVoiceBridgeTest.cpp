@@ -45,7 +45,6 @@ TEST_F(SceneFlowTest, EachRideMakesTheVoiceBridgeItTalksThrough) {
 namespace {
 
 TEST_F(SceneFlowTest, ARaceBetweenRidersMakesTheVoiceChatBridgeBeforeItsSceneLoads) {
-    Route(107).scene = "Bicycle";
     EnterHome();
     for (GameType type : {GameType::FriendPK, GameType::TeamPK}) {
         SCOPED_TRACE(static_cast<int>(type));

@@ -85,6 +85,7 @@ TEST(RiderScriptTest, RefusesDamagedRiderFilesWithAMessageNamingThePart) {
          R"({"world": {"cadenceSensors": [{"address": "a", "rssi": -555555555555555555555555555555555558}]}})", "rssi"},
         {"whole number just outside its member's range",
          R"({"world": {"cadenceSensors": [{"address": "a", "rssi": 2147483648}]}})", "rssi"},
+        {"unknown clock", R"({"cadence": {"kind": "constant", "value": 80, "clock": "lap"}})", "clock"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);

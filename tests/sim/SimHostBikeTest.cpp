@@ -57,6 +57,29 @@ TEST_F(SimHostBikeTest, ReportsTheRidersCadenceAndTheLoadLevelItWasGivenOnceASec
     EXPECT_GT(statuses[2]["calorie"].get<double>(), statuses[1]["calorie"].get<double>()) << "a running total";
 }
 
+// A profile on the ride clock counts from the host's first ride start of a ride, whatever start-up took.
+TEST_F(SimHostBikeTest, AProfileOnTheRideClockCountsFromTheRidesStart) {
+    Result<sim::Profile> profile = sim::Profile::FromJson(
+        {{"kind", "interval"}, {"clock", "ride"}, {"steps", {{{"value", 85}, {"seconds", 10}}, {{"value", 0}, {"seconds", 1}}}}});
+    ASSERT_TRUE(profile) << profile.error().message;
+    android.Rider().cadence = *profile;
+    ASSERT_TRUE(host.CallStatic("Wexo_Init", "WexoSDK"));
+    StepFor(std::chrono::seconds(30)); // start-up and home, longer than the profile
+    ASSERT_FALSE(listener.Statuses().empty());
+    EXPECT_EQ(listener.Statuses().back()["rpm"], 85) << "before a ride the profile holds its first value";
+    ASSERT_TRUE(host.CallStatic("Wexo_GameStart", 1));
+    StepFor(std::chrono::seconds(2));
+    ASSERT_TRUE(host.CallStatic("Wexo_GameStart", 1)); // the count-down tells the bike again
+    StepFor(std::chrono::seconds(6));
+    EXPECT_EQ(listener.Statuses().back()["rpm"], 85) << "8 s into the ride";
+    StepFor(std::chrono::seconds(3));
+    EXPECT_EQ(listener.Statuses().back()["rpm"], 0) << "11 s into the ride";
+    ASSERT_TRUE(host.CallStatic("Wexo_GameEnd"));
+    ASSERT_TRUE(host.CallStatic("Wexo_GameStart", 1));
+    StepFor(std::chrono::seconds(2));
+    EXPECT_EQ(listener.Statuses().back()["rpm"], 85) << "the next ride starts the clock again";
+}
+
 TEST_F(SimHostBikeTest, FaultsSilenceTheBikeOrReportItLost) {
     android.Rider().cadence = sim::Profile::Constant(70);
     ASSERT_TRUE(host.CallStatic("Wexo_Init", "WexoSDK"));
