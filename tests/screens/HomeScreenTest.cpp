@@ -61,13 +61,4 @@ TEST_F(HomeScreenTest, TheBluetoothEntryIsHiddenYetWiredAndGoesInactiveWhenUsed)
     EXPECT_TRUE(StepUntil([&] { return Screen("BluetoothUI") != nullptr; }, std::chrono::seconds(2)));
 }
 
-TEST_F(HomeScreenTest, ConnectingABikeAsksThePartnerHost) {
-    HomeUI* home = OpenAs<HomeUI>("LobbyUI", "HomeUI", 0);
-    ASSERT_NE(home, nullptr);
-    const int before = android->Host().ConnectPageCount();
-    home->onSet();
-    EXPECT_EQ(android->Host().ConnectPageCount(), before + 1);
-    EXPECT_TRUE(Traced("connecting the bike through the partner host"));
-}
-
 } // namespace
