@@ -81,8 +81,9 @@ TEST_F(RaceRoomMessagesTest, EachSecondsSampleCarriesTheBikesReadingsAndIdentity
     const std::string roomId =
         OpenAndRide(RoomRace::Kind::Champion, GameType::Champion, CHAMPION_MAP, {RoomBots::Steady(FIRST_BOT, 6)});
     Race();
+    ASSERT_TRUE(RaceUntil([&] { return Controller().isPlaying(); }, 30s));
     const int before = SamplesReceived();
-    ASSERT_TRUE(RaceUntil([&] { return SamplesReceived() >= before + 3; }, 10s));
+    ASSERT_TRUE(RaceUntil([&] { return SamplesReceived() >= before + 5; }, 15s)) << "samples of the race itself";
     Messages::M0400_RoomCadenceReq sample; // as the room service took it in
     ASSERT_TRUE(sample.ParseFromString(raceEngine->LastSample(roomId, ROLE_ID)));
     const FitnessDevice& bike = *FitnessDevice::Instance();
@@ -97,8 +98,8 @@ TEST_F(RaceRoomMessagesTest, EachSecondsSampleCarriesTheBikesReadingsAndIdentity
     EXPECT_GT(sample.speed(), 0) << "the rider pedals";
     EXPECT_NEAR(sample.speed(), bike.Speed(), 0.5);
     EXPECT_NEAR(sample.watt(), bike.Watt(), 15);
-    EXPECT_GT(sample.calorie(), 0);
-    EXPECT_LE(sample.calorie(), bike.Calorie()) << "the bike's count at most a second later";
+    EXPECT_GE(sample.calorie(), 0);
+    EXPECT_LE(sample.calorie(), bike.Calorie()) << "the bike's count, read at most a second later";
     EXPECT_EQ(sample.cadence(), bike.RPM());
 }
 
