@@ -41,6 +41,7 @@
 #include "screens/home/SettingUI.h"
 #include "screens/home/TitleItem.h"
 #include "screens/home/UnitUI.h"
+#include "ui/CadenceCheck.h"
 #include "ui/GameItem.h"
 #include "ui/GameSet.h"
 #include "ui/UnitItem.h"
@@ -64,6 +65,7 @@ void Register() {
     ScriptRegistry::Register<HomeRole>("HomeRole");
     ScriptRegistry::Register<BluetoothUI>("BluetoothUI");
     ScriptRegistry::Register<BluetoothLinkUI>("BluetoothLinkUI");
+    CadenceCheck::SetPairingList(&BluetoothLinkUI::OpenForCadence);
     ScriptRegistry::Register<BluetoothItem>("BluetoothItem");
     ScriptRegistry::Register<DeviceSet>("DeviceSet");
     ScriptRegistry::Register<SettingUI>("SettingUI");
