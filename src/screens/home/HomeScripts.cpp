@@ -36,6 +36,7 @@
 #include "screens/home/HomeUI.h"
 #include "screens/home/PositionSet.h"
 #include "screens/home/RewardUI.h"
+#include "screens/home/RoleExhibition.h"
 #include "screens/home/RoleInfoUI.h"
 #include "screens/home/RouteItem.h"
 #include "screens/home/SettingUI.h"
@@ -63,6 +64,7 @@ void Register() {
     ScriptRegistry::Register<RoleInfoUI>("RoleInfoUI");
     ScriptRegistry::Register<TitleItem>("TitleItem");
     ScriptRegistry::Register<HomeRole>("HomeRole");
+    ScriptRegistry::Register<RoleExhibition>("RoleExhibition");
     ScriptRegistry::Register<BluetoothUI>("BluetoothUI");
     ScriptRegistry::Register<BluetoothLinkUI>("BluetoothLinkUI");
     CadenceCheck::SetPairingList(&BluetoothLinkUI::OpenForCadence);
