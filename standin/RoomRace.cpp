@@ -27,6 +27,7 @@ struct Rider {
     int rankNo = 0;
     double costTime = 0;
     bool hasSampled = false; // a sample came after the start: the rider has heard the "0403"
+    std::string lastSample;  // the last "0400" as it came, for tests to read back
 };
 
 struct Room {
@@ -233,6 +234,7 @@ struct RoomRace::State {
         if (!rider)
             return;
         rider->hasSampled = room->startMs > 0;
+        rider->lastSample = request.data;
         const double speed = sample.speed();
         rider->speed = speed > 0 && speed < MAX_SPEED_MPS ? speed : speed >= MAX_SPEED_MPS ? MAX_SPEED_MPS : 0;
     }
@@ -445,6 +447,15 @@ std::vector<RoomRace::Standing> RoomRace::Standings(const std::string& roomId) c
         for (const Rider& rider : room->riders)
             standings.push_back({rider.roleId, rider.rankNo, rider.isOver, rider.distance, rider.costTime});
     return standings;
+}
+
+std::string RoomRace::LastSample(const std::string& roomId, std::int64_t roleId) const {
+    std::lock_guard lock(state->mutex);
+    if (Room* room = state->find(roomId))
+        for (const Rider& rider : room->riders)
+            if (rider.roleId == roleId)
+                return rider.lastSample;
+    return {};
 }
 
 bool RoomRace::IsStarted(const std::string& roomId) const {

@@ -64,6 +64,8 @@ public:
     void SetChampionBots(std::vector<RoomBot> bots);
 
     std::vector<Standing> Standings(const std::string& roomId) const;
+    // The bytes of the last "0400" that member sent; empty before its first.
+    std::string LastSample(const std::string& roomId, std::int64_t roleId) const;
     bool IsStarted(const std::string& roomId) const;
     bool IsOver(const std::string& roomId) const;
     std::string RoomOf(std::int64_t roleId) const;

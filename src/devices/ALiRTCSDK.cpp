@@ -203,7 +203,32 @@ int ALiRTCSDK::RtcEnableSpeakerphone(bool enable) {
     return engineAnswer<std::int32_t>("EnableSpeakerphone", -1, enable);
 }
 
+void ALiRTCSDK::LeaveRoom() {
+    roomChannel.clear();
+    isSuspended = false;
+    RtcLeaveChannel();
+}
+
+void ALiRTCSDK::SuspendRoom() {
+    if (roomChannel.empty() || isSuspended)
+        return;
+    isSuspended = true;
+    Log::Info("rtcsdk leaving the room for the background");
+    RtcLeaveChannel();
+}
+
+void ALiRTCSDK::ResumeRoom() {
+    if (!isSuspended)
+        return;
+    isSuspended = false;
+    Log::Info("rtcsdk joining the room again");
+    JoinRoom(roomChannel, roomRoleId, {});
+}
+
 void ALiRTCSDK::JoinRoom(const std::string& channel, std::int64_t roleId, std::function<void(bool)> completion) {
+    roomChannel = channel;
+    roomRoleId = roleId;
+    isSuspended = false;
     if (isOff || !links.tokenSource) {
         Log::Warn("rtcsdk JoinRoom: voice chat is off");
         if (completion)

@@ -67,7 +67,11 @@ public:
     int RtcEnableSpeakerphone(bool enable);
     // The completion gets whether the credentials came; it runs after the server answered.
     void JoinRoom(const std::string& channel, std::int64_t roleId, std::function<void(bool)> completion);
-    void LeaveRoom() { RtcLeaveChannel(); }
+    void LeaveRoom();
+    // While the application is in the background: the room joined last is left, and joined again
+    // on return, so the microphone is closed while the rider is away. Each runs once per absence.
+    void SuspendRoom();
+    void ResumeRoom();
 
     bool ReceiveMessage(const std::string& method, const std::string& text) override;
 
@@ -103,4 +107,7 @@ private:
     bool isEngineStarted = false;
     bool isAuthPending = false; // Credentials to hand to the engine once it has started.
     bool isOff = false;
+    std::string roomChannel; // The room joined last and not left by the rider; empty: none.
+    std::int64_t roomRoleId = 0;
+    bool isSuspended = false; // Left for the background, to be joined again on return.
 };

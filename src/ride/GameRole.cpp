@@ -8,6 +8,7 @@
 #include "devices/FitnessDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Utf8.h"
 #include "ride/AbstractGame.h"
@@ -17,6 +18,7 @@
 #include "ride/RoleSkin.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
+#include "server/ConfigManager.h"
 #include "server/CourseDataConfig.h"
 #include "server/RideRecords.h"
 
@@ -120,6 +122,7 @@ void GameRole::SetData(const NPCData& npc, int laneNumber) {
     placeLane(std::max(laneNumber, 0));
     createRole(false);
     gameObject().SetName(ObjectName(roleId)); // not the name: object paths reach the log
+    LoadResource();
 }
 
 void GameRole::SetData(const Messages::SimpleRoomRoleInfo& info, int laneNumber) {
@@ -167,6 +170,9 @@ void GameRole::SetData(const Messages::SimpleRoomRoleInfo& info, int laneNumber)
         if (FitnessDevice* device = FitnessDevice::Instance())
             device->SetWeight(static_cast<int>(weight));
     }
+    LoadResource();
+    // Finished at once, not after the picture: a slow picture server must not hold back the
+    // finish list and the result.
     if (info.isover() == 1) {
         finishReported();
     }
@@ -285,6 +291,42 @@ std::string GameRole::RoleNameEllipsis() const {
     if (characters.size() <= NAME_ELLIPSIS)
         return roleName;
     return Utf8::Encode(std::u32string_view(characters).substr(0, NAME_ELLIPSIS)) + "...";
+}
+
+std::shared_ptr<const Sprite> GameRole::TitleSprite() const { return ConfigManager::TitleBadge(title); }
+
+void GameRole::LoadResource(std::function<void()> callback) {
+    if (portrait.headIcon != headIcon || portrait.sex != sex) {
+        portrait.ReleaseIcon(); // another picture address: the held picture is not this rider's any more
+        headIconSpr.reset();
+        fileReady = false;
+        isHeadLoading = false;
+    }
+    if (headIconSpr && fileReady) {
+        if (callback)
+            callback();
+        return;
+    }
+    if (callback)
+        headCallbacks.push_back(std::move(callback));
+    if (isHeadLoading)
+        return; // one download at a time; its answer calls every waiting callback
+    isHeadLoading = true;
+    portrait.headIcon = headIcon;
+    portrait.sex = sex;
+    portrait.LoadResource(Guarded(this, &GameRole::onHeadLoaded, ++headLoads));
+}
+
+void GameRole::onHeadLoaded(int load, std::shared_ptr<const Sprite> sprite) {
+    if (load != headLoads)
+        return; // the answer for an address the rider no longer has
+    isHeadLoading = false;
+    headIconSpr = std::move(sprite);
+    fileReady = portrait.IsFileReady();
+    std::vector<std::function<void()>> waiting = std::move(headCallbacks);
+    headCallbacks.clear();
+    for (std::function<void()>& callback : waiting)
+        callback();
 }
 
 double GameRole::StartPointR() const {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/GameType.h"
 #include "platform/core/Bounds.h"
@@ -13,6 +16,7 @@
 #include "platform/core/Timers.h"
 #include "ride/IAnimatedRider.h"
 #include "rooms/Messages.h"
+#include "server/CharacterInfo.h"
 
 struct NPCData;
 
@@ -58,6 +62,8 @@ public:
     std::int64_t city = 0;
     std::int32_t title = 0;
     std::string headIcon;
+    std::shared_ptr<const Sprite> headIconSpr; // the loaded head picture; none before the first load ends
+    bool fileReady = false;                    // headIconSpr came from the download
     std::int64_t mapId = -1;
     std::int64_t bikeId = -1;
     std::int64_t clothId = -1;
@@ -112,6 +118,12 @@ public:
 
     // Views.
     bool IsMale() const { return sex == "0" || sex == "男"; }
+    // The badge of the rider's title, none when the title is not configured.
+    std::shared_ptr<const Sprite> TitleSprite() const;
+    // Loads the head picture unless a downloaded one is held (a failed download leaves the
+    // built-in man or woman head and is tried again next time). The callback runs once the
+    // picture is there, and never after the rider is gone.
+    void LoadResource(std::function<void()> callback = {});
     std::string RoleNameEllipsis() const;
     double StartPointR() const;
     double Duration() const { return std::max(costTime, duration); }
@@ -157,6 +169,7 @@ private:
     void onCalorie();
     void place(GamePath& path, float frameTime);
     static float rideDistance();
+    void onHeadLoaded(int load, std::shared_ptr<const Sprite> sprite);
 
     Ref<GameObject> frontWheel;
     Ref<GameObject> backWheel;
@@ -169,5 +182,9 @@ private:
     TimerId calorieTimer;
     TimerId finishTimer;
     bool isStopped = false;
+    CharacterInfo portrait; // downloads and holds the head picture of headIcon
+    bool isHeadLoading = false;
+    int headLoads = 0; // counts the loads started, so a late answer for an old address is dropped
+    std::vector<std::function<void()>> headCallbacks; // waiting for the load in flight
     SubscriptionSet subscriptions;
 };

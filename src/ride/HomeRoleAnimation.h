@@ -6,9 +6,9 @@
 #include "base/IMessageHandler.h"
 #include "ride/RoleAnimation.h"
 
-// The home avatar's clips: "Idle02" loops, and a short variant plays on a tap ("HomeRoleClick"
-// on the bus) or by itself a minute after the last one. Added by RoleSkin::SetBone to each of
-// the home figures.
+// The home avatar's clips: "Idle02" loops, and a short variant plays on a tap of the home
+// screen's touch area ("HomeRoleClick" on the bus) or by itself a minute after the last one. Added by RoleSkin::SetBone
+// to each of the home figures.
 class HomeRoleAnimation final : public RoleAnimation, public IMessageHandler {
 public:
     static constexpr const char* LOOP = "Idle02";

@@ -80,11 +80,7 @@ void CharacterInfo::OnDeserialized() { icon.reset(); }
 
 void CharacterInfo::ReleaseIcon() { icon.reset(); }
 
-std::shared_ptr<const Sprite> CharacterInfo::TitleSprite() const {
-    ConfigManager* configs = ConfigManager::Instance();
-    Configs::TitleConfig* found = configs ? configs->GetTitle(title) : nullptr;
-    return found ? found->Sprite() : nullptr;
-}
+std::shared_ptr<const Sprite> CharacterInfo::TitleSprite() const { return ConfigManager::TitleBadge(title); }
 
 void CharacterInfo::LoadResource(IconCallback callback) {
     if (icon && icon->sprite && icon->fileReady) {

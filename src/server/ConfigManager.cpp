@@ -513,6 +513,12 @@ CourseChooseOption* ConfigManager::getCourseDifficulties(int index) {
     return &courseDifficulties[static_cast<std::size_t>(index)];
 }
 
+Picture ConfigManager::TitleBadge(std::int32_t id) {
+    ConfigManager* configs = Instance();
+    TitleConfig* found = configs ? configs->GetTitle(id) : nullptr;
+    return found ? found->Sprite() : nullptr;
+}
+
 TitleConfig* ConfigManager::GetTitle(const std::string& name) {
     for (TitleConfig& title : dictTitle) {
         if (title.name == name)

@@ -112,6 +112,8 @@ public:
     Configs::TrainingConfig* getTraining(std::int64_t id) { return dictTraining.Find(id); }
     Configs::ChampionConfig* getChampion(std::int64_t id) { return dictChampion.Find(id); }
     Configs::TitleConfig* GetTitle(std::int32_t id) { return dictTitle.Find(id); }
+    // The badge of the title with this id; none without the store or such a title.
+    static Configs::Picture TitleBadge(std::int32_t id);
     Configs::PilotConfig* GetPilot(std::int64_t id) { return dictPilot.Find(id); }
     Configs::DynamicConfig* GetDynamic(std::int64_t type) { return dictDynamic.Find(type); }
     Configs::FilterConfig* GetFilter(std::int64_t id) { return dictFilter.Find(id); }

@@ -55,12 +55,6 @@ bool CareerData::Isopen() const {
 
 namespace {
 
-std::shared_ptr<const Sprite> TitleBadge(std::int32_t title) {
-    ConfigManager* configs = ConfigManager::Instance();
-    Configs::TitleConfig* found = configs ? configs->GetTitle(title) : nullptr;
-    return found ? found->Sprite() : nullptr;
-}
-
 void LoadPortrait(CharacterInfo& portrait, const std::string& url, const std::string& sex,
                   std::function<void()> callback) {
     portrait.headIcon = url;
@@ -73,7 +67,7 @@ void LoadPortrait(CharacterInfo& portrait, const std::string& url, const std::st
 
 } // namespace
 
-std::shared_ptr<const Sprite> Champion::TitleSprite() const { return TitleBadge(title); }
+std::shared_ptr<const Sprite> Champion::TitleSprite() const { return ConfigManager::TitleBadge(title); }
 
 void Champion::LoadResource(std::function<void()> callback) {
     LoadPortrait(portrait, icon, roleSex, std::move(callback));
@@ -93,7 +87,7 @@ float RankData::Data() const {
 
 std::string RankData::UserNameEllipsis() const { return TextHelpers::EllipsisAfter(userName, USER_NAME_SHOWN); }
 
-std::shared_ptr<const Sprite> RankData::TitleSprite() const { return TitleBadge(title); }
+std::shared_ptr<const Sprite> RankData::TitleSprite() const { return ConfigManager::TitleBadge(title); }
 
 // The built-in head of a board row is always "manhead".
 void RankData::LoadResource(std::function<void()> callback) {

@@ -278,6 +278,7 @@ const std::vector<AssetAddress>& Main::FixedAssets() {
 
 void Main::Start() {
     SystemEventListener::Initialize();
+    Application::SetScreenKeptAwake(true); // a ride is watched, not touched, for an hour
     InitUI();
     tasks.push_back(MainTask::UserGrant);
 }
@@ -425,7 +426,8 @@ void Main::onStartGame() {
     tasks.push_back(MainTask::ViewReady);
 }
 
-void Main::onQuitGame() { Application::Quit(0); }
+// The refused consent quits the normal way: services go, then the partner host is told.
+void Main::onQuitGame() { UIViewRoot::QuitApp(); }
 
 void Main::onViewReady() {
     gameObject().AddComponent<BundleCheck>().Begin(std::make_unique<StartupBundleView>(ui),

@@ -51,9 +51,11 @@ std::int32_t MyApplication::DecreseFrame() {
 }
 
 void MyApplication::Awake() {
+    Application::SetVSyncCount(0); // the frame pacing below sets the rate, not the display
     Application::SetTargetFrameRate(TargetFrameRate());
     renderInterval = DecreseFrame() < 0 ? 2 : 1;
     gameObject().DontDestroyOnLoad();
+    Application::SetMultiTouchEnabled(false);
     subscriptions.Add(RestartNotice().Subscribe([this] { Object::Destroy(gameObject()); }));
     subscriptions.Add(Application::OnPause().Subscribe([this](bool isPaused) { onPause(isPaused); }));
     subscriptions.Add(Application::OnFocus().Subscribe([this](bool isFocused) { onFocus(isFocused); }));
@@ -132,6 +134,7 @@ void MyApplication::onPause(bool isPaused) {
         Log::Info("进入前台");
         Application::SetTargetFrameRate(TargetFrameRate());
     }
+    voiceAway(isPaused);
 }
 
 void MyApplication::onFocus(bool isFocused) {
@@ -144,6 +147,17 @@ void MyApplication::onFocus(bool isFocused) {
         Log::Info("失去焦点");
         Application::SetTargetFrameRate(1);
     }
+    voiceAway(!isFocused);
+}
+
+void MyApplication::voiceAway(bool isAway) {
+    ALiRTCSDK* voice = ALiRTCSDK::Instance();
+    if (!voice)
+        return;
+    if (isAway)
+        voice->SuspendRoom();
+    else
+        voice->ResumeRoom();
 }
 
 void MyApplication::RequestPermission(const std::vector<std::string>& permissions, int requestCode) {

@@ -58,6 +58,8 @@ private:
     static void linkVoiceBridges();
     void onPause(bool isPaused);
     void onFocus(bool isFocused);
+    // Leaves the voice-chat room while the application is away and joins it again on return.
+    void voiceAway(bool isAway);
     void onRequestPermissionResult(const std::string& text);
     void onPingTime(const std::string& text);
     void append(float seconds);

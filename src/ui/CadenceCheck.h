@@ -9,6 +9,13 @@ namespace CadenceCheck {
 
 constexpr const char* MESSAGE = "您目前尚未连接踏频器或智能单车，这将\n影响您的骑行体验，是否现在前往设置？";
 
+// In the maker's edition "现在就去" opens the pairing list for a cadence sensor instead of onSet;
+// onStart runs when the rider leaves the list.
 void Run(std::function<void()> onSet, std::function<void()> onStart);
+
+// Opens the pairing list with back to run when the rider leaves it; installed by the pairing
+// screen's own folder, which this one cannot name. Without it onSet runs in every edition.
+using PairingOpener = std::function<void(std::function<void()> back)>;
+void SetPairingList(PairingOpener opener);
 
 } // namespace CadenceCheck

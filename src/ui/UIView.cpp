@@ -88,3 +88,18 @@ void UIView::PromptWithIcon(const std::string& content, float seconds, std::shar
     if (UIViewRoot* root = UIViewRoot::Instance())
         root->PromptWithIcon(content, seconds, std::move(icon));
 }
+
+bool UIView::StartGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID) {
+    UIViewRoot* root = UIViewRoot::Instance();
+    return root && root->StartGame(gameType, gameID, pilotID);
+}
+
+bool UIView::EndGame(HomeTask::Task task) {
+    UIViewRoot* root = UIViewRoot::Instance();
+    return root && root->EndGame(task);
+}
+
+bool UIView::NextGame(GameType gameType, std::int64_t gameID) {
+    UIViewRoot* root = UIViewRoot::Instance();
+    return root && root->NextGame(gameType, gameID);
+}

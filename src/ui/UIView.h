@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "base/GameType.h"
+#include "base/HomeTask.h"
 #include "loading/ILoadTask.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -52,6 +55,10 @@ public:
     LoadTaskHandle LoadView(const std::string& branch, const std::string& name, std::function<void(T*)> callback,
                             int index = -1, bool reuse = false);
     void PromptWithIcon(const std::string& content, float seconds, std::shared_ptr<const Sprite> icon = nullptr);
+    // The scene flow, through the screen root; false when there is no root or it refuses.
+    bool StartGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID);
+    bool EndGame(HomeTask::Task task);
+    bool NextGame(GameType gameType, std::int64_t gameID);
 
 protected:
     void Awake() override;

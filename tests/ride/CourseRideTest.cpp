@@ -26,7 +26,8 @@ protected:
         int level;
     };
 
-    CourseRideTest() { Script({{40, 80, 5}, {40, 120, 15}, {10, 80, 7}, {0, 0, 3}}); }
+    // The cool-down step's level is high enough that each stage's scale shows above the floor.
+    CourseRideTest() { Script({{40, 80, 5}, {40, 120, 15}, {10, 80, 7}, {0, 0, 30}}); }
 
     // Replaces the route's script: cadence 0 marks the cool-down step.
     void Script(const std::vector<Leg>& legs) {
@@ -95,12 +96,18 @@ TEST_F(CourseRideTest, RidesTheScriptCreditsAdaptsCoolsDownGradesAndUploads) {
     EXPECT_NEAR(mode.PassRate(), 2.0 / 3, 0.04);
     EXPECT_EQ(mode.Comment(), "A");
 
-    // Cool-down: 67 %, 33 %, 0 % of the cool-down level, never below the first step's level.
-    for (int rate : CourseGame::COOL_RATES) {
-        SCOPED_TRACE(rate);
-        EXPECT_EQ(mode.ObstacleRate(), rate);
-        EXPECT_EQ(mode.Obstacle(), 5);
-        StepFor(std::chrono::milliseconds(static_cast<int>(CourseGame::COOL_STAGE * 1000)));
+    // Cool-down: 67 %, 33 %, 0 % of the cool-down level 30, never below the first step's level 5.
+    struct Stage {
+        int rate;
+        int level;
+    };
+    for (const Stage stage : {Stage{67, 20}, Stage{33, 10}, Stage{0, 5}}) {
+        SCOPED_TRACE(stage.rate);
+        EXPECT_EQ(mode.ObstacleRate(), stage.rate);
+        EXPECT_EQ(mode.Obstacle(), stage.level) << "30 at " << stage.rate << " %";
+        StepFor(0.2s);
+        EXPECT_EQ(BikeLevel(), Expected()) << "each stage pushes its level";
+        StepFor(std::chrono::milliseconds(static_cast<int>(CourseGame::COOL_STAGE * 1000)) - 0.2s);
     }
 
     ASSERT_TRUE(StepUntil([&] { return !mode.IsUploading() && Uploads().size() == 1; }, 30s));

@@ -5,9 +5,16 @@
 #include <vector>
 
 #include "HudRideTest.h"
+#include "loading/ResourceManager.h"
+#include "platform/media/Sprite.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ride/CourseGame.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
+#include "server/CourseDataConfig.h"
+#include "server/PathConfig.h"
 
 namespace {
 
@@ -241,6 +248,7 @@ TEST_F(HudCourseDegreeTest, TheStepCardsCountTheStepDownAnnounceTheNextTargetAnd
     const float rate = Controller().game()->PassRate() * 100;
     EXPECT_NEAR(std::stof(total), rate, 0.05) << total;
     EXPECT_EQ(total.back(), '%');
+    EXPECT_FALSE(IsShown("GameUI", "CourseReachHint/degree/CourseEvaluateIma")) << "no grade during the first step";
 
     // The last seconds of the step tell the next target (the fixture's second step rides at 70 rpm).
     ASSERT_TRUE(StepUntil([&] { return Controller().GameTime() >= 56.5; }, 60s));
@@ -253,6 +261,9 @@ TEST_F(HudCourseDegreeTest, TheStepCardsCountTheStepDownAnnounceTheNextTargetAnd
     EXPECT_EQ(TextOf("GameUI", cards + "StepTwoHint/StepTwoValue"), "Step2") << "now the card on show";
     EXPECT_EQ(TextOf("GameUI", cards + "StepOneHint/StepOneValue"), "Step1");
     EXPECT_EQ(TextOf("GameUI", cards + "StepOneHint/CountOneValue"), "0秒") << "the card of the step that ended";
+    // The rider at 95 rpm earns nothing on these steps: an "E" leaves the grade badge as it was.
+    ASSERT_EQ(dynamic_cast<const CourseGame&>(*Controller().game()).Comment(), "E");
+    EXPECT_FALSE(IsShown("GameUI", "CourseReachHint/degree/CourseEvaluateIma"));
 
     // Pausing freezes the count on the card.
     ASSERT_TRUE(Tap("GameUI", "pause"));
@@ -260,6 +271,40 @@ TEST_F(HudCourseDegreeTest, TheStepCardsCountTheStepDownAnnounceTheNextTargetAnd
     const std::string frozen = TextOf("GameUI", cards + "StepTwoHint/CountTwoValue");
     StepFor(3s);
     EXPECT_EQ(TextOf("GameUI", cards + "StepTwoHint/CountTwoValue"), frozen);
+}
+
+// The steady rider on every step's target, so that the grade after the first step is above "E".
+class HudCourseGradeTest : public HudRideTest {
+protected:
+    HudCourseGradeTest() {
+        for (Configs::CourseStepConfig& step : Route(ROUTE).Step()->courseDataVos)
+            step.cadencePRM = STEADY_CADENCE;
+    }
+};
+
+TEST_F(HudCourseGradeTest, TheCompletionPanelShowsTheRunningGradeFromTheSecondStep) {
+    // The badges, which start-up preloads with its fixed assets.
+    std::vector<LoadTaskHandle> badges;
+    int loaded = 0;
+    for (const char* letter : {"SSS+", "SSS", "SS+", "SS", "S+", "S", "A+", "A", "B", "C", "D"})
+        badges.push_back(ResourceManager::Instance()->LoadComment(
+            letter, [&loaded](std::shared_ptr<const Sprite> badge, LoadTaskHandle) { loaded += badge ? 1 : 0; }));
+    ASSERT_TRUE(StepUntil([&] { return loaded == 11; }, 10s));
+    RideToTheCountDownEnd(GameType::Course);
+    const std::string badge = "CourseReachHint/degree/CourseEvaluateIma";
+    StepFor(10s);
+    EXPECT_FALSE(IsShown("GameUI", badge)) << "no grade during the first step";
+
+    ASSERT_TRUE(StepUntil([&] { return Controller().GameTime() >= 61; }, 70s));
+    const auto& course = dynamic_cast<const CourseGame&>(*Controller().game());
+    ASSERT_NE(course.Comment(), "E");
+    ASSERT_TRUE(IsShown("GameUI", badge));
+    const Image& shown = *Screen("GameUI")->FindChild(badge)->GetComponent<Image>();
+    ASSERT_NE(shown.sprite(), nullptr);
+    EXPECT_EQ(shown.sprite(), ResourceManager::Instance()->FindComment(course.Comment()));
+    EXPECT_EQ(RectTransform::Of(shown.gameObject()).anchoredPosition().x, 0);
+    const RectTransform& hint = RectTransform::Of(*Screen("GameUI")->FindChild("CourseReachHint/degree/total/caption"));
+    EXPECT_FLOAT_EQ(hint.anchoredPosition().x, 120 - hint.rect().width / 2) << "placed when the panel is made";
 }
 
 } // namespace

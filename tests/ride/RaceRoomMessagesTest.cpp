@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "RaceTest.h"
+#include "devices/FitnessDevice.h"
+#include "rooms/Messages.h"
 #include "standin/RoomBots.h"
 #include "support/HostileRoomService.h"
 
@@ -74,6 +76,32 @@ TEST_F(RaceRoomMessagesTest, AnotherRidersFinishInAChampionRaceLeavesTheUserSamp
     EXPECT_FALSE(mode.IsSampling());
     EXPECT_EQ(Controller().User()->rankNo, 2);
     EXPECT_TRUE(raceEngine->IsOver(roomId));
+}
+
+TEST_F(RaceRoomMessagesTest, EachSecondsSampleCarriesTheBikesReadingsAndIdentity) {
+    const std::string roomId =
+        OpenAndRide(RoomRace::Kind::Champion, GameType::Champion, CHAMPION_MAP, {RoomBots::Steady(FIRST_BOT, 6)});
+    Race();
+    ASSERT_TRUE(RaceUntil([&] { return Controller().isPlaying(); }, 30s));
+    const int before = SamplesReceived();
+    ASSERT_TRUE(RaceUntil([&] { return SamplesReceived() >= before + 5; }, 15s)) << "samples of the race itself";
+    Messages::M0400_RoomCadenceReq sample; // as the room service took it in
+    ASSERT_TRUE(sample.ParseFromString(raceEngine->LastSample(roomId, ROLE_ID)));
+    const FitnessDevice& bike = *FitnessDevice::Instance();
+    ASSERT_FALSE(bike.ModelName().empty());
+    EXPECT_EQ(sample.roomid(), roomId);
+    EXPECT_EQ(sample.roleid(), ROLE_ID);
+    EXPECT_EQ(sample.model(), bike.ModelName());
+    EXPECT_EQ(sample.machinecode(), bike.MachineCode());
+    EXPECT_EQ(sample.deviceunionid(), bike.DeviceUnionId());
+    EXPECT_EQ(sample.heartrate(), bike.HeartRate());
+    EXPECT_EQ(sample.drag(), bike.LoadLevel());
+    EXPECT_GT(sample.speed(), 0) << "the rider pedals";
+    EXPECT_NEAR(sample.speed(), bike.Speed(), 0.5);
+    EXPECT_NEAR(sample.watt(), bike.Watt(), 15);
+    EXPECT_GE(sample.calorie(), 0);
+    EXPECT_LE(sample.calorie(), bike.Calorie()) << "the bike's count, read at most a second later";
+    EXPECT_EQ(sample.cadence(), bike.RPM());
 }
 
 TEST_F(RaceRoomMessagesTest, AFinishedTeamRiderWatchesUntilTheFinalRoomOverAndAFasterFinisherSilencesNobody) {

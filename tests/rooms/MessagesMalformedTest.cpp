@@ -4,13 +4,15 @@
 
 #include "rooms/MessageBytes.h"
 #include "rooms/Messages.h"
+#include "rooms/UDPClient.h"
 
 namespace {
 
+// A "0409" address reply with a room id, as the room service sends it.
 const std::string GOOD_FRAME =
-    WireBytes({0x0A, 0x04, 0x30, 0x34, 0x30, 0x39, 0x12, 0x06, 0x0A, 0x02, 0x72, 0x31, 0x10, 0x07});
+    WireBytes({0x0A, 0x04, 0x30, 0x34, 0x30, 0x39, 0x12, 0x06, 0x42, 0x04, 0x72, 0x6F, 0x6F, 0x6D});
 
-TEST(MessagesMalformedTest, GarbageDatagramsFailToParseAsAnEnvelope) {
+TEST(MessagesMalformedTest, TheClientsReaderRefusesGarbageDatagrams) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -26,32 +28,42 @@ TEST(MessagesMalformedTest, GarbageDatagramsFailToParseAsAnEnvelope) {
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
-        Messages::Event event;
-        EXPECT_FALSE(event.ParseFromString(c.bytes));
+        EXPECT_FALSE(UDPClient::Deserialize(c.bytes));
+        EXPECT_FALSE(UDPClient::Read(c.bytes));
     }
 }
 
-TEST(MessagesMalformedTest, GarbageDataFailsToParseAsTheInnerMessage) {
+TEST(MessagesMalformedTest, AGoodEnvelopeWithACutInnerMessageIsRefusedWithItsId) {
     Messages::Event event;
     event.set_id("0409");
     event.set_data(WireBytes({0x4A, 0x05, 0x0A, 0x02})); // member record cut short
-    Messages::Event received;
-    ASSERT_TRUE(received.ParseFromString(event.SerializeAsString()));
+    ASSERT_TRUE(UDPClient::Deserialize(event.SerializeAsString())) << "the envelope itself is whole";
 
-    Messages::M0409_RoleAddressResp reply;
-    EXPECT_FALSE(reply.ParseFromString(received.data()));
+    Result<RoomPacket> read = UDPClient::Read(event.SerializeAsString());
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, Error::Kind::BadData);
+    EXPECT_NE(read.error().message.find("0409"), std::string::npos) << read.error().message;
 }
 
-TEST(MessagesMalformedTest, AFreshParseAfterAFailureReadsTheGoodFrame) {
-    Messages::Event event;
-    EXPECT_FALSE(event.ParseFromString(WireBytes({0xFF, 0xFF})));
-    ASSERT_TRUE(event.ParseFromString(GOOD_FRAME));
-    EXPECT_EQ(event.id(), "0409");
+TEST(MessagesMalformedTest, AnIdOutsideTheTableIsRefusedAsUnknown) {
+    for (const char* id : {"0406", "409", "0420", ""}) {
+        SCOPED_TRACE(id);
+        Messages::Event event;
+        event.set_id(id);
+        Result<RoomPacket> read = UDPClient::Read(event.SerializeAsString());
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind, Error::Kind::NotFound);
+    }
+}
 
-    Messages::M0409_RoleAddressReq request;
-    ASSERT_TRUE(request.ParseFromString(event.data()));
-    EXPECT_EQ(request.roomid(), "r1");
-    EXPECT_EQ(request.roleid(), 7);
+TEST(MessagesMalformedTest, AReadAfterAFailureReadsTheGoodFrame) {
+    EXPECT_FALSE(UDPClient::Read(WireBytes({0xFF, 0xFF})));
+    Result<RoomPacket> read = UDPClient::Read(GOOD_FRAME);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read->id, "0409");
+    const auto* reply = dynamic_cast<const Messages::M0409_RoleAddressResp*>(read->message.get());
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->roomid(), "room");
 }
 
 } // namespace

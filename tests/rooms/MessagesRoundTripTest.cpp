@@ -3,16 +3,15 @@
 
 #include "rooms/MessageBytes.h"
 #include "rooms/Messages.h"
+#include "rooms/UDPClient.h"
 
 namespace {
 
 using google::protobuf::util::MessageDifferencer;
 
+// The client's own encoder; the peer's side is read with the library, as a server would.
 std::string Frame(const std::string& id, const google::protobuf::Message& inner) {
-    Messages::Event event;
-    event.set_id(id);
-    event.set_data(inner.SerializeAsString());
-    return event.SerializeAsString();
+    return UDPClient::Serialize(id, inner);
 }
 
 template<typename T> T ParseInner(const std::string& datagram, const std::string& expectedId) {
@@ -74,7 +73,16 @@ TEST(MessagesRoundTripTest, AServerReplyWithMembersSurvivesTheEnvelope) {
     *reply.add_role() = SampleMember(7, 0);
     *reply.add_role() = SampleMember(8, -1);
 
-    Messages::M0409_RoleAddressResp parsed = ParseInner<Messages::M0409_RoleAddressResp>(Frame("0409", reply), "0409");
+    // The server's frame, built by the library, read by the client's own reader.
+    Messages::Event frame;
+    frame.set_id("0409");
+    frame.set_data(reply.SerializeAsString());
+    Result<RoomPacket> read = UDPClient::Read(frame.SerializeAsString());
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read->id, "0409");
+    const auto* received = dynamic_cast<const Messages::M0409_RoleAddressResp*>(read->message.get());
+    ASSERT_NE(received, nullptr) << "read as the address reply";
+    const Messages::M0409_RoleAddressResp& parsed = *received;
 
     EXPECT_TRUE(MessageDifferencer::Equals(parsed, reply)) << parsed.DebugString();
     ASSERT_EQ(parsed.role_size(), 2);
@@ -87,28 +95,24 @@ TEST(MessagesRoundTripTest, FramesAreTheBareEnvelopeBytes) {
     struct Case {
         const char* what;
         std::string id;
-        std::string inner;
+        const google::protobuf::Message* inner;
         std::string datagram;
     };
     Messages::M0409_RoleAddressReq address;
     address.set_roomid("r1");
     address.set_roleid(7);
-    Messages::M0414_HeartbeatResp alive;
+    Messages::M0414_HeartbeatReq alive;
     alive.set_roleid(1234);
+    const Messages::M0414_HeartbeatReq empty;
     const Case CASES[] = {
-        {"address request", "0409", address.SerializeAsString(),
+        {"address request", "0409", &address,
          WireBytes({0x0A, 0x04, 0x30, 0x34, 0x30, 0x39, 0x12, 0x06, 0x0A, 0x02, 0x72, 0x31, 0x10, 0x07})},
-        {"heartbeat answer", "0414", alive.SerializeAsString(),
-         WireBytes({0x0A, 0x04, 0x30, 0x34, 0x31, 0x34, 0x12, 0x03, 0x08, 0xD2, 0x09})},
-        {"empty heartbeat answer", "0414", Messages::M0414_HeartbeatResp().SerializeAsString(),
-         WireBytes({0x0A, 0x04, 0x30, 0x34, 0x31, 0x34})},
+        {"heartbeat", "0414", &alive, WireBytes({0x0A, 0x04, 0x30, 0x34, 0x31, 0x34, 0x12, 0x03, 0x08, 0xD2, 0x09})},
+        {"empty heartbeat", "0414", &empty, WireBytes({0x0A, 0x04, 0x30, 0x34, 0x31, 0x34})},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
-        Messages::Event event;
-        event.set_id(c.id);
-        event.set_data(c.inner);
-        EXPECT_EQ(event.SerializeAsString(), c.datagram);
+        EXPECT_EQ(UDPClient::Serialize(c.id, *c.inner), c.datagram) << "the client's own encoder";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BluetoothPairingTest.h"
+#include "base/Branch.h"
 #include "devices/BleTovin.h"
 #include "devices/Tags.h"
 #include "platform/android/SendMessage.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "screens/home/HomeUI.h"
 #include "support/LogCapture.h"
+#include "ui/CadenceCheck.h"
 #include "ui/ScreenSnapshot.h"
 #include "ui/UIPath.h"
 
@@ -197,6 +199,43 @@ TEST_F(BluetoothLinkScreenTest, OnlyAPullOfTheWholeListOrMoreRescans) {
         EXPECT_EQ(IsBusy(), each.rescans);
         if (each.rescans)
             ScanToTheEnd();
+    }
+}
+
+TEST_F(BluetoothLinkScreenTest, TheCadenceQuestionOpensThePairingListOnlyInTheMakersEdition) {
+    struct BuiltEdition {
+        ~BuiltEdition() { Branch::Select(Branch::Built()); } // also when a check stops the test
+    } restore;
+    FitnessDevice& facade = StartDevices();
+    ASSERT_FALSE(facade.IsCadenceConnected());
+    struct Case {
+        const Branch& edition;
+        bool isListed;
+    };
+    for (const Case& c : {Case{Branch::ZUMIRO, true}, Case{Branch::WEXO, false}}) {
+        SCOPED_TRACE(c.edition.Name());
+        Branch::Select(c.edition);
+        int set = 0;
+        int started = 0;
+        CadenceCheck::Run([&set] { ++set; }, [&started] { ++started; });
+        ASSERT_TRUE(StepUntil([&] { return CanTap("ConfirmUI", "panel/btn_right"); }, 2s));
+        EXPECT_EQ(TextOf("ConfirmUI", "panel/btn_right/txt_right"), "现在就去");
+        ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+        StepFor(0.5s);
+        EXPECT_EQ(set, c.isListed ? 0 : 1) << "the partner host pairs the bike in its own edition";
+        ASSERT_EQ(Screen("BluetoothLinkUI") != nullptr, c.isListed);
+        if (!c.isListed)
+            continue;
+        BluetoothLinkUI& link = *Screen("BluetoothLinkUI")->GetComponent<BluetoothLinkUI>();
+        EXPECT_EQ(link.bluetoothType, BleType::Cadence);
+        EXPECT_FALSE(link.beforePopInvite()) << "no invitation over the pairing";
+        ASSERT_TRUE(StepUntil([&] { return CanTap("BluetoothLinkUI", "top/btn_back"); }, 2s));
+        EXPECT_EQ(started, 0);
+        ASSERT_TRUE(Tap("BluetoothLinkUI", "top/btn_back"));
+        StepFor(0.5s);
+        EXPECT_EQ(started, 1) << "the asking screen goes on";
+        EXPECT_EQ(Screen("BluetoothLinkUI"), nullptr);
+        EXPECT_EQ(Screen("BluetoothUI"), nullptr) << "no return screen";
     }
 }
 

@@ -11,6 +11,7 @@
 namespace {
 
 const char* const SCREEN = "FriendPkTrackUI";
+const char* const ROOMS = "roomList/sv_roomList";
 
 // The friend-race screen's team tab over the signed-in rider's data hub and room client against
 // the stand-in's team rooms (game API and room service on loopback, on the engine's clock); the
@@ -20,6 +21,35 @@ protected:
     FriendRaceTeamTabTest() { EXPECT_NE(Open("LobbyUI", SCREEN, 0), nullptr); }
 
     FriendPkTrackUI& Race() { return *Screen(SCREEN)->GetComponent<FriendPkTrackUI>(); }
+    // The path of the list's shown row of that index, empty when there is none.
+    std::string RowPath(const std::string& list, int index) {
+        GameObject* content = UiHarness::Find(*Screen(SCREEN), list + "/Viewport/Content");
+        for (std::size_t i = 0; content && i < content->ChildCount(); ++i)
+            if (content->GetChild(i).activeSelf() && index-- == 0)
+                return list + "/Viewport/Content/" + content->GetChild(i).name();
+        return {};
+    }
+    // The rider's own room made through the screen: the team tab, the create row, a track, the
+    // start button, and riding on without a cadence source.
+    std::string CreateThroughTheScreen() {
+        EXPECT_TRUE(Until([&] { return !RowPath("sv_unit", 1).empty(); }));
+        EXPECT_TRUE(Tap(SCREEN, RowPath("sv_unit", 1)));
+        EXPECT_TRUE(Until([&] { return Race().pkType == FriendPkTrackUI::TAB_4V4 && !RowPath(ROOMS, 0).empty(); }));
+        Step(); // the rows wire their buttons when first shown
+        EXPECT_TRUE(Tap(SCREEN, RowPath(ROOMS, 0) + "/create")) << "the create row";
+        Step(); // the track list is made again in front
+        EXPECT_TRUE(Until([&] { return !RowPath("sv_course", 0).empty(); }));
+        Step();
+        EXPECT_TRUE(Tap(SCREEN, RowPath("sv_course", 0)));
+        Step();
+        EXPECT_EQ(TextOf(SCREEN, "btn_start/Text"), FriendPkTrackUI::CREATE_TEXT);
+        EXPECT_TRUE(Tap(SCREEN, "btn_start"));
+        EXPECT_TRUE(Until([&] { return CanTap("ConfirmUI", "panel/btn_left"); })) << "no cadence source";
+        EXPECT_TRUE(Tap("ConfirmUI", "panel/btn_left")); // "直接开始"
+        EXPECT_TRUE(Until([&] { return IsShown(SCREEN, "roomUI") && hub->ChampionData().RoleCount() == 1; }));
+        Step(); // the panel wires its buttons when first shown
+        return hub->ChampionData().RoomID();
+    }
 
     LogCapture log;
 };
@@ -47,6 +77,54 @@ TEST_F(FriendRaceTeamTabTest, OfflineTheRoomActionsShowTheNetworkDialogAndSendNo
         ASSERT_TRUE(Until([&] { return Screen("ConfirmUI") == nullptr; }));
     }
     EXPECT_EQ(SentTo("/gameFour/startGame"), 0u);
+}
+
+TEST_F(FriendRaceTeamTabTest, TheTeamTabCreatesARoomAFriendJoinsAndTheStartGoesOut) {
+    const std::string roomId = CreateThroughTheScreen();
+    ASSERT_FALSE(roomId.empty());
+    EXPECT_EQ(SentTo("/gameFour/createRoom"), 1u);
+    EXPECT_EQ(TextOf(SCREEN, "roomUI/roleCount"), "1/8");
+    EXPECT_FALSE(CanTap(SCREEN, "roomUI/btnStart")) << "the other team has nobody";
+
+    Post(FRIEND_ID, "/gameFour/joinRoom", {{"roleId", FRIEND_ID}, {"roomId", roomId}});
+    ASSERT_TRUE(Until([&] { return TextOf(SCREEN, "roomUI/roleCount") == "2/8"; }));
+    ASSERT_TRUE(Until([&] { return CanTap(SCREEN, "roomUI/btnStart"); }));
+    ASSERT_TRUE(Tap(SCREEN, "roomUI/btnStart"));
+    ASSERT_TRUE(Until([&] { return SentTo("/gameFour/startGame") == 1; }));
+}
+
+TEST_F(FriendRaceTeamTabTest, ClosingTheOwnRoomAsksFirstAndThenCancelsItOnTheServer) {
+    const std::string roomId = CreateThroughTheScreen();
+    ASSERT_FALSE(roomId.empty());
+    ASSERT_EQ(hub->ChampionData().Creator(), ROLE_ID);
+    ASSERT_TRUE(CanTap(SCREEN, "roomUI/btnClose"));
+    ASSERT_TRUE(Tap(SCREEN, "roomUI/btnClose"));
+    ASSERT_TRUE(Until([&] { return CanTap("ConfirmUI", "panel/btn_right"); }));
+    EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), FriendPkTrackUI::CLOSE_ROOM_MESSAGE);
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_left"));
+    ASSERT_TRUE(Until([&] { return Screen("ConfirmUI") == nullptr; }));
+    EXPECT_EQ(SentTo("/gameFour/cancelRoom"), 0u) << "cancelled: the room stays";
+    EXPECT_EQ(hub->ChampionData().RoomID(), roomId);
+
+    ASSERT_TRUE(Tap(SCREEN, "roomUI/btnClose"));
+    ASSERT_TRUE(Until([&] { return CanTap("ConfirmUI", "panel/btn_right"); }));
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+    ASSERT_TRUE(Until([&] { return SentTo("/gameFour/cancelRoom") == 1; }));
+    ASSERT_TRUE(Until([&] { return !IsShown(SCREEN, "roomUI"); })) << "the panel goes with the room";
+}
+
+TEST_F(FriendRaceTeamTabTest, AFriendsRoomInTheListIsJoinedWithATap) {
+    const nlohmann::json created = Post(FRIEND_ID, "/gameFour/createRoom", {{"roleId", FRIEND_ID}, {"mapId", 5003}});
+    ASSERT_TRUE(created.contains("data")) << created.dump();
+    ASSERT_TRUE(Until([&] { return !RowPath("sv_unit", 1).empty(); }));
+    ASSERT_TRUE(Tap(SCREEN, RowPath("sv_unit", 1)));
+    ASSERT_TRUE(Until([&] { return !RowPath(ROOMS, 1).empty(); })) << "the friend's room after the create row";
+    Step();
+    ASSERT_TRUE(Tap(SCREEN, RowPath(ROOMS, 1) + "/room"));
+    ASSERT_TRUE(Until([&] { return IsShown(SCREEN, "roomUI") && hub->ChampionData().RoleCount() == 2; }));
+    EXPECT_EQ(SentTo("/gameFour/joinRoom"), 1u);
+    EXPECT_EQ(TextOf(SCREEN, "roomUI/roleCount"), "2/8");
+    EXPECT_FALSE(IsShown(SCREEN, "roomUI/btnStart")) << "only the owner starts";
 }
 
 } // namespace

@@ -147,7 +147,14 @@ TEST_F(HomeHubScreenTest, AnEntryClicksOnceAndTheFriendsEntryNotAtAll) {
     }
 }
 
-TEST_F(HomeHubScreenTest, AnEntryWhoseScreenIsNotThereLogsOneLineAndStaysUsable) {
+// Every entry's screen replaced by a template whose script class this build does not have, as a
+// screen of a later edition would be: the shipped screens all open, so only these can show it.
+class HomeHubUnbuiltScreensTest : public HomeHubTest {
+protected:
+    HomeHubUnbuiltScreensTest() : HomeHubTest({UNBUILT_SCREENS_ASSETS_DIR}) {}
+};
+
+TEST_F(HomeHubUnbuiltScreensTest, AnEntryWhoseScreenIsNotThereLogsOneLineAndStaysUsable) {
     struct Case {
         const char* button;
         const char* screen;
@@ -167,8 +174,6 @@ TEST_F(HomeHubScreenTest, AnEntryWhoseScreenIsNotThereLogsOneLineAndStaysUsable)
     Step();
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.button);
-        if (ScriptRegistry::Contains(c.screen))
-            continue; // built since: its own tests cover it
         ClearTrace();
         ASSERT_TRUE(Tap(HOME, c.button));
         ASSERT_TRUE(StepUntil([&] { return Traced(std::string("screen not available: ") + c.screen); }, 2s));
@@ -177,6 +182,7 @@ TEST_F(HomeHubScreenTest, AnEntryWhoseScreenIsNotThereLogsOneLineAndStaysUsable)
                   1);
         EXPECT_TRUE(CanTap(HOME, c.button)) << "the entry is given back";
         EXPECT_NE(Screen(HOME), nullptr);
+        EXPECT_EQ(Screen(c.screen), nullptr);
     }
 }
 
@@ -196,6 +202,25 @@ TEST_F(HomeHubScreenTest, ARefusedPlanRideShowsTheServersWordsAndKeepsTheStartBu
     EXPECT_FALSE(start->GetComponent<Button>()->interactable()) << "a refusal leaves the button off";
     EXPECT_EQ(PlanChecks(), 1u);
     EXPECT_EQ(GameController::Instance(), nullptr);
+}
+
+TEST_F(HomeHubScreenTest, APlanRideWithoutACadenceSourceOffersThePartnerHostsConnectionAndStartsNoRide) {
+    Load();
+    std::promise<void> release;
+    release.set_value();
+    HoldPlanCheck(release.get_future().share(), true, "");
+    ASSERT_NE(OpenHome(), nullptr);
+    Step();
+    const int before = android->Host().ConnectPageCount();
+    ASSERT_TRUE(Tap(HOME, "rightUI/startCoursebtn"));
+    ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") != nullptr; }, 10s)) << "no bike or sensor is connected";
+    EXPECT_EQ(TextOf("ConfirmUI", "panel/btn_right/txt_right"), "现在就去");
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+    StepFor(1s);
+    EXPECT_EQ(android->Host().ConnectPageCount(), before + 1);
+    EXPECT_TRUE(Traced("connecting the bike through the partner host"));
+    EXPECT_NE(Screen(HOME), nullptr) << "the ride does not start";
+    EXPECT_EQ(Screen("ConfirmUI"), nullptr);
 }
 
 TEST_F(HomeHubScreenTest, APlanCheckLostInTransportOffersTheRetryDialogWithTheButtonGivenBack) {

@@ -25,7 +25,8 @@ protected:
     static constexpr std::int64_t ROLE_ID = 10001;
     static constexpr const char* TOKEN = "standin-game-token-10001";
 
-    HomeHubTest() {
+    // The extra folders are laid over the assets, as ScreenTest's are.
+    explicit HomeHubTest(const std::vector<std::filesystem::path>& extraAssets = {}) : ScreenTest(extraAssets) {
         HttpUtility::Initialize().Select(server->GameApiUrl(), server->AccountApiUrl());
         MessageManager::Initialize();
         HomeTask::Initialize();

@@ -1,10 +1,15 @@
+#include <any>
 #include <chrono>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "base/IMessageHandler.h"
+#include "base/Message.h"
+#include "base/MessageManager.h"
 #include "platform/ui/Button.h"
 #include "rooms/UDPClient.h"
+#include "screens/home/HomeRole.h"
 #include "screens/home/HomeUI.h"
 #include "screens/home/NotificationManager.h"
 #include "sim/SimulatedAndroid.h"
@@ -61,13 +66,37 @@ TEST_F(HomeScreenTest, TheBluetoothEntryIsHiddenYetWiredAndGoesInactiveWhenUsed)
     EXPECT_TRUE(StepUntil([&] { return Screen("BluetoothUI") != nullptr; }, std::chrono::seconds(2)));
 }
 
-TEST_F(HomeScreenTest, ConnectingABikeAsksThePartnerHost) {
-    HomeUI* home = OpenAs<HomeUI>("LobbyUI", "HomeUI", 0);
-    ASSERT_NE(home, nullptr);
-    const int before = android->Host().ConnectPageCount();
-    home->onSet();
-    EXPECT_EQ(android->Host().ConnectPageCount(), before + 1);
-    EXPECT_TRUE(Traced("connecting the bike through the partner host"));
+// A recorder of the bus notice the home figures hear.
+class ClickRecorder final : public IMessageHandler {
+public:
+    int clicks = 0;
+    void HandleMessage(const std::string&, const std::any&) override { ++clicks; }
+};
+
+TEST_F(HomeScreenTest, ADragOverTheAvatarTurnsItAndATapAsksForAnIdleVariant) {
+    MessageManager& bus = MessageManager::Initialize();
+    ClickRecorder recorder;
+    bus.AddMessageHandler(Message::HOMEROLECLICK, recorder);
+    ASSERT_NE(OpenAs<HomeUI>("LobbyUI", "HomeUI", 0), nullptr);
+    // The home scene's avatar, without figures: the turn is of the object they hang under.
+    GameObject& avatar = GameObject::Create("HomeRole");
+    GameObject& figures = GameObject::Create("roleParent", avatar);
+    avatar.AddComponent<HomeRole>().roleParent = Ref<GameObject>(&figures);
+    Step();
+
+    struct Case {
+        float dragX; // canvas units, left negative
+        float yaw;   // degrees after the drag
+    };
+    for (const Case c : {Case{-100, 30}, Case{50, 15}, Case{100, 345}}) {
+        SCOPED_TRACE(c.dragX);
+        ASSERT_TRUE(UiHarness::Drag(*Screen("HomeUI"), "roleTouch", {c.dragX, 0}, 5));
+        EXPECT_NEAR(figures.transform.localRotation.EulerAngles().y, c.yaw, 0.05);
+    }
+    EXPECT_EQ(recorder.clicks, 0) << "a turn is no tap";
+    ASSERT_TRUE(Tap("HomeUI", "roleTouch"));
+    EXPECT_EQ(recorder.clicks, 1);
+    bus.RemoveMessageHandler(Message::HOMEROLECLICK, recorder);
 }
 
 } // namespace

@@ -42,6 +42,12 @@ protected:
         Ready();
         StepFor(3s); // the board's first refresh flips every row
     }
+    GameRankItem& RowOf(std::int64_t roleId) {
+        for (const Ref<GameRankItem>& each : Board().Items())
+            if (each->roleID == roleId)
+                return *each;
+        throw std::runtime_error("no row");
+    }
     // The medals, which the ride's loading preloads.
     void LoadMedals() {
         int loaded = 0;
@@ -100,6 +106,32 @@ TEST_F(HudRankingBoardTest, TheBadgeShowsTheUsersRankAndTheBoardKeepsTheUsersRow
             EXPECT_EQ(ContentY(), RowY(0) - RowY(c.rank - 3)) << "the user's row is the third from the top";
         EXPECT_EQ(Board().Items()[c.rank - 1]->roleID, USER_ID);
     }
+}
+
+TEST_F(HudRankingBoardTest, TheBadgeShowsTheUsersRankAlsoWhenTheOrderNeverChanges) {
+    LoadMedals();
+    RaceWith(GameType::Champion, CHAMPION_MAP, 3); // the user leads from the start: no row changes rider
+    ASSERT_EQ(Board().rankNo, 1);
+    EXPECT_TRUE(IsShown("GameUI", "ranking"));
+    EXPECT_EQ(TextOf("GameUI", "ranking/maptex"), "冠军赛场");
+    ASSERT_TRUE(IsShown("GameUI", "ranking/rankingImage"));
+    EXPECT_EQ(Board().rankingImage->sprite(), ResourceManager::Instance()->FindIcon("img_ranking1"));
+    EXPECT_EQ(Board().Items()[0]->roleID, USER_ID) << "the row took its rider with the first flip";
+}
+
+TEST_F(HudRankingBoardTest, ARowsObserveButtonWatchesThatRiderInATeamRaceOnceTheUserHasFinished) {
+    RaceWith(GameType::TeamPK, TEAM_MAP, 3);
+    ASSERT_EQ(controller->SelectedRole(), controller->User());
+    GameRankItem& other = RowOf(FIRST_OTHER + 1);
+    ASSERT_TRUE(UiHarness::Tap(other.gameObject(), "btn_observe"));
+    EXPECT_EQ(controller->SelectedRole(), controller->User()) << "a rider still riding keeps watching themself";
+
+    controller->User()->SetRoleOver(1);
+    StepFor(1.1s);
+    ASSERT_TRUE(UiHarness::Tap(RowOf(FIRST_OTHER + 1).gameObject(), "btn_observe"));
+    EXPECT_EQ(controller->SelectedRole(), &Rider(FIRST_OTHER + 1)) << "a finished rider watches the row's rider";
+    ASSERT_TRUE(UiHarness::Tap(RowOf(FIRST_OTHER + 2).gameObject(), "btn_observe"));
+    EXPECT_EQ(controller->SelectedRole(), &Rider(FIRST_OTHER + 2));
 }
 
 TEST_F(HudRankingBoardTest, ADragFreezesTheScrollUntilFiveSecondsAfterItEnds) {

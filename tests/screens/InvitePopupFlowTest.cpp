@@ -72,6 +72,45 @@ TEST_F(InvitePopupFlowTest, AnAcceptedInvitationCompletesTheRoomForBothAndLeaves
     ASSERT_TRUE(Until([&] { return !IsOpen("FriendPKLoading"); }, 10s));
 }
 
+TEST_F(InvitePopupFlowTest, ANewerInvitationReplacesTheCountingOneAndIsIgnoredWhileTheRiderAnswers) {
+    constexpr std::int64_t SECOND_ID = FRIEND_ID + 1;
+    const char* const SECOND_NAME = "小红";
+    const std::string first = ShownInvitation();
+    StepSettled(10s);
+    EXPECT_EQ(TextOf(POPUP, "tex_Count"), "50");
+    const auto invite = [&](RoomPeer& inviter, std::int64_t roleId, const char* name) {
+        Messages::M0410_PkReq asked;
+        asked.set_roleid(roleId);
+        asked.set_rolename(name);
+        asked.set_pkroleid(ROLE_ID);
+        asked.set_mapid(RACE_ID);
+        inviter.Send("0410", asked);
+        std::optional<Messages::M0410_PkResp> answer = inviter.Next<Messages::M0410_PkResp>("0410");
+        return answer ? answer->roomid() : std::string();
+    };
+    RoomPeer second(SECOND_ID, rooms.RoomPort());
+    const std::string newer = invite(second, SECOND_ID, SECOND_NAME);
+    ASSERT_FALSE(newer.empty());
+    ASSERT_NE(newer, first);
+    ASSERT_TRUE(Until([&] { return MarkupOf(POPUP, "tex_PkRoleId") == BeInvitedUI::InviteLine(SECOND_NAME); }));
+    StepSettled(1.1s); // the count's next tick
+    EXPECT_GE(std::stoi(TextOf(POPUP, "tex_Count")), 59) << "the count starts again";
+    EXPECT_EQ(ScreenNames().size(), 2u) << "one pop-up over the home screen";
+
+    // While the answer is under way a third invitation changes nothing.
+    ASSERT_TRUE(Tap(POPUP, "btn_receive"));
+    ASSERT_TRUE(Until([&] { return DialogSays(CadenceCheck::MESSAGE) && CanTap(DIALOG, LEFT); }));
+    RoomPeer third(SECOND_ID + 1, rooms.RoomPort());
+    ASSERT_FALSE(invite(third, SECOND_ID + 1, "小刚").empty());
+    StepSettled(1s);
+    EXPECT_EQ(MarkupOf(POPUP, "tex_PkRoleId"), BeInvitedUI::InviteLine(SECOND_NAME));
+    ASSERT_TRUE(Tap(DIALOG, LEFT));
+    std::optional<Messages::M0407_RoomOkResp> complete = second.Next<Messages::M0407_RoomOkResp>("0407");
+    ASSERT_TRUE(complete) << "the answer went to the newer inviter's room";
+    EXPECT_EQ(complete->roomid(), newer);
+    EXPECT_EQ(Received("0411"), 1);
+}
+
 TEST_F(InvitePopupFlowTest, ARefusalSendsOneAnswerClosesOnlyThePopupAndReachesTheInviter) {
     const std::string roomId = ShownInvitation();
     ASSERT_TRUE(Tap(POPUP, "btn_refuse"));

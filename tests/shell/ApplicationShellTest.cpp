@@ -13,6 +13,7 @@ protected:
     ~ApplicationShellTest() override {
         RestartNotice().Raise();
         Application::SetTargetFrameRate(30);
+        Application::Reset();
     }
 
     MyApplication& CreateApplication() { return GameObject::Create("Application").AddComponent<MyApplication>(); }
@@ -53,6 +54,15 @@ TEST_F(ApplicationShellTest, PauseAndFocusDropTheFrameRateAndRestoreIt) {
     EXPECT_EQ(Application::TargetFrameRate(), 1);
     Application::OnFocus().Raise(true);
     EXPECT_EQ(Application::TargetFrameRate(), 30);
+}
+
+TEST_F(ApplicationShellTest, TheApplicationTurnsVSyncAndMultiTouchOff) {
+    Application::Reset();
+    ASSERT_NE(Application::VSyncCount(), 0);
+    ASSERT_TRUE(Application::IsMultiTouchEnabled());
+    CreateApplication();
+    EXPECT_EQ(Application::VSyncCount(), 0) << "the frame pacing sets the rate";
+    EXPECT_FALSE(Application::IsMultiTouchEnabled());
 }
 
 TEST_F(ApplicationShellTest, TheFrameTimelineKeepsTheLastHundredFrames) {

@@ -107,14 +107,13 @@ TEST_F(MakerColdStartTest, TheTestSignInReadsItsFileAndOpensTheHomeScreen) {
     EXPECT_EQ(AccountManager::Instance()->Current()->weight, "62");
 }
 
-TEST_F(MakerColdStartTest, RefusingTheConsentEndsTheRunWithTheViewStillShownAndNoServerAsked) {
+TEST_F(MakerColdStartTest, RefusingTheConsentQuitsTheNormalWayAndAsksNoServer) {
     ASSERT_TRUE(StepUntil([&] { return CanTap("GrantUI", "panel/btn_cancel"); }, 30s));
     Step();
     ASSERT_TRUE(Tap("GrantUI", "panel/btn_cancel"));
-    Step(3);
-    EXPECT_TRUE(Application::IsQuitting());
-    EXPECT_EQ(Application::ExitCode(), 0);
-    EXPECT_NE(Screen("GrantUI"), nullptr) << "refusing leaves the view open";
+    ASSERT_TRUE(StepUntil([&] { return android->Host().IsQuitRequested(); }, 10s))
+        << "the services go and the partner host closes the application";
+    EXPECT_FALSE(Application::IsQuitting()) << "not ended from inside, as the host does it";
     EXPECT_FALSE(TracedContaining("start-up task LoadServer"));
     EXPECT_TRUE(server->Requests().All().empty());
     EXPECT_EQ(Settings::GetInt("first", 0), 0) << "the next start asks again";

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "../server/DataHubTest.h"
 #include "devices/ALiNuiSDK.h"
 #include "devices/ALiRTCSDK.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "shell/MyApplication.h"
 
@@ -35,6 +38,35 @@ TEST_F(MyApplicationVoiceLinksTest, TheRoomChannelIsJoinedOnceTheActivityGrantsT
     EXPECT_EQ(joinAnswers, std::vector<bool>{true});
     EXPECT_EQ(engine.Channel(), "4711");
     rtc.LeaveRoom();
+}
+
+TEST_F(MyApplicationVoiceLinksTest, TheRoomIsLeftOnceWhileTheApplicationIsAwayAndJoinedAgainOnReturn) {
+    ALiRTCSDK& rtc = ALiRTCSDK::Initialize();
+    rtc.JoinRoom("4711", ROLE_ID, {});
+    sim::VoiceChatEngine& engine = android->VoiceChat();
+    ASSERT_TRUE(PumpUntil([&] { return engine.IsInChannel(); }, WAIT_BOUND));
+    const auto leaves = [&] { return std::count(engine.Calls().begin(), engine.Calls().end(), "LeaveChannel"); };
+    const auto joins = [&] { return std::count(engine.Calls().begin(), engine.Calls().end(), "JoinChannel"); };
+    ASSERT_EQ(joins(), 1);
+
+    Application::OnFocus().Raise(false);
+    Application::OnPause().Raise(true);
+    ASSERT_TRUE(PumpUntil([&] { return !engine.IsInChannel(); }, WAIT_BOUND)) << "no open microphone in the background";
+    EXPECT_EQ(leaves(), 1) << "left once for both notices";
+
+    Application::OnPause().Raise(false);
+    Application::OnFocus().Raise(true);
+    ASSERT_TRUE(PumpUntil([&] { return engine.IsInChannel(); }, WAIT_BOUND)) << "back in the call";
+    EXPECT_EQ(engine.Channel(), "4711");
+    EXPECT_EQ(joins(), 2);
+
+    rtc.LeaveRoom(); // the rider's own leave: a later return joins nothing
+    ASSERT_TRUE(PumpUntil([&] { return !engine.IsInChannel(); }, WAIT_BOUND));
+    Application::OnPause().Raise(true);
+    Application::OnPause().Raise(false);
+    PumpFor(std::chrono::seconds(1)); // the voice engine answers within 0.2 s
+    EXPECT_FALSE(engine.IsInChannel());
+    EXPECT_EQ(joins(), 2);
 }
 
 TEST_F(MyApplicationVoiceLinksTest, TheSpeechCredentialsComeFromTheDataHub) {

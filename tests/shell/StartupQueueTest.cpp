@@ -41,6 +41,7 @@ TEST_F(StartupQueueTest, RunsOneTaskAFrameInQueueOrder) {
     (void)engine().Scenes().LoadScene("Main", LoadSceneMode::Single);
     Step(); // Loads the scene; the driver queues UserGrant when it starts and handles it.
     EXPECT_EQ(TaskLines(lines), (std::vector<std::string>{"UserGrant"}));
+    EXPECT_TRUE(Application::IsScreenKeptAwake()) << "set when the driver starts";
     Main* driver = GameObject::Find("Main")->GetComponent<Main>();
     ASSERT_NE(driver, nullptr);
     ASSERT_EQ(driver->Tasks(), (std::vector<Main::MainTask>{Main::MainTask::LoadServer}));

@@ -12,6 +12,8 @@
 #include "ui/ConfirmUI.h"
 #include "ui/IDataSet.h"
 #include "ui/ScrollView.h"
+#include "ui/UIPath.h"
+#include "ui/UIViewRoot.h"
 
 UIViewPath BluetoothLinkUI::defaultPreUI() const { return UIPath::BluetoothUI; }
 
@@ -36,6 +38,21 @@ void BluetoothLinkUI::Awake() {
 void BluetoothLinkUI::OnDestroy() {
     InnerUITemplate::OnDestroy();
     subscriptions.Clear();
+}
+
+void BluetoothLinkUI::OpenForCadence(std::function<void()> continuation) {
+    UIViewRoot* root = UIViewRoot::Instance();
+    if (!root)
+        return;
+    root->LoadView<BluetoothLinkUI>(UIPath::BluetoothLinkUI.branch, UIPath::BluetoothLinkUI.name,
+                                    [continuation = std::move(continuation)](BluetoothLinkUI* link) {
+                                        if (!link)
+                                            return;
+                                        link->back = continuation;
+                                        link->receive = false;
+                                        link->PreUI = UIPath::Null;
+                                        link->StartScan(BleType::Cadence);
+                                    });
 }
 
 void BluetoothLinkUI::StartScan(BleType kind) {

@@ -34,6 +34,10 @@ public:
     bool beforePopInvite() override { return receive; }
     void BindFields(ViewBinder& binder) override;
 
+    // Opened over the asking screen to pair a cadence sensor, back run when the rider leaves,
+    // no invitation over it and no return screen.
+    static void OpenForCadence(std::function<void()> continuation);
+
     void StartScan(BleType kind);
     void Refresh() { StartScan(bluetoothType); }
     void onBack() override;

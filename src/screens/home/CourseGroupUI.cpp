@@ -132,14 +132,14 @@ void CourseGroupUI::onEnter() {
     if (!currentCourseData)
         return;
     CourseGroupUIData::SetCurrentCourseData(currentCourseData);
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!root || !root->StartGame(GameType::DiyCourse, currentCourseData->course, coach.Pilot())) {
+    if (!StartGame(GameType::DiyCourse, currentCourseData->course, coach.Pilot())) {
         Log::Warn("CourseGroupUI: the plan ride of course {} was not started", currentCourseData->course);
         CourseGroupUIData::SetCurrentCourseData(std::nullopt);
         GiveStartBack();
         return;
     }
-    root->CloseAllViewInclude("BeInvitedUI");
+    if (UIViewRoot* root = UIViewRoot::Instance())
+        root->CloseAllViewInclude("BeInvitedUI");
     Close();
 }
 

@@ -151,8 +151,7 @@ void CoursePickerUI::onSet() {
 }
 
 bool CoursePickerUI::StartSelected(std::int64_t pilotId) {
-    UIViewRoot* root = UIViewRoot::Instance();
-    const bool isStarted = root && selectedGame && root->StartGame(ListType(), *selectedGame, pilotId);
+    const bool isStarted = selectedGame && StartGame(ListType(), *selectedGame, pilotId);
     if (!isStarted) {
         Log::Warn("{}: the ride of game {} was not started", gameObject().name(), selectedGame.value_or(-1));
         if (Button* button = btn_start.Get())

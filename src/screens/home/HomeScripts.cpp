@@ -36,11 +36,13 @@
 #include "screens/home/HomeUI.h"
 #include "screens/home/PositionSet.h"
 #include "screens/home/RewardUI.h"
+#include "screens/home/RoleExhibition.h"
 #include "screens/home/RoleInfoUI.h"
 #include "screens/home/RouteItem.h"
 #include "screens/home/SettingUI.h"
 #include "screens/home/TitleItem.h"
 #include "screens/home/UnitUI.h"
+#include "ui/CadenceCheck.h"
 #include "ui/GameItem.h"
 #include "ui/GameSet.h"
 #include "ui/UnitItem.h"
@@ -62,8 +64,10 @@ void Register() {
     ScriptRegistry::Register<RoleInfoUI>("RoleInfoUI");
     ScriptRegistry::Register<TitleItem>("TitleItem");
     ScriptRegistry::Register<HomeRole>("HomeRole");
+    ScriptRegistry::Register<RoleExhibition>("RoleExhibition");
     ScriptRegistry::Register<BluetoothUI>("BluetoothUI");
     ScriptRegistry::Register<BluetoothLinkUI>("BluetoothLinkUI");
+    CadenceCheck::SetPairingList(&BluetoothLinkUI::OpenForCadence);
     ScriptRegistry::Register<BluetoothItem>("BluetoothItem");
     ScriptRegistry::Register<DeviceSet>("DeviceSet");
     ScriptRegistry::Register<SettingUI>("SettingUI");

@@ -421,7 +421,7 @@ void HomeUI::onCourseAvailable(bool isAllowed, const std::string& message) {
         return;
     }
     ConfirmUI::Show(NO_CADENCE_MESSAGE, "直接开始", Guarded(this, &HomeUI::startPlanRide), "现在就去",
-                    [] { WexoSDK::Connect(); });
+                    Guarded(this, &HomeUI::onSet));
 }
 
 void HomeUI::startPlanRide() {

@@ -79,9 +79,6 @@ public:
 
     // The Bluetooth entry: the button goes inactive and the device screen opens.
     void onBluetoothClick();
-    // The rider's answer to the prompt to connect a bike: the partner host connects it.
-    void onSet();
-
     // The plan's next ride as this arrival found it; none without a plan or when it is done.
     const std::optional<CoursePlanDay>& CurrentCourseData() const { return currentCourseData; }
     // The first route not yet ridden, days in ascending order (stable), routes in list order.
@@ -97,6 +94,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // "现在就去" of the prompt to connect a bike: the partner host connects it; no ride starts.
+    void onSet();
     void wireEntries();
     void openEntry(Button* button, UIViewPath path, bool isQuiet);
     void onEntryOpened(Ref<Button> button, std::string name, GameObject* opened);

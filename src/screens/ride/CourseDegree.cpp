@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "loading/ResourceManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
@@ -51,14 +53,26 @@ void CourseDegree::BindFields(ViewBinder& binder) {
     binder.Bind("alwaysValueText", alwaysValueText);
     binder.Bind("stepOneHintUI", stepOneHintUI);
     binder.Bind("stepTwoHintUI", stepTwoHintUI);
+    binder.Bind("reachHint", reachHint);
+    binder.Bind("CourseEvaluateIma", CourseEvaluateIma);
 }
 
 void CourseDegree::Awake() {
+    onSize();
     subscriptions.Add(AbstractGame::onStepChange.Subscribe([this](const Configs::CourseStepConfig* step,
                                                                   const Configs::CourseStepConfig* nextStep,
                                                                   bool real) { onStepChange(step, nextStep, real); }));
     subscriptions.Add(GameUI::notifyGameReady.Subscribe([this] { onGameReady(); }));
     isStepping = false;
+}
+
+void CourseDegree::onSize() {
+    if (RectTransform* hint = reachHint.Get())
+        hint->SetAnchoredPosition({120 - hint->rect().width / 2, hint->anchoredPosition().y});
+    if (Image* badge = CourseEvaluateIma.Get()) {
+        RectTransform& rect = RectTransform::Of(badge->gameObject());
+        rect.SetAnchoredPosition({0, rect.anchoredPosition().y});
+    }
 }
 
 void CourseDegree::onGameReady() {
@@ -107,9 +121,23 @@ void CourseDegree::onStepChange(const Configs::CourseStepConfig* step, const Con
     AbstractGame* mode = Mode();
     if (Text* total = alwaysValueText.Get(); total && mode)
         total->SetColor(DaChengDegreeColor(mode->PassRate() * 100, total->color()));
+    showGrade();
     if (Text* seconds = nextCadenceTime.Get())
         seconds->SetText("0");
     turnHint(90);
+}
+
+void CourseDegree::showGrade() {
+    const auto* course = dynamic_cast<const CourseGame*>(Mode());
+    Image* badge = CourseEvaluateIma.Get();
+    if (!course || !badge)
+        return;
+    const std::string letter = course->Comment();
+    if (letter == "E")
+        return; // the badge keeps what it shows
+    ResourceManager* resources = ResourceManager::Instance();
+    badge->SetSprite(resources ? resources->FindComment(letter) : nullptr);
+    badge->gameObject().SetActive(true);
 }
 
 void CourseDegree::turnHint(float degrees) {

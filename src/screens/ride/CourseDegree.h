@@ -7,6 +7,8 @@
 #include "screens/ride/HudReadout.h"
 
 class GameObject;
+class Image;
+class RectTransform;
 class Text;
 class ViewBinder;
 namespace Configs {
@@ -15,7 +17,8 @@ class CourseStepConfig;
 
 // The completion panel of course rides (inside the HUD's CourseReachHint): the course's total
 // completion rate, a card per step (number, seconds left, step rate) that slides out at the step's
-// end while the next slides in, and the next step's target cadence in a step's last 5 s.
+// end while the next slides in, the running grade's badge from the second step on, and the next
+// step's target cadence in a step's last 5 s.
 class CourseDegree final : public HudReadout {
 public:
     static constexpr float CARD_SHOWN_Y = -14;
@@ -29,6 +32,8 @@ public:
     Ref<Text> alwaysValueText;
     Ref<GameObject> stepOneHintUI;
     Ref<GameObject> stepTwoHintUI;
+    Ref<RectTransform> reachHint;
+    Ref<Image> CourseEvaluateIma; // the running grade's badge
 
     // The colour of a completion rate in percent; a rate above 100 keeps the current colour.
     static Color DaChengDegreeColor(float percent, Color current);
@@ -42,11 +47,13 @@ protected:
     void Refresh() override {}
 
 private:
+    void onSize();
     void onGameReady();
     void onStepChange(const Configs::CourseStepConfig* step, const Configs::CourseStepConfig* nextStep, bool real);
     void writeCard(GameObject& card, const std::string& step, const std::string& count, const std::string& rate,
                    Color rateColour);
     void turnHint(float degrees);
+    void showGrade();
 
     bool isStepping = false;
     bool isHintTurned = false; // the next-target card turned in during this step

@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "loading/ResourceManager.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guarded.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/ViewBinder.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
+#include "screens/ride/RiderHead.h"
 #include "screens/ride/TeamMark.h"
 #include "server/ConfigManager.h"
 #include "server/SmallConfigs.h"
@@ -22,6 +25,7 @@
 
 namespace {
 
+// The tints under the row sprites, so that a row reads as the user's without its picture too.
 const Color USER_ROW{0.2f, 0.92f, 0.76f, 0.9f};
 const Color OTHER_ROW{0, 0, 0, 0.45f};
 
@@ -55,6 +59,11 @@ void GameRankItem::BindFields(ViewBinder& binder) {
     binder.Bind("userName", userName);
     binder.Bind("city", city);
     binder.Bind("speed", speed);
+    binder.Bind("KM", KM);
+    binder.Bind("headIcon", headIcon);
+    binder.Bind("img_title", img_title);
+    binder.Value("PlayerSpr", PlayerSpr);
+    binder.Value("NpcSpr", NpcSpr);
     binder.Bind("Playerspeed", Playerspeed);
     binder.Bind("Npcspeed", Npcspeed);
     binder.Bind("btn_observe", btn_observe);
@@ -79,8 +88,9 @@ void GameRankItem::Observe() {
 }
 
 void GameRankItem::SetData(GameRole& rider, float delaySeconds, double userDistance, double userSpeed) {
+    // A hidden row is filled without taking the rider, so the first refresh once shown flips it
+    // and the board's badge hears of the user's place even when the order never changes.
     if (roleID == rider.roleId || !gameObject().activeInHierarchy()) {
-        roleID = rider.roleId;
         UpdateView(rider, userDistance, userSpeed);
         return;
     }
@@ -104,10 +114,13 @@ void GameRankItem::UpdateView(GameRole& rider, double userDistance, double userS
     const GameType type = controller ? controller->gameType() : GameType::Unknown;
     const bool isUser = controller && controller->User() == &rider;
     const bool isRace = type == GameType::Grade || IsRoomRace(type);
-    if (Image* row = background.Get())
+    if (Image* row = background.Get()) {
+        row->SetSprite(isUser ? PlayerSpr : NpcSpr);
         row->SetColor(isUser ? USER_ROW : OTHER_ROW);
-    if (Text* shown = speed.Get())
-        shown->SetColor(isUser ? Color{0, 0, 0, 1} : Color::White());
+    }
+    for (Text* label : {speed.Get(), KM.Get()})
+        if (label)
+            label->SetColor(isUser ? Color{0, 0, 0, 1} : Color::White());
     if (isRace) {
         ComponentExtension::SetActive(Npcspeed.Get(), !isUser);
         ComponentExtension::SetActive(speed.Get(), isUser);
@@ -121,8 +134,10 @@ void GameRankItem::UpdateView(GameRole& rider, double userDistance, double userS
     } else {
         ComponentExtension::Deactive(Npcspeed.Get());
     }
-    if (Image* icon = sex.Get())
-        icon->SetColor(rider.IsMale() ? Color{0.3f, 0.6f, 1, 1} : Color{1, 0.45f, 0.7f, 1});
+    if (Image* icon = sex.Get()) {
+        ResourceManager* resources = ResourceManager::Instance();
+        icon->SetSprite(resources ? resources->FindIcon(rider.IsMale() ? "img_male" : "img_female") : nullptr);
+    }
     if (Text* name = userName.Get())
         name->SetText(rider.RoleNameEllipsis());
     if (Text* place = city.Get()) {
@@ -143,6 +158,18 @@ void GameRankItem::UpdateView(GameRole& rider, double userDistance, double userS
         }
     }
     SpeedOffset = rider.speed;
+    if (Image* badge = img_title.Get()) {
+        std::shared_ptr<const Sprite> titleSprite = rider.TitleSprite();
+        badge->SetEnabled(titleSprite != nullptr);
+        badge->SetSprite(std::move(titleSprite));
+    }
+    viewedRoleId = rider.roleId;
+    RiderHead::Show(rider, Guarded(this, &GameRankItem::showHead, rider.roleId), false);
     TeamMark::Show(img_team.Get(), rider.team, redSprite, blueSprite);
     gameObject().SetActive(true);
+}
+
+void GameRankItem::showHead(std::int64_t shownRoleId, std::shared_ptr<const Sprite> sprite) {
+    if (shownRoleId == viewedRoleId) // not a late picture of a rider the row no longer shows
+        RiderHead::Put(headIcon.Get(), std::move(sprite));
 }

@@ -32,6 +32,11 @@ public:
     Ref<Text> userName;
     Ref<Text> city;
     Ref<Text> speed;
+    Ref<Text> KM; // the speed's unit
+    Ref<Image> headIcon;
+    Ref<Image> img_title;
+    std::shared_ptr<const Sprite> PlayerSpr; // the user's row background
+    std::shared_ptr<const Sprite> NpcSpr;    // other rows' background
     Ref<GameObject> Playerspeed;
     Ref<Text> Npcspeed;
     Ref<Button> btn_observe;
@@ -65,4 +70,7 @@ private:
     void UpdateView(GameRole& rider, double userDistance, double userSpeed);
     Task UpdateUI(Ref<GameRole> rider, float delaySeconds, double userDistance, double userSpeed);
     void Observe();
+    void showHead(std::int64_t shownRoleId, std::shared_ptr<const Sprite> sprite);
+
+    std::int64_t viewedRoleId = 0; // the rider the row's texts show now
 };

@@ -34,6 +34,7 @@
 #include "screens/ride/BulletUI.h"
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
+#include "screens/ride/GameRankItem.h"
 #include "screens/ride/Rider.h"
 #include "screens/ride/TeamPKResultUI.h"
 #include "server/CourseDataConfig.h"
@@ -114,6 +115,7 @@ void GameUI::Awake() {
     subscriptions.Add(UIViewRoot::beforeEndGame.Subscribe([this] { beforeEndGame(); }));
     subscriptions.Add(GameResultUI::onConfirm.Subscribe([this] { onResultConfirm(); }));
     subscriptions.Add(TeamPKResultUI::onObserve.Subscribe([this](std::int64_t roleId) { onObserve(roleId); }));
+    subscriptions.Add(GameRankItem::onRoleSelected.Subscribe([this](std::int64_t roleId) { onRowObserve(roleId); }));
     subscriptions.Add(GameCamera::onTypeChanged.Subscribe([this](GameCamera::CameraType) { onCameraType(); }));
     subscriptions.Add(GameController::onWarm.Subscribe([this] { onWarm(); }));
     subscriptions.Add(GameController::onReady.Subscribe([this] { onReady(); }));
@@ -614,6 +616,12 @@ void GameUI::onObserve(std::int64_t roleId) {
     SetShown(true);
 }
 
+void GameUI::onRowObserve(std::int64_t roleId) {
+    // The controller lives below the screens; the board's rows reach it through the HUD.
+    if (GameController* controller = GameController::Instance())
+        controller->onRoleSelected(roleId);
+}
+
 void GameUI::beforeEndGame() {
     stopRoutines();
     // The ride's scenes go: so does its display.
@@ -622,8 +630,7 @@ void GameUI::beforeEndGame() {
 
 void GameUI::leaveRide() {
     Trace::Line("hud leaves the ride");
-    if (UIViewRoot* root = UIViewRoot::Instance())
-        root->EndGame(HomeTask::Task::None);
+    EndGame(HomeTask::Task::None);
     if (GameController* controller = GameController::Instance())
         controller->SetTimeScale(1);
     Close();

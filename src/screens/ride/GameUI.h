@@ -90,6 +90,7 @@ public:
     void onResultConfirm();
     // From the four-against-four result: 0 leaves, another id keeps watching that rider.
     void onObserve(std::int64_t roleId);
+    void onRowObserve(std::int64_t roleId);
     // The result sequence; the triggers below start it, a result screen may ask again.
     Task ShowResult(float delay);
 

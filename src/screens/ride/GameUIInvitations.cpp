@@ -68,17 +68,16 @@ void GameUI::afterInviteAccepted(const std::function<void(bool)>& callback) {
 
 void GameUI::onInviteAccpeted(bool accepted) {
     DataHandler* hub = DataHandler::Instance();
-    UIViewRoot* root = UIViewRoot::Instance();
-    if (!accepted || !hub || !root)
+    if (!accepted || !hub || !UIViewRoot::Instance())
         return;
     const ::ChampionData& room = hub->ChampionData();
     bool isLeaving = false;
     if (room.GameType() == GameType::TeamPK) {
         Trace::Line("hud leaves the ride for the team room");
-        isLeaving = root->EndGame(HomeTask::Task::TeamPK);
+        isLeaving = EndGame(HomeTask::Task::TeamPK);
     } else if (room.GameType() == GameType::FriendPK && room.MapID() > 0) {
         Trace::Line("hud leaves the ride for the friend race");
-        isLeaving = root->NextGame(GameType::FriendPK, room.MapID());
+        isLeaving = NextGame(GameType::FriendPK, room.MapID());
     }
     // A refused hand-over leaves the rider in his ride, with its HUD.
     if (!isLeaving)

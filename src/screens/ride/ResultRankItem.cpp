@@ -4,6 +4,7 @@
 
 #include "loading/ResourceManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guarded.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
@@ -11,6 +12,7 @@
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
 #include "screens/ride/ResultFigures.h"
+#include "screens/ride/RiderHead.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
@@ -38,7 +40,7 @@ std::string ResultRankItem::Time(double seconds) {
     return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
 }
 
-void ResultRankItem::SetData(int place, const GameRole& rider) {
+void ResultRankItem::SetData(int place, GameRole& rider) {
     GameController* controller = GameController::Instance();
     if (!controller)
         return;
@@ -92,15 +94,11 @@ void ResultRankItem::showMember(const GameRole& rider) {
         time->SetText(NO_TIME);
 }
 
-void ResultRankItem::showInfo(const GameRole& rider) {
+void ResultRankItem::showInfo(GameRole& rider) {
     if (Text* name = nametex.Get())
         name->SetText(rider.roleName);
-    ConfigManager* store = ConfigManager::Instance();
-    const Configs::TitleConfig* title = store ? store->GetTitle(rider.title) : nullptr;
-    ResultFigures::Show(titleImage.Get(), title ? title->Sprite() : nullptr);
-    // The head picture is downloaded by the rider's own figure; the row shows none until then.
-    if (Image* head = headIcon.Get())
-        head->preserveAspect = true;
+    ResultFigures::Show(titleImage.Get(), rider.TitleSprite());
+    RiderHead::Show(rider, Guarded(this, &ResultRankItem::showHead), true);
     const AccountManager* accounts = AccountManager::Instance();
     const bool isUser = accounts && rider.roleId == accounts->RoleID();
     if (Image* background = gameObject().GetComponent<Image>())
@@ -109,6 +107,10 @@ void ResultRankItem::showInfo(const GameRole& rider) {
     for (Text* label : {nametex.Get(), timertex.Get()})
         if (label)
             label->SetColor(ink);
+}
+
+void ResultRankItem::showHead(std::shared_ptr<const Sprite> sprite) {
+    RiderHead::Put(headIcon.Get(), std::move(sprite));
 }
 
 void ResultRankItem::showRank(int place) {

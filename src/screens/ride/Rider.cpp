@@ -19,6 +19,7 @@
 #include "ride/GameCamera.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
+#include "screens/ride/RiderHead.h"
 #include "screens/ride/TeamMark.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
@@ -79,35 +80,20 @@ void Rider::SetTarget(GameRole& rider) {
         name->SetText(rider.RoleNameEllipsis());
     if (ResourcesLoader* loader = ResourcesLoader::Instance())
         showHead(loader->FindAsset<Sprite>(LOADING_BUNDLE, LOADING_PICTURE));
-    AccountManager* accounts = AccountManager::Instance();
-    const bool isUser = accounts && rider.roleId == accounts->RoleID();
-    // The user's and friends' records download their own heads; other riders keep the picture.
-    CharacterInfo* record = nullptr;
-    if (isUser && accounts->current)
-        record = &*accounts->current;
-    else if (DataHandler* hub = DataHandler::Instance())
-        for (FriendData& friendRecord : hub->FriendList())
-            if (friendRecord.RoleID() == rider.roleId)
-                record = &friendRecord;
-    if (record)
-        record->LoadResource(Guarded(this, &Rider::showHead));
+    RiderHead::Show(rider, Guarded(this, &Rider::showHead), true);
     if (Image* badge = title.Get()) {
-        std::shared_ptr<const Sprite> titleSprite = record ? record->TitleSprite() : nullptr;
+        std::shared_ptr<const Sprite> titleSprite = rider.TitleSprite();
         badge->SetEnabled(titleSprite != nullptr);
         badge->SetSprite(std::move(titleSprite));
     }
+    AccountManager* accounts = AccountManager::Instance();
+    const bool isUser = accounts && rider.roleId == accounts->RoleID();
     if (Image* back = background.Get(); back && isUser && PlayerBg)
         back->SetSprite(PlayerBg);
     TeamMark::Show(img_team.Get(), rider.team, redSprite, blueSprite);
 }
 
-void Rider::showHead(std::shared_ptr<const Sprite> sprite) {
-    Image* head = headIcon.Get();
-    if (!head || !sprite)
-        return;
-    head->SetSprite(std::move(sprite));
-    head->preserveAspect = true;
-}
+void Rider::showHead(std::shared_ptr<const Sprite> sprite) { RiderHead::Put(headIcon.Get(), std::move(sprite)); }
 
 void Rider::onCheck(GameType type, const std::vector<GameRole*>& riders) {
     GameRole* rider = role.Get();
