@@ -10,6 +10,7 @@
 #include "platform/android/Manifest.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "shell/LaunchOptions.h"
 #include "shell/RiderTaps.h"
@@ -84,6 +85,7 @@ int FrameLoop::Run() {
             Application::Quit(); // The partner host app closes the application.
         if (std::chrono::steady_clock::now() >= deadline) {
             Trace::Linef("run ended after {} s", options.maxSeconds);
+            ScreenSnapshot::Flush();
             return 3;
         }
         if (!options.isFast) {
@@ -92,7 +94,8 @@ int FrameLoop::Run() {
             std::this_thread::sleep_until(next);
         }
     }
+    ScreenSnapshot::Flush();
     if (options.isExitAfterHome)
-        std::fprintf(stderr, "cyclegame: %llu frames\n", static_cast<unsigned long long>(engine.FrameCount()));
+        Log::Info("cyclegame: {} frames", engine.FrameCount());
     return Application::ExitCode();
 }

@@ -32,14 +32,23 @@ int main(int argc, char** argv) {
     CLI::App app{"Local stand-in servers"};
     standin::StandinServer::Options options;
     options.fixturesDir = STANDIN_FIXTURES_DIR;
-    app.add_option("--http-port", options.httpPort, "HTTP port on 127.0.0.1; 0 picks a free one");
-    app.add_option("--fixtures", options.fixturesDir, "folder of the JSON fixtures")->check(CLI::ExistingDirectory);
+    app.add_option("--http-port", options.httpPort, "HTTP port on 127.0.0.1; 0 picks a free one")
+        ->capture_default_str();
+    app.add_option("--fixtures", options.fixturesDir, "folder of the JSON fixtures")
+        ->check(CLI::ExistingDirectory)
+        ->capture_default_str();
     app.add_option("--resources", options.resourcesDir, "folder served by the resource server")
         ->check(CLI::ExistingDirectory);
     app.add_option("--db", options.databasePath, "SQLite database file, or :memory:");
     standin::RoomService::Options rooms;
     app.add_option("--udp-port", rooms.port,
-                   "room service port on 127.0.0.1, advertised in the server records; 0 picks a free one");
+                   "room service port on 127.0.0.1, advertised in the server records; 0 picks a free one")
+        ->capture_default_str();
+    std::string logLevel = "info";
+    app.add_option("--log-level", logLevel,
+                   "least level on standard error; info shows each HTTP request's method, path and status")
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}))
+        ->capture_default_str();
     std::int64_t readTimeoutMs = options.readTimeout.count();
     std::int64_t keepAliveSeconds = options.keepAliveIdle.count();
     app.add_option("--read-timeout-ms", readTimeoutMs, "longest wait for each read of a request (and write of a reply)")
@@ -55,6 +64,7 @@ int main(int argc, char** argv) {
     options.keepAliveIdle = std::chrono::seconds(keepAliveSeconds);
     // Stdout carries only the address line; diagnostics go to stderr.
     spdlog::set_default_logger(spdlog::stderr_color_mt("standin"));
+    spdlog::set_level(spdlog::level::from_str(logLevel));
 
     // Blocked before any thread starts, so every thread inherits the mask and only sigwait sees them.
     sigset_t stopSignals;

@@ -1,8 +1,12 @@
 #include "shell/RiderTaps.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Awaitables.h"
@@ -15,6 +19,8 @@
 #include "platform/store/Json.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FingerReach.h"
+#include "ui/ScreenSnapshot.h"
+#include "ui/UIView.h"
 #include "ui/UIViewRoot.h"
 
 namespace {
@@ -82,6 +88,32 @@ GameObject* TopChildNamed(GameObject& parent, const std::string& name) {
     return nullptr;
 }
 
+// The screens a rider sees now, bottom to top, across both canvases.
+std::string OpenScreens() {
+    UIViewRoot* root = UIViewRoot::Instance();
+    std::vector<std::string> names;
+    auto collect = [&names](GameObject& canvas) {
+        for (GameObject* child : canvas.Children())
+            if (child->activeSelf() && !child->IsDestroying() && child->GetComponent<UIView>())
+                names.push_back(child->name());
+    };
+    if (root) {
+        if (Canvas* perspective = root->perspectiveCanvas())
+            collect(perspective->gameObject());
+        collect(root->gameObject());
+    }
+    return names.empty() ? "none" : fmt::format("{}", fmt::join(names, ", "));
+}
+
+// A screen template of that name ships in the assets folder ("Prefabs/<branch>/<name>.prefab").
+bool IsScreenName(const std::string& name) {
+    std::error_code error;
+    for (const auto& branch : std::filesystem::directory_iterator(DataFolder::Assets() / "Prefabs", error))
+        if (std::filesystem::is_regular_file(branch.path() / (name + ".prefab"), error))
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string RiderTap::Describe() const {
@@ -140,8 +172,11 @@ void RiderTaps::Run(std::vector<RiderTap> steps) {
 
 Result<void> RiderTaps::attempt(const RiderTap& step) {
     GameObject* screen = FindScreen(step.on);
-    if (!screen)
-        return Error::NotFound("the screen " + step.on + " is not open");
+    if (!screen) {
+        if (!IsScreenName(step.on))
+            return Error::NotFound(fmt::format("no screen is named {} (open now: {})", step.on, OpenScreens()));
+        return Error::NotFound(fmt::format("the screen {} is not open (open now: {})", step.on, OpenScreens()));
+    }
     // A screen made this frame starts in the next one: until then its buttons are not wired.
     const std::uint64_t frame = Engine::Current().FrameCount();
     if (seenScreen.Get() != screen) {
@@ -179,11 +214,13 @@ Task RiderTaps::carryOut() {
         }
         if (!done) {
             Trace::Linef("rider taps: step {} ({}) failed: {}", i + 1, step.Describe(), done.error().message);
-            Log::Error("rider taps: step {} failed", i + 1);
+            // The reason also without the trace; a rider file's texts are the person's own.
+            Log::Error("rider taps: step {} ({}) failed: {}", i + 1, step.Describe(), done.error().message);
             Application::Quit(TAP_FAILED);
             co_return;
         }
         Trace::Linef("rider taps: step {}: {}", i + 1, step.Describe());
+        ScreenSnapshot::MarkSettled(fmt::format("tap-{}", i + 1));
     }
     // The last tap's screen change shows in the trace before the run ends, when one comes soon.
     bool isChanged = false;
