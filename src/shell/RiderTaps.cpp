@@ -140,18 +140,18 @@ Result<std::vector<RiderTap>> RiderTaps::Parse(const nlohmann::json& taps) {
     return steps;
 }
 
-Result<std::vector<RiderTap>> RiderTaps::Load(const std::filesystem::path& riderFile) {
+Result<std::vector<RiderTap>> RiderTaps::Load(const std::filesystem::path& riderFile, const char* member) {
     Result<std::string> text = Files::ReadText(riderFile);
     if (!text)
         return text.error();
     Result<nlohmann::json> parsed = ParseJson(*text);
     if (!parsed)
         return parsed.error();
-    if (!parsed->is_object() || !parsed->contains("taps"))
+    if (!parsed->is_object() || !parsed->contains(member))
         return std::vector<RiderTap>{};
-    Result<std::vector<RiderTap>> steps = Parse((*parsed)["taps"]);
+    Result<std::vector<RiderTap>> steps = Parse((*parsed)[member]);
     if (!steps)
-        return Error::BadData(fmt::format("rider file {}: {}", riderFile.string(), steps.error().message));
+        return Error::BadData(fmt::format("rider file {}: {}: {}", riderFile.string(), member, steps.error().message));
     return steps;
 }
 
@@ -165,8 +165,11 @@ GameObject* RiderTaps::FindScreen(const std::string& name) {
     return perspective ? TopChildNamed(perspective->gameObject(), name) : nullptr;
 }
 
-void RiderTaps::Run(std::vector<RiderTap> steps) {
+void RiderTaps::Run(std::vector<RiderTap> steps, AtEnd atEnd) {
     taps = std::move(steps);
+    end = atEnd;
+    if (atEnd == AtEnd::GoOn)
+        label = "rider start taps";
     StartCoroutine(carryOut());
 }
 
@@ -213,14 +216,18 @@ Task RiderTaps::carryOut() {
             done = attempt(step);
         }
         if (!done) {
-            Trace::Linef("rider taps: step {} ({}) failed: {}", i + 1, step.Describe(), done.error().message);
+            Trace::Linef("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), done.error().message);
             // The reason also without the trace; a rider file's texts are the person's own.
-            Log::Error("rider taps: step {} ({}) failed: {}", i + 1, step.Describe(), done.error().message);
+            Log::Error("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), done.error().message);
             Application::Quit(TAP_FAILED);
             co_return;
         }
-        Trace::Linef("rider taps: step {}: {}", i + 1, step.Describe());
-        ScreenSnapshot::MarkSettled(fmt::format("tap-{}", i + 1));
+        Trace::Linef("{}: step {}: {}", label, i + 1, step.Describe());
+        ScreenSnapshot::MarkSettled(fmt::format("{}-{}", end == AtEnd::GoOn ? "start-tap" : "tap", i + 1));
+    }
+    if (end == AtEnd::GoOn) {
+        Trace::Line(label + ": done");
+        co_return;
     }
     // The last tap's screen change shows in the trace before the run ends, when one comes soon.
     bool isChanged = false;

@@ -40,6 +40,13 @@ protected:
         }
         return lines;
     }
+    // The trace's last lines, to show where a run that failed stood.
+    std::string TracedTail() const {
+        std::string tail;
+        for (std::size_t i = traced.size() > 30 ? traced.size() - 30 : 0; i < traced.size(); ++i)
+            tail += traced[i] + "\n";
+        return tail;
+    }
     std::size_t TracedAt(const std::string& line) const {
         return static_cast<std::size_t>(std::find(traced.begin(), traced.end(), line) - traced.begin());
     }
@@ -80,7 +87,7 @@ class ShippedRiderRunTest : public RiderTapsRunTest, public ::testing::WithParam
 TEST_P(ShippedRiderRunTest, RidesToItsResultAndThenHomeOrOut) {
     const ShippedRider& c = GetParam();
     const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + c.file;
-    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown() << TracedTail();
     const std::size_t started = TracedAt("hud count-down over: riding");
     const std::size_t finished = TracedAt("hud finish");
     const std::size_t result = TracedAt(std::string("hud result screen: ") + c.result);
@@ -106,7 +113,7 @@ TEST_P(ShippedRiderRunTest, RidesToItsResultAndThenHomeOrOut) {
 TEST_P(ShippedRiderRunTest, TellsTheRideAndItsResultInTheTraceAndKeepsStandardErrorEmpty) {
     const ShippedRider& c = GetParam();
     const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + c.file;
-    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown() << TracedTail();
     EXPECT_TRUE(ShownBesideMissingVideos().empty()) << "a good run at the default level: " << AllShown();
 
     const auto finished = std::find(traced.begin(), traced.end(), "hud finish");
