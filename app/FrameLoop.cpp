@@ -10,6 +10,8 @@
 #include "platform/android/Manifest.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/net/WebTransfers.h"
 #include "shell/LaunchOptions.h"
@@ -41,6 +43,7 @@ int FrameLoop::Run() {
                                     : android::NetworkReachability::ReachableViaLocalAreaNetwork);
     sim::RiderScript script;
     LaunchOptions::Current().taps.clear(); // a run in the same process reads its own file
+    LaunchOptions::Current().startTaps.clear();
     if (!options.riderFile.empty()) {
         Result<sim::RiderScript> loaded = sim::RiderScript::Load(options.riderFile);
         if (!loaded) {
@@ -54,6 +57,12 @@ int FrameLoop::Run() {
             return 2;
         }
         LaunchOptions::Current().taps = std::move(*taps);
+        Result<std::vector<RiderTap>> startTaps = RiderTaps::Load(options.riderFile, "startTaps");
+        if (!startTaps) {
+            std::fprintf(stderr, "cyclegame: %s\n", startTaps.error().message.c_str());
+            return 2;
+        }
+        LaunchOptions::Current().startTaps = std::move(*startTaps);
     }
 
     Engine engine;
@@ -72,6 +81,12 @@ int FrameLoop::Run() {
     }
     Startup::RegisterScenes();
     (void)engine.Scenes().LoadScene("Main", LoadSceneMode::Single);
+    if (!LaunchOptions::Current().startTaps.empty()) {
+        // Kept through the scene loads of start-up, for the screens that come before home.
+        GameObject& rider = GameObject::Create("RiderStartTaps");
+        rider.DontDestroyOnLoad();
+        rider.AddComponent<RiderTaps>().Run(LaunchOptions::Current().startTaps, RiderTaps::AtEnd::GoOn);
+    }
 
     // The bound is real time: with --fast, game time races ahead while servers answer in real time.
     const auto started = std::chrono::steady_clock::now();
@@ -85,6 +100,7 @@ int FrameLoop::Run() {
             Application::Quit(); // The partner host app closes the application.
         if (std::chrono::steady_clock::now() >= deadline) {
             Trace::Linef("run ended after {} s", options.maxSeconds);
+            ScreenSnapshot::Flush();
             return 3;
         }
         if (options.isFast) {
@@ -96,7 +112,8 @@ int FrameLoop::Run() {
             std::this_thread::sleep_until(next);
         }
     }
+    ScreenSnapshot::Flush();
     if (options.isExitAfterHome)
-        std::fprintf(stderr, "cyclegame: %llu frames\n", static_cast<unsigned long long>(engine.FrameCount()));
+        Log::Info("cyclegame: {} frames", engine.FrameCount());
     return Application::ExitCode();
 }

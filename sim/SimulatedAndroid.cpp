@@ -28,7 +28,8 @@ Result<RiderScript> RiderScript::Parse(const std::string& text) {
         return parsed.error();
     // The taps are the application's to read.
     if (parsed->is_object())
-        if (Result<void> known = RefuseUnknownMembers(*parsed, {"cadence", "heartRate", "world", "taps"}, "the rider");
+        if (Result<void> known =
+                RefuseUnknownMembers(*parsed, {"cadence", "heartRate", "world", "taps", "startTaps"}, "the rider");
             !known)
             return known.error();
     Result<RiderModel> rider = RiderModel::FromJson(*parsed);

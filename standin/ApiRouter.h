@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -32,6 +33,16 @@ public:
     }
     void AddRaw(const std::string& method, const std::string& path, RawHandler handler) {
         Store(method, path, std::move(handler));
+    }
+
+    // Every route as "METHOD path", by path; a path ending in "/" also takes an id after it.
+    std::vector<std::string> Listed() const {
+        std::shared_lock lock(mutex);
+        std::vector<std::string> listed;
+        for (const auto& [path, methods] : routes)
+            for (const auto& method : methods)
+                listed.push_back(method.first + " " + path);
+        return listed;
     }
 
     // The handler a family registered for exactly that method and path; none when there is none

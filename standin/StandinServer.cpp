@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 
+#include <fmt/format.h>
 #include <httplib.h>
 #include <spdlog/spdlog.h>
 
@@ -22,6 +23,34 @@ namespace standin {
 namespace {
 
 constexpr std::chrono::seconds LOOP_START_BOUND{10};
+constexpr std::size_t LONGEST_LOGGED_NUMBER = 6; // longer runs of digits could be a phone or an account
+
+// A request path as the log shows it: no query (it may carry tokens), bytes outside printable
+// ASCII as \xNN, long numbers as "***".
+std::string PathForLog(const std::string& path) {
+    std::string shown;
+    std::size_t digits = 0;
+    const auto endNumber = [&] {
+        if (digits > LONGEST_LOGGED_NUMBER)
+            shown.replace(shown.size() - digits, digits, "***");
+        digits = 0;
+    };
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isdigit(byte)) {
+            shown += c;
+            ++digits;
+            continue;
+        }
+        endNumber();
+        if (byte >= 0x20 && byte < 0x7F && c != '\\')
+            shown += c;
+        else
+            shown += fmt::format("\\x{:02X}", byte);
+    }
+    endNumber();
+    return shown;
+}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -139,7 +168,8 @@ Outcome<Done> StandinServer::StartHttp() {
     http->Patch(".*", handler);
     http->Delete(".*", handler);
     http->set_logger([](const httplib::Request& request, const httplib::Response& response) {
-        spdlog::debug("standin: {} {} -> {}", request.method, request.path, response.status);
+        // Method, path and status only: headers, queries and bodies carry tokens and phone numbers.
+        spdlog::info("standin: {} {} -> {}", PathForLog(request.method), PathForLog(request.path), response.status);
     });
 
     const int bound = options.httpPort == 0

@@ -26,20 +26,48 @@
 #include "standin/StandinServer.h"
 #include "standin/TeamRoomRoutes.h"
 
+namespace {
+
+void PrintRoutes(standin::StandinServer& server) {
+    std::cout << "# Routes of the stand-in\n\n"
+                 "Printed by `standin --list-routes`; a test keeps this file equal to it. Besides these, the HTTP\n"
+                 "server answers the version server's `POST /appVersion/getServer` and serves the resource\n"
+                 "folder (`--resources`) below `/`: bundles, \"md5.json\", `video/...` and `ftp/...` files, with\n"
+                 "`Content-Length` on HEAD. A path that ends in \"/\" also takes an id after it.\n";
+    const auto section = [](const char* title, const std::vector<std::string>& routes) {
+        std::cout << "\n## " << title << "\n\n";
+        for (const std::string& route : routes)
+            std::cout << "- `" << route << "`\n";
+    };
+    section("Game API (below /api)", server.GameApi().Listed());
+    section("Account API (below /account)", server.AccountApi().Listed());
+}
+
+} // namespace
+
 // Runs the stand-in servers until SIGINT or SIGTERM. The first line on stdout names the HTTP
 // address and the second the room service's, so that a script that asked for port 0 learns both.
 int main(int argc, char** argv) {
     CLI::App app{"Local stand-in servers"};
     standin::StandinServer::Options options;
     options.fixturesDir = STANDIN_FIXTURES_DIR;
-    app.add_option("--http-port", options.httpPort, "HTTP port on 127.0.0.1; 0 picks a free one");
-    app.add_option("--fixtures", options.fixturesDir, "folder of the JSON fixtures")->check(CLI::ExistingDirectory);
+    app.add_option("--http-port", options.httpPort, "HTTP port on 127.0.0.1; 0 picks a free one")
+        ->capture_default_str();
+    app.add_option("--fixtures", options.fixturesDir, "folder of the JSON fixtures")
+        ->check(CLI::ExistingDirectory)
+        ->capture_default_str();
     app.add_option("--resources", options.resourcesDir, "folder served by the resource server")
         ->check(CLI::ExistingDirectory);
     app.add_option("--db", options.databasePath, "SQLite database file, or :memory:");
     standin::RoomService::Options rooms;
     app.add_option("--udp-port", rooms.port,
-                   "room service port on 127.0.0.1, advertised in the server records; 0 picks a free one");
+                   "room service port on 127.0.0.1, advertised in the server records; 0 picks a free one")
+        ->capture_default_str();
+    std::string logLevel = "info";
+    app.add_option("--log-level", logLevel,
+                   "least level on standard error; info shows each HTTP request's method, path and status")
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}))
+        ->capture_default_str();
     std::int64_t readTimeoutMs = options.readTimeout.count();
     std::int64_t keepAliveSeconds = options.keepAliveIdle.count();
     app.add_option("--read-timeout-ms", readTimeoutMs, "longest wait for each read of a request (and write of a reply)")
@@ -49,12 +77,16 @@ int main(int argc, char** argv) {
     app.add_option("--max-workers", options.maxWorkers, "connections served at once; more wait for a worker")
         ->check(CLI::PositiveNumber);
     app.add_option("--max-body-bytes", options.maxBodyBytes, "a longer request body is refused with 413");
+    bool isListingRoutes = false;
+    app.add_flag("--list-routes", isListingRoutes,
+                 "print every HTTP route of the game and account APIs (the text of docs/standin-routes.md) and end");
     CLI11_PARSE(app, argc, argv);
     options.readTimeout = std::chrono::milliseconds(readTimeoutMs);
     options.writeTimeout = options.readTimeout;
     options.keepAliveIdle = std::chrono::seconds(keepAliveSeconds);
     // Stdout carries only the address line; diagnostics go to stderr.
     spdlog::set_default_logger(spdlog::stderr_color_mt("standin"));
+    spdlog::set_level(spdlog::level::from_str(logLevel));
 
     // Blocked before any thread starts, so every thread inherits the mask and only sigwait sees them.
     sigset_t stopSignals;
@@ -101,6 +133,13 @@ int main(int argc, char** argv) {
     // A champion entry races three bots over the fixture champion map's 10 km.
     auto race = standin::RoomRace::Attach(**roomService, {.distanceMetres = 10000, .timeLimitSeconds = 1800});
     race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));
+    if (isListingRoutes) {
+        PrintRoutes(**server);
+        (*server)->Stop();
+        race.reset();
+        roomService->reset();
+        return 0;
+    }
     std::cout << "standin http 127.0.0.1:" << (*server)->Port() << std::endl;
     std::cout << "standin udp 127.0.0.1:" << (*roomService)->Port() << std::endl;
 

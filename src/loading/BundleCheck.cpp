@@ -144,8 +144,9 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
     hasher.reset();
     const auto elapsedTicks =
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clocks::RealNow() - started).count() / 100;
-    // Kept in this form: it is the line that log readers look for.
-    Log::Error("{}, {}", elapsedTicks, Clocks::TICKS_PER_SECOND);
+    // Kept in this form, the line log readers look for; at info level, since a good run keeps
+    // standard error empty at the default level.
+    Log::Info("{}, {}", elapsedTicks, Clocks::TICKS_PER_SECOND);
 
     count = snapshot.count;
     for (std::size_t index : snapshot.updates)

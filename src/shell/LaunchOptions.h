@@ -17,6 +17,9 @@ struct LaunchOptions {
     bool quitAfterStartup = false;
     // The rider file's taps, carried out after the first screen; the run ends after the last.
     std::vector<RiderTap> taps;
+    // The rider file's start taps, carried out from the launch on (the maker edition's consent,
+    // sign-in and role screens); the run goes on after the last.
+    std::vector<RiderTap> startTaps;
     // Above 0: every real-time bound of start-up on the servers (each request, each download's
     // silence, the digest list, the bundle downloads' progress, the table pictures) is this long.
     std::chrono::milliseconds serverBound{0};

@@ -1,8 +1,12 @@
 #include "shell/RiderTaps.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "platform/core/Application.h"
 #include "platform/core/Awaitables.h"
@@ -16,6 +20,8 @@
 #include "platform/store/JsonFields.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FingerReach.h"
+#include "ui/ScreenSnapshot.h"
+#include "ui/UIView.h"
 #include "ui/UIViewRoot.h"
 
 namespace {
@@ -82,6 +88,32 @@ GameObject* TopChildNamed(GameObject& parent, const std::string& name) {
     return nullptr;
 }
 
+// The screens a rider sees now, bottom to top, across both canvases.
+std::string OpenScreens() {
+    UIViewRoot* root = UIViewRoot::Instance();
+    std::vector<std::string> names;
+    auto collect = [&names](GameObject& canvas) {
+        for (GameObject* child : canvas.Children())
+            if (child->activeSelf() && !child->IsDestroying() && child->GetComponent<UIView>())
+                names.push_back(child->name());
+    };
+    if (root) {
+        if (Canvas* perspective = root->perspectiveCanvas())
+            collect(perspective->gameObject());
+        collect(root->gameObject());
+    }
+    return names.empty() ? "none" : fmt::format("{}", fmt::join(names, ", "));
+}
+
+// A screen template of that name ships in the assets folder ("Prefabs/<branch>/<name>.prefab").
+bool IsScreenName(const std::string& name) {
+    std::error_code error;
+    for (const auto& branch : std::filesystem::directory_iterator(DataFolder::Assets() / "Prefabs", error))
+        if (std::filesystem::is_regular_file(branch.path() / (name + ".prefab"), error))
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string RiderTap::Describe() const {
@@ -108,18 +140,18 @@ Result<std::vector<RiderTap>> RiderTaps::Parse(const nlohmann::json& taps) {
     return steps;
 }
 
-Result<std::vector<RiderTap>> RiderTaps::Load(const std::filesystem::path& riderFile) {
+Result<std::vector<RiderTap>> RiderTaps::Load(const std::filesystem::path& riderFile, const char* member) {
     Result<std::string> text = Files::ReadText(riderFile);
     if (!text)
         return text.error();
     Result<nlohmann::json> parsed = ParseJson(*text);
     if (!parsed)
         return parsed.error();
-    if (!parsed->is_object() || !parsed->contains("taps"))
+    if (!parsed->is_object() || !parsed->contains(member))
         return std::vector<RiderTap>{};
-    Result<std::vector<RiderTap>> steps = Parse((*parsed)["taps"]);
+    Result<std::vector<RiderTap>> steps = Parse((*parsed)[member]);
     if (!steps)
-        return Error::BadData(fmt::format("rider file {}: {}", riderFile.string(), steps.error().message));
+        return Error::BadData(fmt::format("rider file {}: {}: {}", riderFile.string(), member, steps.error().message));
     return steps;
 }
 
@@ -133,15 +165,21 @@ GameObject* RiderTaps::FindScreen(const std::string& name) {
     return perspective ? TopChildNamed(perspective->gameObject(), name) : nullptr;
 }
 
-void RiderTaps::Run(std::vector<RiderTap> steps) {
+void RiderTaps::Run(std::vector<RiderTap> steps, AtEnd atEnd) {
     taps = std::move(steps);
+    end = atEnd;
+    if (atEnd == AtEnd::GoOn)
+        label = "rider start taps";
     StartCoroutine(carryOut());
 }
 
 Result<void> RiderTaps::attempt(const RiderTap& step) {
     GameObject* screen = FindScreen(step.on);
-    if (!screen)
-        return Error::NotFound("the screen " + step.on + " is not open");
+    if (!screen) {
+        if (!IsScreenName(step.on))
+            return Error::NotFound(fmt::format("no screen is named {} (open now: {})", step.on, OpenScreens()));
+        return Error::NotFound(fmt::format("the screen {} is not open (open now: {})", step.on, OpenScreens()));
+    }
     // A screen made this frame starts in the next one: until then its buttons are not wired.
     const std::uint64_t frame = Engine::Current().FrameCount();
     if (seenScreen.Get() != screen) {
@@ -178,12 +216,18 @@ Task RiderTaps::carryOut() {
             done = attempt(step);
         }
         if (!done) {
-            Trace::Linef("rider taps: step {} ({}) failed: {}", i + 1, step.Describe(), done.error().message);
-            Log::Error("rider taps: step {} failed", i + 1);
+            Trace::Linef("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), done.error().message);
+            // The reason also without the trace; a rider file's texts are the person's own.
+            Log::Error("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), done.error().message);
             Application::Quit(TAP_FAILED);
             co_return;
         }
-        Trace::Linef("rider taps: step {}: {}", i + 1, step.Describe());
+        Trace::Linef("{}: step {}: {}", label, i + 1, step.Describe());
+        ScreenSnapshot::MarkSettled(fmt::format("{}-{}", end == AtEnd::GoOn ? "start-tap" : "tap", i + 1));
+    }
+    if (end == AtEnd::GoOn) {
+        Trace::Line(label + ": done");
+        co_return;
     }
     // The last tap's screen change shows in the trace before the run ends, when one comes soon.
     bool isChanged = false;

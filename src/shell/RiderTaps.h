@@ -48,13 +48,16 @@ public:
     // "text" / "drag" with "by": [dx, dy] / "choose" with "index", and an optional "seconds"};
     // anything else is refused with the step and member named.
     static Result<std::vector<RiderTap>> Parse(const nlohmann::json& taps);
-    // The taps of the rider file; none when the file has no "taps".
-    static Result<std::vector<RiderTap>> Load(const std::filesystem::path& riderFile);
+    // What happens after the last step.
+    enum class AtEnd { EndTheRun, GoOn };
+
+    // The steps of the rider file's member ("taps", "startTaps"); none when the file has none.
+    static Result<std::vector<RiderTap>> Load(const std::filesystem::path& riderFile, const char* member = "taps");
     // The open screen of that name, top-most first, on the screen root or the perspective canvas.
     static GameObject* FindScreen(const std::string& name);
 
     // Starts carrying out the steps; called once.
-    void Run(std::vector<RiderTap> steps);
+    void Run(std::vector<RiderTap> steps, AtEnd atEnd = AtEnd::EndTheRun);
 
 private:
     Task carryOut();
@@ -62,6 +65,8 @@ private:
     Result<void> attempt(const RiderTap& step);
 
     std::vector<RiderTap> taps;
-    Ref<GameObject> seenScreen; // the step's screen as first found, and the frame it was
+    AtEnd end = AtEnd::EndTheRun;
+    std::string label = "rider taps"; // the trace lines' start
+    Ref<GameObject> seenScreen;       // the step's screen as first found, and the frame it was
     std::uint64_t seenFrame = 0;
 };

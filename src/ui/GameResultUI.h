@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "ui/UIView.h"
@@ -21,6 +23,8 @@ public:
 
     // Fills the screen from the finished ride; overrides call the base first.
     virtual void ShowResult();
+    // The figures ShowResult put on show, as one line for the trace ("grade A | 240 kcal").
+    virtual std::string Figures() const { return {}; }
     bool beforePopInvite() override { return false; }
     void BindFields(ViewBinder& binder) override;
 

@@ -1,6 +1,7 @@
 #include "ui/ScreenSnapshot.h"
 
 #include <cctype>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -9,21 +10,33 @@
 #include <fmt/format.h>
 
 #include "loading/ResourcesLoader.h"
+#include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/media/ImageDecoder.h"
+#include "platform/net/WebTransfers.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/SvgSnapshot.h"
+#include "platform/ui/Tween.h"
 #include "ui/LoadUI.h"
 #include "ui/UIViewRoot.h"
 
 namespace {
 
+struct Settling {
+    std::string what;            // the latest change that waits; empty when none does
+    std::int64_t sinceTicks = 0; // unscaled engine ticks
+    std::chrono::steady_clock::time_point since;
+};
+
 struct State {
     std::filesystem::path folder;
     bool isEnabled = false;
     int written = 0;
+    int unsettled = 0;
     std::string pending; // What changed this frame; empty when nothing did.
+    Settling settling;
+    std::string lastPicture; // the last picture written, drawn without its title
     Subscription opened;
     Subscription closed;
     Subscription progressed;
@@ -37,16 +50,53 @@ State& Current() {
     return state;
 }
 
-void WritePending() {
+void WritePicture(const std::string& what) {
     State& state = Current();
-    if (state.pending.empty())
+    std::string drawn = SvgSnapshot::Render({});
+    if (drawn == state.lastPicture)
         return;
-    std::string what = std::move(state.pending);
-    state.pending.clear();
+    state.lastPicture = std::move(drawn);
     ++state.written;
     std::filesystem::path file = state.folder / fmt::format("{:04d}-{}.svg", state.written, what);
     if (Result<void> done = ScreenSnapshot::Write(file, what); !done)
         Log::Warn("snapshot {} not written: {}", file.string(), done.error().message);
+}
+
+// Nothing moves on the screens and no answer is on its way; tweens and counts are waited for in
+// game time, transfers (a server's answer) in real time.
+bool IsSettled(const Settling& settling) {
+    const State& state = Current();
+    const double gameSeconds =
+        static_cast<double>(Engine::Current().UnscaledTicks() - settling.sinceTicks) / Engine::TICKS_PER_SECOND;
+    const bool isMoving = state.unsettled > 0 || Tweens::ActiveCount() > 0;
+    if (isMoving && gameSeconds < ScreenSnapshot::SETTLE_BOUND_SECONDS)
+        return false;
+    const std::chrono::duration<double> realSeconds = Clocks::RealNow() - settling.since;
+    return WebTransfers::Instance().ActiveCount() == 0 || realSeconds.count() >= ScreenSnapshot::SETTLE_BOUND_SECONDS;
+}
+
+void WritePending() {
+    State& state = Current();
+    if (!state.pending.empty()) {
+        std::string what = std::move(state.pending);
+        state.pending.clear();
+        WritePicture(what);
+    }
+    if (!state.settling.what.empty() && IsSettled(state.settling)) {
+        std::string what = std::move(state.settling.what);
+        state.settling.what.clear();
+        WritePicture(what);
+    }
+}
+
+void HookFrameEnd() {
+    State& state = Current();
+    // One hook on the current engine's frame end; a new engine gets a new one.
+    if (state.engineMarker.expired()) {
+        auto marker = std::make_shared<int>(0);
+        state.engineMarker = marker;
+        state.frameEnd = Engine::Current().OnFrameEnd.Subscribe([marker] { WritePending(); });
+    }
 }
 
 void Note(const std::string& what) {
@@ -55,12 +105,17 @@ void Note(const std::string& what) {
         return;
     if (state.pending.empty())
         state.pending = what;
-    // One hook on the current engine's frame end; a new engine gets a new one.
-    if (state.engineMarker.expired()) {
-        auto marker = std::make_shared<int>(0);
-        state.engineMarker = marker;
-        state.frameEnd = Engine::Current().OnFrameEnd.Subscribe([marker] { WritePending(); });
-    }
+    HookFrameEnd();
+}
+
+// A change that is pictured once the screens settle; a later change before that takes its place,
+// since the picture shows the state after both.
+void NoteSettling(const std::string& what) {
+    State& state = Current();
+    if (!state.isEnabled || !Engine::HasCurrent())
+        return;
+    state.settling = {what, Engine::Current().UnscaledTicks(), Clocks::RealNow()};
+    HookFrameEnd();
 }
 
 // A template's sprite "Assets/<folder>/<file>": the picture its folder's bundle holds once it is in
@@ -104,9 +159,9 @@ Result<void> ScreenSnapshot::Enable(const std::filesystem::path& folder) {
     state.folder = folder;
     state.isEnabled = true;
     state.opened =
-        UIViewRoot::OnViewOpened.Subscribe([](GameObject& view) { Note("opened-" + SafeName(view.name())); });
+        UIViewRoot::OnViewOpened.Subscribe([](GameObject& view) { NoteSettling("opened-" + SafeName(view.name())); });
     state.closed =
-        UIViewRoot::OnViewClosed.Subscribe([](const std::string& name) { Note("closed-" + SafeName(name)); });
+        UIViewRoot::OnViewClosed.Subscribe([](const std::string& name) { NoteSettling("closed-" + SafeName(name)); });
     state.progressed = LoadUI::OnProgressTenth.Subscribe([](int tenth) { Note(fmt::format("loading-{}0", tenth)); });
     SvgSnapshot::SetPictureFinder(FindPicture);
     return Ok{};
@@ -116,6 +171,8 @@ void ScreenSnapshot::Disable() {
     State& state = Current();
     state.isEnabled = false;
     state.pending.clear();
+    state.settling = {};
+    state.lastPicture.clear();
     state.opened.Release();
     state.closed.Release();
     state.progressed.Release();
@@ -125,6 +182,23 @@ void ScreenSnapshot::Disable() {
 }
 
 void ScreenSnapshot::Mark(const std::string& what) { Note(SafeName(what)); }
+
+void ScreenSnapshot::MarkSettled(const std::string& what) { NoteSettling(SafeName(what)); }
+
+void ScreenSnapshot::Flush() {
+    State& state = Current();
+    if (!state.isEnabled || state.settling.what.empty())
+        return;
+    std::string what = std::move(state.settling.what);
+    state.settling.what.clear();
+    WritePicture(what);
+}
+
+ScreenSnapshot::Unsettled::Unsettled() { ++Current().unsettled; }
+
+ScreenSnapshot::Unsettled::~Unsettled() { --Current().unsettled; }
+
+int ScreenSnapshot::UnsettledCount() { return Current().unsettled; }
 
 bool ScreenSnapshot::IsEnabled() { return Current().isEnabled; }
 

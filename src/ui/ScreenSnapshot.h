@@ -5,17 +5,36 @@
 
 #include "platform/core/Result.h"
 
-// Writes an SVG picture of the screens (SvgSnapshot) into a folder each time a screen opens or
-// closes, and each time the loading view's bar enters another tenth, at the end of that frame,
-// numbered in order: "0001-opened-LoadUI.svg", "0002-loading-10.svg". The
+// Writes an SVG picture of the screens (SvgSnapshot) into a folder, numbered in order
+// ("0001-loading-10.svg", "0002-opened-HomeUI.svg"): each time the loading view's bar enters
+// another tenth and at a ride's moments, at the end of that frame; after a screen opens or
+// closes and after a rider's tap, once the screens have settled (no tween, count or transfer
+// running; bounded). A picture that shows the same as the one before is not written. The
 // application turns it on for --snapshot DIR.
 class ScreenSnapshot {
 public:
+    static constexpr float SETTLE_BOUND_SECONDS = 3; // of game time for tweens and counts, of real time for transfers
+
+    // Held while something counts towards its values on show (a label's count), so that a
+    // picture waits for the end.
+    class Unsettled {
+    public:
+        Unsettled();
+        ~Unsettled();
+        Unsettled(const Unsettled&) = delete;
+        Unsettled& operator=(const Unsettled&) = delete;
+    };
+    static int UnsettledCount();
+
     static Result<void> Enable(const std::filesystem::path& folder);
     static void Disable();
     static bool IsEnabled();
     // A picture at the end of this frame, named after what happened (a ride's moment).
     static void Mark(const std::string& what);
+    // A picture once the screens have settled, named after what changed them (a rider's tap).
+    static void MarkSettled(const std::string& what);
+    // The picture still waiting for the screens to settle, written now (the run ends).
+    static void Flush();
     // One picture now, whatever is open.
     static Result<void> Write(const std::filesystem::path& file, const std::string& title);
     static int WrittenCount();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,27 @@ protected:
     nlohmann::json StoredSettings() const {
         std::ifstream file(data.Path() / std::to_string(runs) / "settings.json");
         return nlohmann::json::parse(file, nullptr, false);
+    }
+    // Standard error's lines, without those of a video the shipped fixtures do not hold (a
+    // missing fixture, not a fault of the run; the line shows once the fixture is there).
+    std::vector<std::string> ShownBesideMissingVideos() const {
+        static const std::regex MISSING(
+            R"(VideoController\.OnErrorReceived video http://[^/]+/video/(\S+): status 404)");
+        std::vector<std::string> lines;
+        for (const std::string& line : Shown()) {
+            std::smatch match;
+            if (!std::regex_search(line, match, MISSING) ||
+                std::filesystem::exists(Standin::ShippedFixtures("videos") / "video" / match[1].str()))
+                lines.push_back(line);
+        }
+        return lines;
+    }
+    // The trace's last lines, to show where a run that failed stood.
+    std::string TracedTail() const {
+        std::string tail;
+        for (std::size_t i = traced.size() > 30 ? traced.size() - 30 : 0; i < traced.size(); ++i)
+            tail += traced[i] + "\n";
+        return tail;
     }
     std::size_t TracedAt(const std::string& line) const {
         return static_cast<std::size_t>(std::find(traced.begin(), traced.end(), line) - traced.begin());
@@ -55,8 +77,9 @@ TEST_F(RiderTapsRunTest, TapsOpenTheSettingsSwitchMusicOffGoBackAndEndTheRun) {
 struct ShippedRider {
     const char* file;
     const char* result;
-    bool hasSteps;   // a course changes its steps during the ride
-    bool isBackHome; // the FTP test's end quits the application instead
+    bool hasSteps;      // a course changes its steps during the ride
+    bool isBackHome;    // the FTP test's end quits the application instead
+    const char* figure; // the result screen's figure that its trace line names
 };
 
 class ShippedRiderRunTest : public RiderTapsRunTest, public ::testing::WithParamInterface<ShippedRider> {};
@@ -64,7 +87,7 @@ class ShippedRiderRunTest : public RiderTapsRunTest, public ::testing::WithParam
 TEST_P(ShippedRiderRunTest, RidesToItsResultAndThenHomeOrOut) {
     const ShippedRider& c = GetParam();
     const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + c.file;
-    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown() << TracedTail();
     const std::size_t started = TracedAt("hud count-down over: riding");
     const std::size_t finished = TracedAt("hud finish");
     const std::size_t result = TracedAt(std::string("hud result screen: ") + c.result);
@@ -87,12 +110,34 @@ TEST_P(ShippedRiderRunTest, RidesToItsResultAndThenHomeOrOut) {
     }
 }
 
+TEST_P(ShippedRiderRunTest, TellsTheRideAndItsResultInTheTraceAndKeepsStandardErrorEmpty) {
+    const ShippedRider& c = GetParam();
+    const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + c.file;
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown() << TracedTail();
+    EXPECT_TRUE(ShownBesideMissingVideos().empty()) << "a good run at the default level: " << AllShown();
+
+    const auto finished = std::find(traced.begin(), traced.end(), "hud finish");
+    ASSERT_NE(finished, traced.end());
+    const auto isReadout = [](const std::string& line) { return line.starts_with("hud 00:"); };
+    EXPECT_GT(std::count_if(traced.begin(), finished, isReadout), 0);
+    EXPECT_EQ(std::count_if(finished, traced.end(), isReadout), 0) << "no readout after the finish";
+    const auto withDistance = std::find_if(traced.begin(), finished, isReadout);
+    EXPECT_NE(withDistance->find(" km | "), std::string::npos) << *withDistance;
+    EXPECT_TRUE(std::any_of(traced.begin(), finished,
+                            [](const std::string& line) { return line.starts_with("hud load level "); }));
+
+    const auto figures =
+        std::find_if(finished, traced.end(), [](const std::string& line) { return line.starts_with("hud result: "); });
+    ASSERT_NE(figures, traced.end()) << "the result screen's figures are traced";
+    EXPECT_NE(figures->find(c.figure), std::string::npos) << *figures;
+}
+
 INSTANTIATE_TEST_SUITE_P(Riders, ShippedRiderRunTest,
-                         ::testing::Values(ShippedRider{"course.json", "CourseResultUI", true, true},
-                                           ShippedRider{"free-ride.json", "TrainingResultUI", false, true},
-                                           ShippedRider{"promotion.json", "GradeResultUI", false, true},
-                                           ShippedRider{"ftp.json", "FTPResultUI", false, false},
-                                           ShippedRider{"plan-day.json", "CourseResultUI", true, true}),
+                         ::testing::Values(ShippedRider{"course.json", "CourseResultUI", true, true, "grade "},
+                                           ShippedRider{"free-ride.json", "TrainingResultUI", false, true, " KM"},
+                                           ShippedRider{"promotion.json", "GradeResultUI", false, true, "place "},
+                                           ShippedRider{"ftp.json", "FTPResultUI", false, false, "FTP "},
+                                           ShippedRider{"plan-day.json", "CourseResultUI", true, true, "grade "}),
                          [](const ::testing::TestParamInfo<ShippedRider>& rider) {
                              std::string name = rider.param.file;
                              name = name.substr(0, name.find('.'));
@@ -120,6 +165,7 @@ TEST_F(RiderTapsRunTest, TheEquipmentRiderKeepsABikeAndClaimsAnOpenRung) {
 
     const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/equipment.json";
     ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
+    EXPECT_TRUE(Shown().empty()) << "a good run at the default level: " << AllShown();
     const std::size_t kept =
         TracedAt("rider taps: step 4: tap EquipmentUI/mvs_equipmentList/Viewport/Content/1/btn_item");
     const std::size_t claimed =
@@ -135,6 +181,14 @@ TEST_F(RiderTapsRunTest, TheEquipmentRiderKeepsABikeAndClaimsAnOpenRung) {
     EXPECT_EQ(std::count(owned.begin(), owned.end(), "1501"), 1) << "the rung's reward is owned once";
 }
 
+TEST_F(RiderTapsRunTest, TheShippedSettingsRiderSwitchesTheMusicOffQuietly) {
+    const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/settings-taps.json";
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 0) << AllShown();
+    EXPECT_TRUE(IsTraced("rider taps: done"));
+    EXPECT_EQ(StoredSettings()["MUSIC_VOLUME"], 0.0);
+    EXPECT_TRUE(Shown().empty()) << "a good run at the default level: " << AllShown();
+}
+
 TEST_F(RiderTapsRunTest, AStepThatCannotHappenEndsTheRunNamingTheStepAndTheReason) {
     struct Case {
         const char* what;
@@ -145,9 +199,12 @@ TEST_F(RiderTapsRunTest, AStepThatCannotHappenEndsTheRunNamingTheStepAndTheReaso
         {"a hidden button",
          {{"on", "HomeUI"}, {"tap", "top/btn_bluetooth"}, {"seconds", 1}},
          "rider taps: step 1 (tap HomeUI/top/btn_bluetooth) failed: \"top/btn_bluetooth\" under "},
-        {"a screen that never opens",
+        {"a screen that no template makes",
          {{"on", "NoSuchUI"}, {"tap", "button"}, {"seconds", 1}},
-         "rider taps: step 1 (tap NoSuchUI/button) failed: the screen NoSuchUI is not open"},
+         "rider taps: step 1 (tap NoSuchUI/button) failed: no screen is named NoSuchUI (open now: "},
+        {"a screen that is not open",
+         {{"on", "SettingUI"}, {"tap", "quit"}, {"seconds", 1}},
+         "rider taps: step 1 (tap SettingUI/quit) failed: the screen SettingUI is not open (open now: "},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
@@ -156,9 +213,14 @@ TEST_F(RiderTapsRunTest, AStepThatCannotHappenEndsTheRunNamingTheStepAndTheReaso
         EXPECT_TRUE(std::any_of(traced.begin(), traced.end(),
                                 [&](const std::string& line) { return line.starts_with(c.traced); }));
         EXPECT_FALSE(IsTraced("rider taps: done"));
+        const std::string reason = std::string(c.traced).substr(std::string("rider taps: ").size());
+        EXPECT_TRUE(IsShown(reason)) << "standard error names the reason also without the trace: " << AllShown();
+        if (std::string(c.what).find("screen") != std::string::npos) {
+            EXPECT_TRUE(std::any_of(traced.begin(), traced.end(), [](const std::string& line) {
+                return line.find("open now: ") != std::string::npos && line.find("HomeUI") != std::string::npos;
+            })) << "the open screens are named";
+        }
     }
-    EXPECT_TRUE(std::any_of(traced.begin(), traced.end(),
-                            [](const std::string& line) { return line.ends_with("is not open"); }));
 }
 
 TEST_F(RiderTapsRunTest, ARiderFileWithAMalformedStepIsRefusedBeforeTheRunStarts) {

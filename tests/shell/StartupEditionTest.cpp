@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -5,6 +8,7 @@
 #include "AppRunTest.h"
 #include "base/Branch.h"
 #include "platform/store/Settings.h"
+#include "shell/RiderTaps.h"
 
 namespace {
 
@@ -49,6 +53,23 @@ TEST_F(StartupEditionTest, TheEditionFlagChoosesTheSignInAndAWrongOneIsRefused) 
             EXPECT_TRUE(IsTracedContaining("start-up finished: HomeUI"));
         }
     }
+}
+
+TEST_F(StartupEditionTest, TheRidersStartTapsPassTheMakersConsentScreen) {
+    Settings::Reload(); // a first start: the consent is asked
+    const std::filesystem::path rider = data.Path() / "consent.json";
+    std::ofstream(rider) << R"({"startTaps": [{"on": "GrantUI", "tap": "panel/btn_confirm"}]})";
+    const int exitCode =
+        Run(server->BaseUrl(), {"--edition", "zumiro", "--rider", rider.string(), "--max-seconds", "20"});
+    Branch::Select(Branch::WEXO);
+    const auto at = [&](const std::string& text) {
+        return std::find_if(traced.begin(), traced.end(),
+                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    ASSERT_NE(at("rider start taps: step 1: tap GrantUI/panel/btn_confirm"), traced.end()) << AllShown();
+    EXPECT_NE(at("rider start taps: done"), traced.end());
+    EXPECT_LT(at("rider start taps: step 1"), at("start-up task LoadServer")) << "start-up goes on past the consent";
+    EXPECT_NE(exitCode, RiderTaps::TAP_FAILED);
 }
 
 } // namespace

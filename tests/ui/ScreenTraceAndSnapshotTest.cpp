@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "TestScreens.h"
+#include "platform/ui/Tween.h"
 #include "ui/ConfirmUI.h"
 #include "ui/LoadUI.h"
 #include "ui/ScreenSnapshot.h"
@@ -38,33 +39,48 @@ TEST_F(ScreenTraceAndSnapshotTest, ScreensDialogsAndToastsAreTracedAsOneLineEach
     EXPECT_EQ(lines, EXPECTED);
 }
 
-TEST_F(ScreenTraceAndSnapshotTest, TheSnapshotWritesOnePicturePerChangeWithTextsAndSprites) {
+TEST_F(ScreenTraceAndSnapshotTest, TheSnapshotPicturesEachChangeOnceTheScreensHaveSettled) {
     ASSERT_TRUE(ScreenSnapshot::Enable(data / "snapshots"));
-    int before = ScreenSnapshot::WrittenCount();
+    // The picture whose name holds the text, or "" while there is none.
+    const auto Picture = [&](const std::string& text) -> std::string {
+        for (const auto& entry : std::filesystem::directory_iterator(data / "snapshots"))
+            if (entry.path().filename().string().find(text) != std::string::npos)
+                return data.Read("snapshots/" + entry.path().filename().string());
+        return "";
+    };
     LoadUI* loading = OpenAs<LoadUI>("LobbyUI", "LoadUI");
     ASSERT_NE(loading, nullptr);
     Step();
     loading->SetLabel("正在检查更新 <b>0.00</b>%");
     ConfirmUI* dialog = OpenAs<ConfirmUI>("LobbyUI", "ConfirmUI");
     dialog->SetMessage("网络异常 & 重试");
-    Step();
+    ASSERT_TRUE(StepUntil([&] { return !Picture("-opened-ConfirmUI").empty(); }, 5s));
+    EXPECT_EQ(Tweens::ActiveCount(), 0u) << "pictured once its tweens are done";
+    const std::string opened = Picture("-opened-ConfirmUI");
+    EXPECT_NE(opened.find("<svg"), std::string::npos);
+    EXPECT_NE(opened.find("网络异常 &amp; 重试"), std::string::npos);
+    EXPECT_NE(opened.find("正在检查更新 0.00%"), std::string::npos);
+    EXPECT_NE(opened.find("l_01"), std::string::npos);
+
+    {
+        // A label still counting holds the picture back.
+        const ScreenSnapshot::Unsettled counting;
+        dialog->SetMessage("重试中");
+        ScreenSnapshot::MarkSettled("tap-1");
+        StepFor(1s);
+        EXPECT_EQ(Picture("-tap-1"), "");
+    }
+    ASSERT_TRUE(StepUntil([&] { return !Picture("-tap-1").empty(); }, 1s));
+    EXPECT_NE(Picture("-tap-1").find("重试中"), std::string::npos);
+
+    const int written = ScreenSnapshot::WrittenCount();
+    ScreenSnapshot::MarkSettled("tap-2");
+    StepFor(1s);
+    EXPECT_EQ(ScreenSnapshot::WrittenCount(), written) << "a tap that changes nothing makes no picture";
+
     dialog->Close();
-    Step(2); // Destroyed at the end of one frame, drawn at the end of the next.
-    EXPECT_EQ(ScreenSnapshot::WrittenCount() - before, 3);
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(data / "snapshots"))
-        files.push_back(entry.path().filename());
-    std::sort(files.begin(), files.end());
-    ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(files[0].string(),
-              std::to_string(before + 1).insert(0, 4 - std::to_string(before + 1).size(), '0') + "-opened-LoadUI.svg");
-    std::string second = data.Read("snapshots/" + files[1].string());
-    EXPECT_NE(second.find("<svg"), std::string::npos);
-    EXPECT_NE(second.find("网络异常 &amp; 重试"), std::string::npos);
-    EXPECT_NE(second.find("正在检查更新 0.00%"), std::string::npos);
-    EXPECT_NE(second.find("l_01"), std::string::npos);
-    std::string third = data.Read("snapshots/" + files[2].string());
-    EXPECT_EQ(third.find("网络异常"), std::string::npos);
+    ASSERT_TRUE(StepUntil([&] { return !Picture("-closed-ConfirmUI").empty(); }, 5s));
+    EXPECT_EQ(Picture("-closed-ConfirmUI").find("重试中"), std::string::npos);
 }
 
 TEST_F(ScreenTraceAndSnapshotTest, TheScreenTableHoldsFortyOneRowsWithTwoDistinctMarkers) {

@@ -272,13 +272,18 @@ std::string Render(const std::string& title) {
     Painter painter;
     int width = Screen::width();
     int height = Screen::height();
+    std::vector<std::string> notes;
+    OnNotes().Raise(notes);
+    // The notes go in a strip below the display, so that they cover nothing of it.
+    constexpr int LINE = 16; // pixels
+    const int strip = notes.empty() ? 0 : LINE * static_cast<int>(notes.size()) + 8;
     painter.out =
-        fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{1}" viewBox="0 0 {0} {1}" )"
+        fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{4}" viewBox="0 0 {0} {4}" )"
                     R"(font-family="{3}">)"
                     "\n<title>{2}</title>\n"
                     R"(<rect width="{0}" height="{1}" fill="#202020"/>)"
                     "\n",
-                    width, height, Escape(title), FONT_FAMILY);
+                    width, height, Escape(title), FONT_FAMILY, height + strip);
     std::vector<Canvas*> roots;
     for (Canvas* canvas : Canvas::All())
         if (canvas->isRootCanvas())
@@ -295,19 +300,14 @@ std::string Render(const std::string& title) {
                                    "\n",
                                    label.rect.x, label.rect.y + label.rect.height, label.style.fontSize,
                                    Rgb(label.style.textColor), Escape(label.text));
-    std::vector<std::string> notes;
-    OnNotes().Raise(notes);
     if (!notes.empty()) {
-        constexpr int LINE = 16; // pixels
-        const int top = height - LINE * static_cast<int>(notes.size()) - 8;
-        painter.out += fmt::format(R"(<g id="notes"><rect x="4" y="{}" width="{}" height="{}" fill="#000000" )"
-                                   R"(fill-opacity="0.6"/>)"
+        painter.out += fmt::format(R"(<g id="notes"><rect x="0" y="{}" width="{}" height="{}" fill="#000000"/>)"
                                    "\n",
-                                   top - 4, width / 2, LINE * static_cast<int>(notes.size()) + 8);
+                                   height, width, strip);
         for (std::size_t i = 0; i < notes.size(); ++i)
             painter.out += fmt::format(R"(<text x="8" y="{}" font-size="12" fill="#ffff80">{}</text>)"
                                        "\n",
-                                       top + LINE * static_cast<int>(i + 1) - 4, Escape(notes[i]));
+                                       height + LINE * static_cast<int>(i + 1), Escape(notes[i]));
         painter.out += "</g>\n";
     }
     painter.out += "</svg>\n";

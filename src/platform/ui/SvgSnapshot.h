@@ -21,8 +21,8 @@ using PictureFinder = std::function<std::shared_ptr<const Texture>(const std::st
 void SetPictureFinder(PictureFinder finder);
 
 // Raised while a picture is drawn: listeners append lines of text about the scene (what the
-// display cannot show, such as a camera's view), which the picture carries in a notes box at
-// its lower left. Nothing of it reaches the display.
+// display cannot show, such as a camera's view), which the picture carries in a notes strip
+// below the display, the picture being that much taller. Nothing of it reaches the display.
 Event<std::vector<std::string>&>& OnNotes();
 
 std::string Render(const std::string& title);

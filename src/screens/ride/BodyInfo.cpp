@@ -8,6 +8,7 @@
 #include "platform/ui/ViewBinder.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
+#include "screens/ride/HudFigures.h"
 #include "ui/ComponentExtension.h"
 
 void BodyInfo::BindFields(ViewBinder& binder) {
@@ -35,13 +36,8 @@ void BodyInfo::Refresh() {
     GameRole* user = controller ? controller->User() : nullptr;
     if (Text* level = obstacle.Get())
         level->SetText(std::to_string(device ? device->DeviceObstacle() : 0));
-    if (Text* shown = speed.Get()) {
-        const GameType type = RideType();
-        // The course script moves the rider; the pedalling gives the rider's own speed there.
-        const bool isCourse = type == GameType::Course || type == GameType::DiyCourse;
-        const double metresPerSecond = user ? (isCourse ? user->cadenceSpeed : user->speed) : 0;
-        shown->SetText(fmt::format("{:.1f}", metresPerSecond * 3.6));
-    }
+    if (Text* shown = speed.Get())
+        shown->SetText(fmt::format("{:.1f}", HudFigures::SpeedKmh()));
     if (Text* shown = cal.Get())
         shown->SetText(fmt::format("{:.0f}", user ? user->calorie : 0.0f));
     const int heartRate = device ? device->HeartRate() : 0;

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include <fmt/format.h>
-
 #include "devices/FitnessDevice.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"
@@ -11,6 +9,7 @@
 #include "platform/ui/ViewBinder.h"
 #include "ride/AbstractGame.h"
 #include "ride/GameController.h"
+#include "screens/ride/HudFigures.h"
 #include "screens/ride/LabelCount.h"
 #include "ui/ComponentExtension.h"
 
@@ -86,7 +85,7 @@ void CourseCadence::UpdateUI() {
         }
     }
     if (Text* shown = slopeValue.Get())
-        shown->SetText(fmt::format("{:.1f}", controller ? controller->Slope() : 0.0f));
+        shown->SetText(HudFigures::SlopeText(controller ? controller->Slope() : 0.0f));
 }
 
 void CourseCadence::OnCadenceChanged() {

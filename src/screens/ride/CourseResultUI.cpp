@@ -11,6 +11,7 @@
 #include "platform/core/Task.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/ViewBinder.h"
@@ -24,6 +25,7 @@
 #include "server/PathConfig.h"
 #include "server/SmallConfigs.h"
 #include "ui/ComponentExtension.h"
+#include "ui/ScreenSnapshot.h"
 
 namespace {
 
@@ -147,6 +149,16 @@ void CourseResultUI::ShowResult() {
     ComponentExtension::SetActive(best.Get(), course && course->IsBest());
 }
 
+std::string CourseResultUI::Figures() const {
+    const CourseGame* course = Course();
+    const float passRate = course ? course->PassRate() : 0;
+    return ResultFigures::Line(
+        {"grade " + Configs::Level(passRate).Text(), "cadence hit rate " + RichText::Strip(CountText(passRate * 100)),
+         course && course->IsBest() ? "new record" : "", ResultFigures::HasPower() ? ResultFigures::Power() + " W" : "",
+         ResultFigures::Calorie(), "point " + ResultFigures::RidingPoint(), ResultFigures::Distance(),
+         ResultFigures::RideTime()});
+}
+
 void CourseResultUI::EndBtnActive() {
     if (endCount > 0) {
         endCount -= 1;
@@ -166,6 +178,7 @@ void CourseResultUI::EndBtnActive() {
 }
 
 Task CourseResultUI::SetCount(float from, float to, float jump) {
+    const ScreenSnapshot::Unsettled unsettled; // a picture shows the rate counted to its end
     const float step = (to - from) / jump;
     float value = from;
     for (int i = 0; i < static_cast<int>(jump); ++i) {

@@ -51,6 +51,7 @@ public:
     static std::string CoolText(float seconds);
 
     void ShowResult() override;
+    std::string Figures() const override;
     void BindFields(ViewBinder& binder) override;
     bool isEndLocked() const { return isLocked; }
 

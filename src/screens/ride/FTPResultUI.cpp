@@ -9,6 +9,7 @@
 #include "platform/ui/ViewBinder.h"
 #include "ride/FTPGame.h"
 #include "ride/GameController.h"
+#include "screens/ride/ResultFigures.h"
 #include "server/AccountManager.h"
 #include "ui/ComponentExtension.h"
 #include "ui/ConfirmUI.h"
@@ -74,6 +75,11 @@ void FTPResultUI::ShowResult() {
     onSettlement();
     // A test that measured nothing settled before this screen came: there is nothing to wait for.
     showWaiting(test && test->Measured());
+}
+
+std::string FTPResultUI::Figures() const {
+    const FTPGame* test = Test();
+    return ResultFigures::Line({"FTP " + WattText(test ? test->EffectiveFTP() : 0), ResultFigures::RideTime()});
 }
 
 void FTPResultUI::onSettlement() {

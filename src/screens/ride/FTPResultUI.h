@@ -40,6 +40,7 @@ public:
     static std::string Tips(bool isMale, float ftp, const std::string& serverTips);
 
     void ShowResult() override;
+    std::string Figures() const override;
     void BindFields(ViewBinder& binder) override;
 
 protected:

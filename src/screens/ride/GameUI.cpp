@@ -35,6 +35,8 @@
 #include "screens/ride/GameExitUI.h"
 #include "screens/ride/GamePauseUI.h"
 #include "screens/ride/GameRankItem.h"
+#include "screens/ride/HudFigures.h"
+#include "screens/ride/HudReadout.h"
 #include "screens/ride/Rider.h"
 #include "screens/ride/TeamPKResultUI.h"
 #include "server/CourseDataConfig.h"
@@ -84,10 +86,6 @@ const char* ResultScreen(GameType type) {
     case GameType::Unknown: break;
     }
     return nullptr;
-}
-
-std::string ClockText(int seconds) {
-    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
 }
 
 } // namespace
@@ -543,6 +541,9 @@ void GameUI::onFinish() {
         return;
     traceReadouts();
     Trace::Line("hud finish");
+    // The readouts end with the ride; the result screen tells the rest.
+    Engine::Current().GetTimers().Cancel(clockTimer);
+    clockTimer = {};
     StartCoroutine(ShowResult(ControllerType() == GameType::FTP ? 0 : FINISH_RESULT_DELAY));
 }
 
@@ -590,8 +591,11 @@ Task GameUI::ShowResult(float delay) {
                 SetShown(true);
                 return;
             }
-            if (GameResultUI* result = shown->GetComponent<GameResultUI>())
+            if (GameResultUI* result = shown->GetComponent<GameResultUI>()) {
                 result->ShowResult();
+                if (const std::string figures = result->Figures(); !figures.empty())
+                    Trace::Linef("hud result: {}", figures);
+            }
             onResultOpened.Raise(*shown);
             if (type == GameType::FTP)
                 Close();
@@ -640,27 +644,30 @@ void GameUI::everySecond() {
     GameController* controller = GameController::Instance();
     if (!controller || !controller->isPlaying())
         return;
+    traceLoadLevel();
     const int second = static_cast<int>(std::floor(controller->GameTime()));
     if (second == tracedSecond)
         return;
     tracedSecond = second;
+    // The readouts show this frame's state, the same the trace line and the picture are made of.
+    HudReadout::RefreshAll();
     traceReadouts();
-    if (second >= snapshotSecond + SNAPSHOT_EVERY) {
+    // A picture waits for the counting labels to reach the values the trace names.
+    if (second >= snapshotSecond + SNAPSHOT_EVERY && ScreenSnapshot::UnsettledCount() == 0) {
         snapshotSecond = second;
         ScreenSnapshot::Mark(fmt::format("ride-{:05d}s", second));
     }
 }
 
 void GameUI::traceReadouts() {
-    GameController* controller = GameController::Instance();
-    if (!controller)
+    if (GameController::Instance())
+        Trace::Line(HudFigures::ReadoutLine());
+}
+
+void GameUI::traceLoadLevel() {
+    const HudFigures::LoadLevel asked = HudFigures::AskedLoadLevel();
+    if (asked.level == tracedLoadLevel)
         return;
-    FitnessDevice* device = FitnessDevice::Instance();
-    GameRole* user = controller->User();
-    AbstractGame* mode = controller->game();
-    Trace::Linef("hud {} | {} rpm, target {} | slope {:.1f} | {:.1f} km/h | {} W | {:.0f} kcal | level {} | hr {}",
-                 ClockText(static_cast<int>(controller->GameTime())), device ? device->RPM() : 0,
-                 mode ? mode->TargetCadence() : 0, controller->Slope(), user ? user->speed * 3.6 : 0.0,
-                 device ? static_cast<int>(device->Watt()) : 0, user ? user->calorie : 0.0f,
-                 device ? device->DeviceObstacle() : 0, device ? device->HeartRate() : 0);
+    tracedLoadLevel = asked.level;
+    Trace::Linef("hud load level {}: {}", asked.level, asked.terms);
 }

@@ -127,6 +127,7 @@ private:
     void pauseStep();
     void showAiLabel();
     void traceReadouts();
+    void traceLoadLevel();
     void everySecond();
     void stopRoutines();
     void SetShown(bool isShown);
@@ -144,6 +145,7 @@ private:
     bool isStopped = false;       // the routines ended (ride left, kick-off); nothing starts again
     std::chrono::steady_clock::time_point keepAlive;
     int tracedSecond = -1;
+    int tracedLoadLevel = -1; // none traced yet
     int snapshotSecond = 0;
     Coroutine networkWatch;
     TimerId pauseTimer;

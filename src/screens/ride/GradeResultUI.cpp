@@ -117,6 +117,13 @@ void GradeResultUI::ShowResult() {
     }
 }
 
+std::string GradeResultUI::Figures() const {
+    return ResultFigures::Line({"place " + std::to_string(rank), isFinished() ? Points(rank) : "",
+                                ResultFigures::Calorie(), ResultFigures::AvgSpeed(),
+                                "point " + ResultFigures::RidingPoint(), ResultFigures::Distance(),
+                                ResultFigures::RideTime()});
+}
+
 void GradeResultUI::onEnd() {
     DataHandler* hub = DataHandler::Instance();
     const ::GradeMatch* match = hub ? hub->GradeMatch() : nullptr;

@@ -46,6 +46,7 @@ public:
     static std::string Points(int place);
 
     void ShowResult() override;
+    std::string Figures() const override;
     void BindFields(ViewBinder& binder) override;
 
 protected:

@@ -13,12 +13,16 @@ void HudReadout::StartRefresh(float everySeconds) {
     StopRefresh();
     Refresh();
     refreshTimer = Engine::Current().GetTimers().Every(*this, everySeconds, [this] { Refresh(); });
+    refreshAllHeard = OnRefreshAll.Subscribe([this] { Refresh(); });
 }
+
+void HudReadout::RefreshAll() { OnRefreshAll.Raise(); }
 
 void HudReadout::StopRefresh() {
     if (refreshTimer && Engine::HasCurrent())
         Engine::Current().GetTimers().Cancel(refreshTimer);
     refreshTimer = {};
+    refreshAllHeard.Release();
 }
 
 void HudReadout::ShowForUser() {

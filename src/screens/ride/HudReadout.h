@@ -16,6 +16,9 @@ class HudReadout : public Component {
 public:
     static constexpr float REFRESH_EVERY = 0.3f; // seconds
 
+    // Every refreshing readout refreshes now, so that what they show is this frame's state.
+    static void RefreshAll();
+
 protected:
     void OnDestroy() override;
 
@@ -34,5 +37,8 @@ protected:
     SubscriptionSet subscriptions; // released with the widget
 
 private:
+    static inline Event<> OnRefreshAll;
+
     TimerId refreshTimer;
+    Subscription refreshAllHeard; // held while refreshing
 };

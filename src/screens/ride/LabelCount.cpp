@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
+#include "ui/ScreenSnapshot.h"
 
 LabelCount& LabelCount::Of(Text& label) {
     if (LabelCount* found = label.gameObject().GetComponent<LabelCount>())
@@ -28,11 +29,13 @@ void LabelCount::CountTo(int end, int steps) {
     const int start = Shown(*label);
     if (start == end)
         return;
-    StopCoroutine(running);
-    running = StartCoroutine(count(start, end, std::max(1, steps)));
+    StopCoroutine(counting);
+    counting = StartCoroutine(count(start, end, std::max(1, steps)));
 }
 
 Task LabelCount::count(int start, int end, int steps) {
+    // A picture waits for the last value; released also when the count is stopped.
+    const ScreenSnapshot::Unsettled unsettled;
     const float delta = static_cast<float>(end - start) / static_cast<float>(steps);
     float value = static_cast<float>(start);
     for (int step = 0; step < steps; ++step) {

@@ -25,5 +25,5 @@ public:
 private:
     Task count(int start, int end, int steps);
 
-    Coroutine running;
+    Coroutine counting;
 };

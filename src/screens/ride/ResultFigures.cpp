@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "ride/AbstractGame.h"
 #include "ride/GameController.h"
@@ -64,6 +65,18 @@ void Show(Image* image, std::shared_ptr<const Sprite> sprite) {
         return;
     image->SetEnabled(sprite != nullptr);
     image->SetSprite(std::move(sprite));
+}
+
+std::string Line(std::initializer_list<std::string> figures) {
+    std::string line;
+    for (const std::string& figure : figures) {
+        if (figure.empty())
+            continue;
+        if (!line.empty())
+            line += " | ";
+        line += RichText::Strip(figure);
+    }
+    return line;
 }
 
 void Write(const Ref<Text>& label, const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ std::string RideTime(); // hh:mm:ss of the ride clock
 bool HasPower();
 // Puts the picture into the image; without one the image draws nothing.
 void Show(Image* image, std::shared_ptr<const Sprite> sprite);
+// The figures joined into one trace line, without their markup: "grade A | 240 KCAL".
+std::string Line(std::initializer_list<std::string> figures);
 // Writes the text into the label, when the label is there.
 void Write(const Ref<Text>& label, const std::string& text);
 

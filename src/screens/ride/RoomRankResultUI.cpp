@@ -60,5 +60,13 @@ int RoomRankResultUI::fillRanking(RoleOrder order, int speedUnitSize) {
     ResultFigures::Write(calorie, ResultFigures::Calorie());
     ResultFigures::Write(avgSpeed, ResultFigures::AvgSpeed(speedUnitSize));
     ResultFigures::Write(ridingPoint, ResultFigures::RidingPoint());
+    shownPlace = userPlace;
     return userPlace;
+}
+
+std::string RoomRankResultUI::Figures() const {
+    return ResultFigures::Line({shownPlace > 0 ? "place " + std::to_string(shownPlace) : "no place",
+                                ResultFigures::Calorie(), ResultFigures::AvgSpeed(),
+                                "point " + ResultFigures::RidingPoint(), ResultFigures::Distance(),
+                                ResultFigures::RideTime()});
 }

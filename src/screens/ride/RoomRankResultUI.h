@@ -24,9 +24,13 @@ public:
     Ref<Text> ridingPoint;
 
     void BindFields(ViewBinder& binder) override;
+    std::string Figures() const override;
 
 protected:
     // Fills the figures (speed unit at that size) and the rows; answers the user's place, -1 when
     // the user is not among the members.
     int fillRanking(RoleOrder order, int speedUnitSize);
+
+private:
+    int shownPlace = -1; // the user's place on the screen, -1 when not among the members
 };

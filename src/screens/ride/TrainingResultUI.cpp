@@ -25,6 +25,12 @@ void TrainingResultUI::BindFields(ViewBinder& binder) {
     binder.Bind("avgSpeed_1", avgSpeed_1);
 }
 
+std::string TrainingResultUI::Figures() const {
+    return ResultFigures::Line(
+        {ResultFigures::Distance(), ResultFigures::RideTime(), ResultFigures::AvgSpeed(), ResultFigures::Calorie(),
+         ResultFigures::HasPower() ? ResultFigures::Power() + " W" : "", "point " + ResultFigures::RidingPoint()});
+}
+
 void TrainingResultUI::ShowResult() {
     GameResultUI::ShowResult();
     const std::pair<Ref<Text>*, Ref<Text>*> labels[] = {

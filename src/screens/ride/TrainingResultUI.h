@@ -17,5 +17,6 @@ public:
     Ref<Text> power_1, calorie_1, ridingPoint_1, CyclingKM_1, CyclingMin_1, avgSpeed_1;
 
     void ShowResult() override;
+    std::string Figures() const override;
     void BindFields(ViewBinder& binder) override;
 };

@@ -1,12 +1,14 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/media/ImageDecoder.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SvgSnapshot.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTestScene.h"
@@ -99,6 +101,23 @@ protected:
     GameObject& canvas = UiTestScene::MakeCanvas();
     TempDir folder;
 };
+
+TEST_F(SvgSnapshotPictureTest, NotesGoInAStripBelowTheDisplayAndCoverNothingOfIt) {
+    AddLabel("rpm", {300, 80}, {-Screen::width() / 2.0f + 160, -Screen::height() / 2.0f + 50});
+    const Texture without = Render();
+    Subscription noted = SvgSnapshot::OnNotes().Subscribe([](std::vector<std::string>& lines) {
+        lines.push_back("ride camera: view Far");
+        lines.push_back("speed lines: hidden");
+    });
+    const Texture with = Render();
+    ASSERT_EQ(without.height, Screen::height());
+    ASSERT_GT(with.height, Screen::height()) << "the picture grows by the strip";
+    const int top = Screen::height() - 100;
+    EXPECT_EQ(Drawn(with, 0, top, Screen::width() / 2, 100), Drawn(without, 0, top, Screen::width() / 2, 100))
+        << "the display's lower left shows the same with notes as without";
+    EXPECT_GT(Drawn(with, 0, Screen::height(), Screen::width() / 2, with.height - Screen::height()), 0)
+        << "the notes are written in the strip";
+}
 
 TEST_F(SvgSnapshotPictureTest, ASpriteShowsItsPictureInItsRectangle) {
     // A sprite of its own pixels, and one a template named before its picture was loaded.
