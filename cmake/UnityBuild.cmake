@@ -38,6 +38,9 @@ set(CYCLEGAME_UNITY_ALONE
     tests/screens/HudTagsAndMapTest.cpp
     tests/screens/RankScreenTest.cpp
     tests/server/AccountSignInTest.cpp
+    tests/shell/StartupRunEndTest.cpp
+    tests/screens/HudRiderHeadsTest.cpp
+    tests/ride/HudTraceAgreementRideTest.cpp
     tests/standin/StandinDeepBodyTest.cpp
     tests/transport/HttpUtilityTransferBoundsTest.cpp
     tests/ui/ScrollViewScrollbarTest.cpp

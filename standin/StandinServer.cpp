@@ -1,6 +1,7 @@
 #include "standin/StandinServer.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cctype>
 #include <chrono>
 
@@ -25,9 +26,16 @@ namespace {
 constexpr std::chrono::seconds LOOP_START_BOUND{10};
 constexpr std::size_t LONGEST_LOGGED_NUMBER = 6; // longer runs of digits could be a phone or an account
 
+constexpr std::string_view PHONE_SEGMENT = "/games/"; // the account API's paths name the phone here
+
 // A request path as the log shows it: no query (it may carry tokens), bytes outside printable
-// ASCII as \xNN, long numbers as "***".
+// ASCII as \xNN, long numbers and the phone segment of the account API as "***".
 std::string PathForLog(const std::string& path) {
+    if (const std::size_t at = path.find(PHONE_SEGMENT); at != std::string::npos) {
+        const std::size_t start = at + PHONE_SEGMENT.size();
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        return PathForLog(path.substr(0, at)) + std::string(PHONE_SEGMENT) + "***" + PathForLog(path.substr(end));
+    }
     std::string shown;
     std::size_t digits = 0;
     const auto endNumber = [&] {

@@ -16,10 +16,11 @@ namespace {
 class WexoBikeStatusTest : public DeviceTest {
 protected:
     FitnessDevice& StartHostBike() {
+        // Silent from the start: the host also reports with its init answer.
+        Android().Host().SetReporting(false);
         FitnessDevice& facade = StartFacade();
         EXPECT_TRUE(StepUntil([] { return WexoSDK::IsValid(); }, std::chrono::seconds(1)));
         StepFor(std::chrono::seconds(1)); // The host's init answer is in.
-        Android().Host().SetReporting(false);
         return facade;
     }
 
