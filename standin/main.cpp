@@ -2,9 +2,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -25,6 +28,27 @@
 #include "standin/RoomService.h"
 #include "standin/StandinServer.h"
 #include "standin/TeamRoomRoutes.h"
+
+namespace {
+
+// The champion race is as long as the fixture champion map's route; 10 km when the fixtures
+// do not say.
+double ChampionMetres(const std::filesystem::path& config, std::int64_t championId) {
+    std::ifstream file(config / "match.json");
+    const nlohmann::json match = nlohmann::json::parse(file, nullptr, false);
+    if (!match.is_object())
+        return 10000;
+    std::int64_t pathId = 0;
+    for (const nlohmann::json& champion : match.value("champions", nlohmann::json::array()))
+        if (champion.value("championId", std::int64_t{0}) == championId)
+            pathId = champion.value("pathId", std::int64_t{0});
+    for (const nlohmann::json& route : match.value("pathLines", nlohmann::json::array()))
+        if (route.value("pathId", std::int64_t{-1}) == pathId && route.value("distance", 0.0) > 0)
+            return route.value("distance", 0.0);
+    return 10000;
+}
+
+} // namespace
 
 // Runs the stand-in servers until SIGINT or SIGTERM. The first line on stdout names the HTTP
 // address and the second the room service's, so that a script that asked for port 0 learns both.
@@ -98,8 +122,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     static_cast<void>(standin::ChampionRoutes::Register(*served, **roomService));
-    // A champion entry races three bots over the fixture champion map's 10 km.
-    auto race = standin::RoomRace::Attach(**roomService, {.distanceMetres = 10000, .timeLimitSeconds = 1800});
+    // A champion entry races three bots over the fixture champion map's route.
+    auto race = standin::RoomRace::Attach(
+        **roomService, {.distanceMetres = ChampionMetres(fixtures / "config", 5001), .timeLimitSeconds = 1800});
     race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));
     std::cout << "standin http 127.0.0.1:" << (*server)->Port() << std::endl;
     std::cout << "standin udp 127.0.0.1:" << (*roomService)->Port() << std::endl;
