@@ -32,6 +32,9 @@ protected:
         std::filesystem::create_directories(resources.Path() / "3.2.2wexo" / "AssetBundles");
         std::filesystem::copy(CYCLEGAME_BUNDLE_DIR, resources.Path() / "3.2.2wexo" / "AssetBundles" / "Android",
                               std::filesystem::copy_options::recursive);
+        // It also serves the course and coach videos below "video/", as the stand-in program does.
+        std::filesystem::copy(Standin::ShippedFixtures("videos"), resources.Path(),
+                              std::filesystem::copy_options::recursive);
     }
 
     // A run with --snapshot turns the snapshots on for the process; the next run decides again.
