@@ -2,9 +2,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -41,6 +44,23 @@ void PrintRoutes(standin::StandinServer& server) {
     };
     section("Game API (below /api)", server.GameApi().Listed());
     section("Account API (below /account)", server.AccountApi().Listed());
+}
+
+// The champion race is as long as the fixture champion map's route; 10 km when the fixtures
+// do not say.
+double ChampionMetres(const std::filesystem::path& config, std::int64_t championId) {
+    std::ifstream file(config / "match.json");
+    const nlohmann::json match = nlohmann::json::parse(file, nullptr, false);
+    if (!match.is_object())
+        return 10000;
+    std::int64_t pathId = 0;
+    for (const nlohmann::json& champion : match.value("champions", nlohmann::json::array()))
+        if (champion.value("championId", std::int64_t{0}) == championId)
+            pathId = champion.value("pathId", std::int64_t{0});
+    for (const nlohmann::json& route : match.value("pathLines", nlohmann::json::array()))
+        if (route.value("pathId", std::int64_t{-1}) == pathId && route.value("distance", 0.0) > 0)
+            return route.value("distance", 0.0);
+    return 10000;
 }
 
 } // namespace
@@ -130,8 +150,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     static_cast<void>(standin::ChampionRoutes::Register(*served, **roomService));
-    // A champion entry races three bots over the fixture champion map's 10 km.
-    auto race = standin::RoomRace::Attach(**roomService, {.distanceMetres = 10000, .timeLimitSeconds = 1800});
+    // A champion entry races three bots over the fixture champion map's route.
+    auto race = standin::RoomRace::Attach(
+        **roomService, {.distanceMetres = ChampionMetres(fixtures / "config", 5001), .timeLimitSeconds = 1800});
     race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));
     if (isListingRoutes) {
         PrintRoutes(**server);

@@ -16,6 +16,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/store/DataFolder.h"
+#include "standin/SteadyClock.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
 #include "ui/ScreenSnapshot.h"
@@ -24,12 +25,14 @@
 // sink of standard error at the level the command line leaves it.
 class AppRunTest : public ::testing::Test {
 protected:
-    AppRunTest() {
+    AppRunTest() : AppRunTest(false) {}
+    // With the room service on a free port, advertised in the version records.
+    explicit AppRunTest(bool withRooms) : server(Servers(withRooms)) {
         // The resource server keeps this version's bundles below "<version><edition>/AssetBundles/Android".
         std::filesystem::create_directories(resources.Path() / "3.2.2wexo" / "AssetBundles");
         std::filesystem::copy(CYCLEGAME_BUNDLE_DIR, resources.Path() / "3.2.2wexo" / "AssetBundles" / "Android",
                               std::filesystem::copy_options::recursive);
-        // The course videos below "video/", as scripts/run serves them.
+        // It also serves the course and coach videos below "video/", as the stand-in program does.
         std::filesystem::copy(Standin::ShippedFixtures("videos"), resources.Path(),
                               std::filesystem::copy_options::recursive);
     }
@@ -41,8 +44,9 @@ protected:
     // Unless the flags bound the run themselves, it ends once the home screen is open.
     int Run(const std::string& versionServer, std::vector<std::string> flags = {}) {
         const std::string dataDir = (data.Path() / std::to_string(++runs)).string();
-        std::vector<std::string> arguments = {"cyclegame", "--version-server", versionServer, "--data-dir", dataDir,
-                                              "--fast"};
+        std::vector<std::string> arguments = {"cyclegame", "--version-server", versionServer, "--data-dir", dataDir};
+        if (isFast)
+            arguments.push_back("--fast");
         if (std::find(flags.begin(), flags.end(), "--max-seconds") == flags.end())
             arguments.insert(arguments.end(), {"--exit-after-home", "--max-seconds", "120"});
         arguments.insert(arguments.end(), flags.begin(), flags.end());
@@ -87,12 +91,21 @@ protected:
     int runs = 0;
     std::vector<std::string> traced; // what the rider saw in the last run
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> shown;
-    Standin server{{.fixturesDir = Standin::ShippedFixtures(),
-                    .resourcesDir = resources.Path(),
-                    .configRoutes = Standin::ShippedFixtures("config"),
-                    .dataRoutes = Standin::ShippedFixtures("data"),
-                    .careerRoutes = Standin::ShippedFixtures("career"),
-                    .equipmentRoutes = true,
-                    .loginRoutes = Standin::ShippedFixtures("login"),
-                    .roomPort = 9}};
+    bool isFast = true; // runs with --fast
+    standin::SteadyClock realTime; // a room's race runs on the servers' clock, as in the stand-in program
+    Standin server;
+
+private:
+    Standin::Options Servers(bool withRooms) const {
+        return {.fixturesDir = Standin::ShippedFixtures(),
+                .resourcesDir = resources.Path(),
+                .configRoutes = Standin::ShippedFixtures("config"),
+                .dataRoutes = Standin::ShippedFixtures("data"),
+                .careerRoutes = Standin::ShippedFixtures("career"),
+                .equipmentRoutes = true,
+                .loginRoutes = Standin::ShippedFixtures("login"),
+                .clock = withRooms ? &realTime : nullptr,
+                .roomPort = 9,
+                .rooms = withRooms};
+    }
 };

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -10,11 +11,15 @@
 #include "AppRunTest.h"
 #include "shell/RiderTaps.h"
 #include "standin/RiderRecords.h"
+#include "standin/RoomBots.h"
+#include "standin/RoomRace.h"
 
 namespace {
 
 class RiderTapsRunTest : public AppRunTest {
 protected:
+    explicit RiderTapsRunTest(bool withRooms = false) : AppRunTest(withRooms) {}
+
     // A rider file holding only these taps; its path.
     std::string RiderFile(const nlohmann::json& taps) {
         const std::filesystem::path file = data.Path() / ("rider-" + std::to_string(++riders) + ".json");
@@ -144,6 +149,56 @@ INSTANTIATE_TEST_SUITE_P(Riders, ShippedRiderRunTest,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The shipped champion rider races the stand-in's bots in real time, as the stand-in program
+// sets its room service up: the room's race runs on the server's clock, which --fast cannot
+// speed up.
+class ChampionRiderRunTest : public RiderTapsRunTest {
+protected:
+    ChampionRiderRunTest() : RiderTapsRunTest(true) {
+        isFast = false;
+        std::ifstream file(Standin::ShippedFixtures("config") / "match.json");
+        const nlohmann::json match = nlohmann::json::parse(file);
+        for (const nlohmann::json& route : match.at("pathLines"))
+            if (route.at("pathId") == 107) // the champion map's route
+                metres = route.at("distance");
+        race = standin::RoomRace::Attach(server.Rooms(), {.distanceMetres = metres, .timeLimitSeconds = 1800});
+        race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));
+    }
+    ~ChampionRiderRunTest() override { race.reset(); }
+
+    double metres = 0;
+    std::unique_ptr<standin::RoomRace> race;
+};
+
+TEST_F(ChampionRiderRunTest, RacesTheStandinsBotsToTheResultAndGoesHome) {
+    ASSERT_GT(metres, 0);
+    const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/champion.json";
+    const int exitCode = Run(server->BaseUrl(), {"--rider", rider, "--max-seconds", "300"});
+    std::string trace;
+    for (const std::string& line : traced)
+        trace += line + "\n";
+    ASSERT_EQ(exitCode, 0) << trace;
+    const std::size_t started = TracedAt("hud count-down over: riding");
+    const std::size_t finished = TracedAt("hud finish");
+    const std::size_t result = TracedAt("hud result screen: ChampionResultUI");
+    ASSERT_LT(started, traced.size()) << AllShown();
+    EXPECT_LT(started, finished);
+    EXPECT_LT(finished, result);
+    const std::size_t done = TracedAt("rider taps: done");
+    EXPECT_LT(result, done);
+    const auto home = std::find(traced.begin() + static_cast<std::ptrdiff_t>(std::min(result, traced.size())),
+                                traced.end(), "screen opened: LobbyUI/HomeUI");
+    EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(std::min(done, traced.size()))) << "home again";
+    const std::string room = race->RoomOf(10001);
+    ASSERT_FALSE(room.empty());
+    EXPECT_TRUE(race->IsOver(room));
+    const std::vector<standin::RoomRace::Standing> standings = race->Standings(room);
+    EXPECT_EQ(standings.size(), 4u) << "the rider and three bots";
+    EXPECT_TRUE(std::any_of(standings.begin(), standings.end(), [](const standin::RoomRace::Standing& standing) {
+        return standing.roleId == 10001 && standing.isOver;
+    }));
+}
 
 // The shipped rider tries on an owned bike suit and keeps it, then claims the one open rung
 // of the ladder: the stand-in holds the new suit and the claim.
