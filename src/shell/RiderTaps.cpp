@@ -210,6 +210,8 @@ Task RiderTaps::carryOut() {
                                                  std::chrono::duration<double>(step.seconds));
         // Each look comes a frame later, once a screen opened in the frame before has started.
         co_await NextFrame();
+        // With pictures on, the rider looks at the settled screens first, so each is pictured.
+        co_await WaitWhile([] { return ScreenSnapshot::IsSettling(); });
         Result<void> done = attempt(step);
         while (!done && Clocks::RealNow() < due) {
             co_await NextFrame();

@@ -27,6 +27,7 @@ struct Settling {
     std::string what;            // the latest change that waits; empty when none does
     std::int64_t sinceTicks = 0; // unscaled engine ticks
     std::chrono::steady_clock::time_point since;
+    std::string texts; // the texts on show at the last frame end that was otherwise settled
 };
 
 struct State {
@@ -62,6 +63,17 @@ void WritePicture(const std::string& what) {
         Log::Warn("snapshot {} not written: {}", file.string(), done.error().message);
 }
 
+// The texts of a picture, in drawing order: what a rider reads, without where it moves to.
+std::string TextsOf(const std::string& svg) {
+    std::string texts;
+    for (std::size_t end = svg.find("</text>"); end != std::string::npos; end = svg.find("</text>", end + 1)) {
+        const std::size_t start = svg.rfind('>', end);
+        if (start != std::string::npos)
+            texts.append(svg, start + 1, end - start - 1).push_back('\n');
+    }
+    return texts;
+}
+
 // Nothing moves on the screens and no answer is on its way; tweens and counts are waited for in
 // game time, transfers (a server's answer) in real time.
 bool IsSettled(const Settling& settling) {
@@ -83,8 +95,17 @@ void WritePending() {
         WritePicture(what);
     }
     if (!state.settling.what.empty() && IsSettled(state.settling)) {
+        // A screen fills its labels in the frames after it opens: it has settled once a frame
+        // shows the same texts as the one before.
+        std::string texts = TextsOf(SvgSnapshot::Render({}));
+        const double gameSeconds = static_cast<double>(Engine::Current().UnscaledTicks() - state.settling.sinceTicks) /
+                                   Engine::TICKS_PER_SECOND;
+        if (texts != state.settling.texts && gameSeconds < ScreenSnapshot::SETTLE_BOUND_SECONDS) {
+            state.settling.texts = std::move(texts);
+            return;
+        }
         std::string what = std::move(state.settling.what);
-        state.settling.what.clear();
+        state.settling = {};
         WritePicture(what);
     }
 }
@@ -108,13 +129,16 @@ void Note(const std::string& what) {
     HookFrameEnd();
 }
 
-// A change that is pictured once the screens settle; a later change before that takes its place,
-// since the picture shows the state after both.
+// A change that is pictured once the screens settle; a later change before that takes its place
+// (the picture shows the state after both), except that a closing keeps an opening's name.
 void NoteSettling(const std::string& what) {
     State& state = Current();
     if (!state.isEnabled || !Engine::HasCurrent())
         return;
-    state.settling = {what, Engine::Current().UnscaledTicks(), Clocks::RealNow()};
+    // The picture keeps the name of the screen that opened, when another closed after it.
+    const bool isKeptName = what.starts_with("closed-") && state.settling.what.starts_with("opened-");
+    state.settling = {
+        isKeptName ? state.settling.what : what, Engine::Current().UnscaledTicks(), Clocks::RealNow(), {}};
     HookFrameEnd();
 }
 
@@ -199,6 +223,8 @@ ScreenSnapshot::Unsettled::Unsettled() { ++Current().unsettled; }
 ScreenSnapshot::Unsettled::~Unsettled() { --Current().unsettled; }
 
 int ScreenSnapshot::UnsettledCount() { return Current().unsettled; }
+
+bool ScreenSnapshot::IsSettling() { return Current().isEnabled && !Current().settling.what.empty(); }
 
 bool ScreenSnapshot::IsEnabled() { return Current().isEnabled; }
 

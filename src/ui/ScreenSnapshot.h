@@ -25,6 +25,9 @@ public:
         Unsettled& operator=(const Unsettled&) = delete;
     };
     static int UnsettledCount();
+    // A picture waits for the screens to settle (a rider's next tap waits for it, as a person
+    // looks before tapping).
+    static bool IsSettling();
 
     static Result<void> Enable(const std::filesystem::path& folder);
     static void Disable();

@@ -21,7 +21,7 @@ struct Readout {
 Readout Parse(const std::string& line) {
     static const std::regex READOUT(
         R"(^hud \d\d:\d\d:\d\d \| (\d+) rpm, target (\d+) \| slope (-?[\d.]+)% \| )"
-        R"(([\d.]+) km/h \| ([\d.]+) km \| \d+ W \| \d+ kcal \| level (\d+)(?: \(asked \d+\))? \| hr \d+$)");
+        R"(([\d.]+) km/h \| ([\d.]+) km \| \d+ W \| \d+ kcal \| level (\d+)(?: \(asked -?\d+\))? \| hr \d+$)");
     std::smatch match;
     if (!std::regex_match(line, match, READOUT))
         return {};

@@ -72,12 +72,14 @@ TEST_F(StartupSnapshotTest, TheLoadingBarIsPicturedAsItFills) {
     EXPECT_FALSE(WrittenContaining("-loading-100").empty()) << "and full";
 }
 
-TEST_F(StartupSnapshotTest, TheHomeScreenIsPicturedWithItsEntriesAndItsRidersBadge) {
+TEST_F(StartupSnapshotTest, TheHomeScreenIsPicturedWithItsEntriesAndItsRidersBadgeOnceItsDataHasArrived) {
     ASSERT_EQ(Run(server->BaseUrl(), {"--snapshot", pictures.Path().string()}), 0) << AllShown();
     const std::vector<std::filesystem::path> home = WrittenContaining("-opened-HomeUI");
     ASSERT_EQ(home.size(), 1u);
     const std::string svg = Read(home.front());
-    for (const char* entry : {"课程", "比赛", "训练", "装备", "生涯", "排行", "设置", "好友", "蓝牙", "创建计划"}) {
+    // The rider's own figures and plan, not the template's placeholders ("骑手", "0.00", "创建计划").
+    for (const char* entry :
+         {"课程", "比赛", "训练", "装备", "生涯", "排行", "设置", "好友", "晨风骑士", "19.75公里", "开始训练"}) {
         SCOPED_TRACE(entry);
         EXPECT_NE(svg.find(std::string(">") + entry + "</text>"), std::string::npos);
     }
