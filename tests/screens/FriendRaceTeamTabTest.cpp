@@ -1,8 +1,11 @@
 #include <string>
+#include <vector>
 
 #include "TeamRoomFixture.h"
 #include "platform/ui/Text.h"
+#include "rooms/Messages.h"
 #include "screens/social/FriendPkTrackUI.h"
+#include "server/RoomPeer.h"
 #include "support/LogCapture.h"
 #include "support/UiHarness.h"
 #include "ui/CadenceCheck.h"
@@ -125,6 +128,35 @@ TEST_F(FriendRaceTeamTabTest, AFriendsRoomInTheListIsJoinedWithATap) {
     EXPECT_EQ(SentTo("/gameFour/joinRoom"), 1u);
     EXPECT_EQ(TextOf(SCREEN, "roomUI/roleCount"), "2/8");
     EXPECT_FALSE(IsShown(SCREEN, "roomUI/btnStart")) << "only the owner starts";
+}
+
+TEST_F(FriendRaceTeamTabTest, ATeamInvitationAcceptedOutsideARideShowsTheRoomOnTheTeamTab) {
+    ASSERT_TRUE(Until([&] { return Race().pkType == FriendPkTrackUI::TAB_1V1; }));
+    RoomPeer inviter(FRIEND_ID, server.RoomPort());
+    const nlohmann::json created = Post(FRIEND_ID, "/gameFour/createRoom", {{"roleId", FRIEND_ID}, {"mapId", 5003}});
+    ASSERT_TRUE(created.contains("data")) << created.dump();
+    const std::string roomId = created["data"].is_object() ? created["data"].value("roomId", std::string())
+                                                           : created["data"].get<std::string>();
+    ASSERT_FALSE(roomId.empty()) << created.dump();
+    Messages::M0410_PkReq invite;
+    invite.set_roleid(FRIEND_ID);
+    invite.set_rolename("晨风");
+    invite.set_pkroleid(ROLE_ID);
+    invite.set_mapid(5003);
+    invite.set_roomid(roomId);
+    inviter.Send("0410", invite);
+    ASSERT_TRUE(inviter.Next<Messages::M0410_PkResp>("0410")) << "the service took the invitation";
+    ASSERT_TRUE(Until([&] { return CanTap("BeInvited", "btn_receive"); }));
+    ASSERT_TRUE(Tap("BeInvited", "btn_receive"));
+    ASSERT_TRUE(Until([&] { return CanTap("ConfirmUI", "panel/btn_left"); })) << "no cadence source";
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_left")); // "直接开始"
+    ASSERT_TRUE(Until([&] { return Screen("BeInvited") == nullptr; })) << "the pop-up closes on acceptance";
+    ASSERT_TRUE(Until([&] { return IsShown(SCREEN, "roomUI"); })) << Race().pkType;
+    EXPECT_EQ(Race().pkType, FriendPkTrackUI::TAB_4V4) << "the team tab shows the room";
+    EXPECT_EQ(hub->ChampionData().RoomID(), roomId);
+    EXPECT_EQ(hub->ChampionData().GameType(), GameType::TeamPK);
+    ASSERT_TRUE(Until([&] { return TextOf(SCREEN, "roomUI/roleCount") == "2/8"; }));
+    EXPECT_EQ(ScreenNames(), std::vector<std::string>{SCREEN}) << "the one friend-race screen, reused";
 }
 
 } // namespace

@@ -139,6 +139,9 @@ void FriendPkTrackUI::ShowMatch() {
     }));
     IDataSet* source = tabs->DataSet.Get();
     tabs->SetNumItems(source ? source->Count() : 0);
+    // A list already built (a reused screen) is not built again: its tab is chosen now.
+    if (tabs->HasInit() && !tabs->IsRebuilding())
+        onUnitItemReady();
 }
 
 void FriendPkTrackUI::onUnitItemReady() {
