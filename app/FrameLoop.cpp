@@ -24,6 +24,11 @@ int FrameLoop::Run() {
     Branch::Select(options.edition == "zumiro" ? Branch::ZUMIRO : Branch::WEXO);
     LaunchOptions::Current().versionServer = options.versionServer;
     LaunchOptions::Current().isDebug = options.isDebug;
+    LaunchOptions::Current().isRoomRealTime = true;
+    // Only this run's: a later one in the same process (a test's) decides again.
+    struct RoomTimeReset {
+        ~RoomTimeReset() { LaunchOptions::Current().isRoomRealTime = false; }
+    } roomTimeReset;
     VersionInfo::SetDebugStart(options.isDebug);
     // Rider files script the rider's legs, devices and taps after the first screen, never taps on
     // start-up's dialogs: nobody answers those, so a run that reaches one ends there.

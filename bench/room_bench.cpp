@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <asio/io_context.hpp>
 #include <asio/ip/udp.hpp>
@@ -155,6 +158,68 @@ Messages::SimpleRoomRoleInfo BenchMember(std::int64_t roleId) {
     member.set_isowner(roleId == 1 ? 1 : 0);
     return member;
 }
+
+// A flood of 20,000 datagrams in 10 s, frames paced at 30 a second as the application runs:
+// undecodable bodies and snapshots naming eight strangers each, alternately. The frame's own
+// time (it must stay within the frame) and the resident memory the flood adds.
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void Flood(benchmark::State& state) {
+    constexpr int DATAGRAMS = 20'000;
+    constexpr int FRAMES = 300;
+    Messages::Event junk;
+    junk.set_id("0400");
+    junk.set_data(std::string(6, '\xFF'));
+    const std::string undecodable = junk.SerializeAsString();
+    Messages::M0409_RoleAddressResp snapshot;
+    snapshot.set_roomid("bench-room");
+    snapshot.set_roomstate(3);
+    for (std::int64_t id = 1; id <= 8; ++id)
+        *snapshot.add_role() = BenchMember(1'000'000'000 + id);
+    std::vector<double> frameMilliseconds;
+    double addedMegabytes = 0;
+    for (auto _ : state) {
+        Rig rig(false);
+        const long before = ResidentKilobytes();
+        long peak = before;
+        int sent = 0;
+        const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FRAME_SECONDS));
+        auto next = Clock::now();
+        for (int index = 0; index < FRAMES; ++index) {
+            for (const int due = (index + 1) * DATAGRAMS / FRAMES; sent < due; ++sent) {
+                for (auto& member : *snapshot.mutable_role())
+                    member.set_roleid(member.roleid() + 8);
+                const std::string bytes = sent % 2 ? undecodable : UDPClient::Serialize("0409", snapshot);
+                rig.service.send_to(asio::buffer(bytes), rig.clientAt);
+            }
+            const auto start = Clock::now();
+            rig.engine->Step(FRAME_SECONDS);
+            frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            peak = std::max(peak, ResidentKilobytes());
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+        addedMegabytes = static_cast<double>(peak - before) / 1024.0;
+    }
+    double sum = 0;
+    for (double each : frameMilliseconds)
+        sum += each;
+    const double mean = sum / static_cast<double>(std::max<std::size_t>(frameMilliseconds.size(), 1));
+    const double worst = *std::max_element(frameMilliseconds.begin(), frameMilliseconds.end());
+    state.counters["frame_mean_ms"] = mean;
+    state.counters["frame_max_ms"] = worst;
+    state.counters["added_mb"] = addedMegabytes;
+    Figures::Record("room_flood_frame_mean_ms", mean, "ms");
+    Figures::Record("room_flood_frame_max_ms", worst, "ms");
+    Figures::Record("room_flood_added_resident_mb", addedMegabytes, "MB");
+}
+BENCHMARK(Flood)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Microseconds per iteration since start, as a counter and a figure.
 void RecordEach(benchmark::State& state, Clock::time_point start, const char* figure) {

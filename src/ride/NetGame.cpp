@@ -224,7 +224,11 @@ Task NetGame::SendCadence() {
         m0400.set_calorie(device->Calorie());
     while (IsRacing()) {
         Send_M0400();
-        co_await WaitForSeconds(CADENCE_INTERVAL);
+        // The room's time: a fast run must not send the room a sample every frame.
+        if (const UDPClient* client = UDPClient::Instance(); client && client->CountsRealTime())
+            co_await WaitForRealTime(std::chrono::milliseconds(static_cast<std::int64_t>(CADENCE_INTERVAL * 1000)));
+        else
+            co_await WaitForSeconds(CADENCE_INTERVAL);
     }
     isSampling = false;
 }

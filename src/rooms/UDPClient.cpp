@@ -128,9 +128,17 @@ RoomIdentity UDPClient::whoAmI() const { return identity ? identity() : RoomIden
 
 bool UDPClient::canBeat() const { return whoAmI().roleId > 0 && !kickOff; }
 
+Task UDPClient::Wait(float seconds, bool isRealTime) {
+    if (isRealTime)
+        co_await WaitForRealTime(std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000)));
+    else
+        co_await WaitForSeconds(seconds);
+}
+
 Task UDPClient::CheckNetWork() {
     while (true) {
-        co_await WaitForSeconds(RECONNECT_SECONDS);
+        // Real time when the application asks: with the service down, one socket a second at most.
+        co_await Wait(RECONNECT_SECONDS, isRealTime);
         if (!socket && status != SocketStatus::Connecting &&
             android::DeviceInfo::Reachability() != android::NetworkReachability::NotReachable)
             OpenSocket();
@@ -142,7 +150,7 @@ Task UDPClient::Ping() {
     if (!canBeat())
         co_await WaitUntil([this] { return canBeat(); });
     while (true) {
-        co_await WaitForSeconds(INTERVAL);
+        co_await Wait(INTERVAL, isRealTime);
         if (!canBeat())
             co_await WaitUntil([this] { return canBeat(); });
         const RoomIdentity self = whoAmI();

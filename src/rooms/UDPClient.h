@@ -59,6 +59,11 @@ public:
     // Sends one frame; dropped without a word when not connected or kicked off.
     void Send(const std::string& id, const google::protobuf::Message& msg);
     void SetIdentity(std::function<RoomIdentity()> source) { identity = std::move(source); }
+    // The waits towards the room service (reconnect checks, heartbeat ticks and so the miss
+    // count, the rides' samples) count real time (Clocks::RealNow) instead of game time: the
+    // application sets it, so that a fast run neither floods the service nor gives up on it.
+    void CountRealTime(bool isReal) { isRealTime = isReal; }
+    bool CountsRealTime() const { return isRealTime; }
 
     bool IsOnline() const;
     const std::string& Host() const { return host; }
@@ -113,6 +118,8 @@ protected:
 
 private:
     Task CheckNetWork();
+    // A wait of the client's kind of time.
+    static Task Wait(float seconds, bool isRealTime);
     Task Ping();
     void OpenSocket();
     void onConnect();
@@ -137,6 +144,7 @@ private:
     bool isAnswered = false; // the room service has answered on the current socket
     std::int32_t delay = 0;
     bool running = false;
+    bool isRealTime = false;
     Messages::M0414_HeartbeatReq connectBeat;
     SubscriptionSet subscriptions; // its own heartbeat listener and the application's pause
 };

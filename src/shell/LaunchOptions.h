@@ -23,6 +23,8 @@ struct LaunchOptions {
     // Above 0: every real-time bound of start-up on the servers (each request, each download's
     // silence, the digest list, the bundle downloads' progress, the table pictures) is this long.
     std::chrono::milliseconds serverBound{0};
+    // The room client's waits count real time: set by the application, whose --fast runs game time ahead.
+    bool isRoomRealTime = false;
 
     static LaunchOptions& Current();
 };

@@ -389,6 +389,7 @@ void Main::onSelectGame() {
     SoundManager::Initialize();
     DataHandler::Initialize();
     UDPClient::Initialize().Select(currentServer.udp_addr, currentServer.udp_port);
+    UDPClient::Instance()->CountRealTime(LaunchOptions::Current().isRoomRealTime);
     UDPClient::Instance()->SetIdentity([] {
         const AccountManager* accounts = AccountManager::Instance();
         return RoomIdentity{accounts ? accounts->RoleID() : -1, accounts ? accounts->UUID() : "",
