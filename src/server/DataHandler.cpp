@@ -128,6 +128,8 @@ void DataHandler::Clear() {
     ++generation;
     courseData.reset();
     npcList.reset();
+    npcRoute.reset();
+    npcFetch.reset();
     gradeMatch.reset();
     championMatch.reset();
     championData = ::ChampionData();
@@ -139,6 +141,7 @@ void DataHandler::Clear() {
     friendApplyList.clear();
     friendMonent = false;
     myMoment = false;
+    ridingModel.reset();
     courseGroupData.reset();
     courseReportData.reset();
 }

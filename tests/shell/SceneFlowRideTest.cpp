@@ -11,6 +11,7 @@
 #include "platform/log/Trace.h"
 #include "playback/VideoController.h"
 #include "screens/ride/PilotUI.h"
+#include "shell/SceneFlow.h"
 #include "support/TestParamName.h"
 
 namespace {
@@ -281,17 +282,22 @@ TEST_F(SceneFlowRideTest, ARoomRaceWaitsForTheOtherRidersBehindItsFullLoadingVie
     EXPECT_TRUE(StepUntil([&] { return !Screen("LoadUI"); }, 5s));
 }
 
-TEST_F(SceneFlowRideTest, ARideWhoseRouteSceneIsNotInTheBundlesGoesBackToTheScreenItCameFrom) {
+TEST_F(SceneFlowRideTest, ARideWhoseRouteSceneIsNotInTheBundlesGoesBackToTheScreenItCameFromAndSaysSo) {
     EnterHome();
-    ASSERT_TRUE(root().StartGame(GameType::Training, 2001, 0)); // route scene "Bicycle_Forest"
+    // A name no bundle holds, whatever scenes the shipped data comes to hold.
+    ConfigManager::Instance()->getPath(GameType::Training, 2001)->scene = "Bicycle_Nowhere";
+    ASSERT_TRUE(root().StartGame(GameType::Training, 2001, 0));
     ASSERT_TRUE(StepUntil([&] { return Traced("ride not started: Training 2001"); }, 30s));
     ASSERT_TRUE(StepUntilSettled());
-    ASSERT_TRUE(StepUntil([&] { return !Screen("LoadUI"); }, 10s));
+    ASSERT_TRUE(StepUntil([&] { return !Screen("LoadUI") && Screen("ConfirmUI"); }, 10s));
     EXPECT_NE(Screen("FreeCycleUI"), nullptr);
     EXPECT_EQ(Screen("GameUI"), nullptr);
     EXPECT_EQ(ActiveScene(), "Home");
     EXPECT_FALSE(IsLoaded("Game"));
     EXPECT_EQ(root().uiState(), UIState::Home);
+    EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), SceneFlow::RIDE_NOT_OPENED);
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+    EXPECT_TRUE(StepUntil([&] { return !Screen("ConfirmUI"); }, 5s)) << "the dialog's button is the way out";
 }
 
 TEST_F(SceneFlowRideTest, ARouteSceneFileThatNamesAnUnknownClassIsRefusedAndTheRiderGoesBack) {
