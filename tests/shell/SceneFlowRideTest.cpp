@@ -10,6 +10,7 @@
 #include "platform/audio/VideoPlayer.h"
 #include "platform/log/Trace.h"
 #include "playback/VideoController.h"
+#include "ride/GamePlayer.h"
 #include "screens/ride/PilotUI.h"
 #include "shell/SceneFlow.h"
 #include "support/TestParamName.h"
@@ -259,6 +260,28 @@ TEST_F(SceneFlowRideTest, ACourseVideoPlaysFromItsLocalCopyAndFollowsTheRide) {
     EXPECT_FALSE(video->playing()) << "leaving the ride pauses the video";
     ASSERT_TRUE(root().EndGame(HomeTask::Task::None));
     ASSERT_TRUE(StepUntilSettled());
+}
+
+TEST_F(SceneFlowRideTest, ACourseVideoThatDoesNotDecodeOffersTheWayOutOfTheRide) {
+    // Bytes that are no video: the case of a damaged download, which shipped data should never be.
+    const std::string file = ConfigManager::Instance()->getCourse(1002)->Video();
+    ResourceManager& resources = *ResourceManager::Instance();
+    resources.Select("http://127.0.0.1:1/res", "3.2.2");
+    const std::optional<std::filesystem::path> copy = resources.LocalMoviePath(file);
+    ASSERT_TRUE(copy);
+    std::filesystem::create_directories(copy->parent_path());
+    std::ofstream(*copy, std::ios::binary) << std::string(4096, '\x5a');
+
+    EnterHome();
+    Screen("HomeUI")->GetComponent<UIView>()->Close();
+    ASSERT_TRUE(Ride(GameType::Course, 1002, 3001));
+    ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") != nullptr; }, 5s));
+    EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), GamePlayer::VIDEO_FAILED);
+    EXPECT_TRUE(Traced("ride video failed"));
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+    ASSERT_TRUE(StepUntil([&] { return !root().loading() && Screen("UnitUI") != nullptr; }, 30s));
+    EXPECT_EQ(GameController::Instance(), nullptr);
+    EXPECT_FALSE(IsLoaded("Video"));
 }
 
 TEST_F(SceneFlowRideTest, ARoomRaceWaitsForTheOtherRidersBehindItsFullLoadingView) {
