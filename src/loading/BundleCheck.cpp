@@ -17,10 +17,10 @@
 #include "transport/ByteSize.h"
 #include "transport/HttpUtility.h"
 
-BundleCheck::Decision BundleCheck::Decide(std::uint64_t freeSpace, std::uint64_t missingBytes, bool hasUpdates,
-                                          android::NetworkReachability reachability) {
-    const std::uint64_t left = freeSpace > missingBytes ? freeSpace - missingBytes : 0;
-    if (left <= MIN_FREE_SPACE)
+BundleCheck::Decision BundleCheck::Decide(std::optional<std::uint64_t> freeSpace, std::uint64_t missingBytes,
+                                          bool hasUpdates, android::NetworkReachability reachability) {
+    const std::uint64_t left = freeSpace && *freeSpace > missingBytes ? *freeSpace - missingBytes : 0;
+    if (freeSpace && left <= MIN_FREE_SPACE)
         return Decision::NoSpace;
     if (!hasUpdates)
         return Decision::Install;
@@ -153,13 +153,17 @@ Task BundleCheck::checkResources(std::optional<std::vector<ResourceManager::MD5D
         updates.push_back({files[index], 0, false});
     pending = updates.size();
     isHashed = true;
+    const std::uint64_t missing = total - count;
+    const std::optional<std::uint64_t> measured =
+        freeSpace == FileManager::UNMEASURED ? std::nullopt : std::optional(static_cast<std::uint64_t>(freeSpace));
+    const Decision decision = Decide(measured, missing, !updates.empty(), android::DeviceInfo::Reachability());
+    // Decided before the view can show 100 %, whose end would otherwise install behind the dialog.
+    isStopped = decision == Decision::NoSpace;
     showProgress(updates.empty() ? CHECK_FORMAT : DOWNLOAD_FORMAT);
 
-    const std::uint64_t missing = total - count;
     // The dialog may outlive this check (a restart while it is open).
     auto quitting = Guarded(this, &BundleCheck::quit);
-    switch (
-        Decide(static_cast<std::uint64_t>(freeSpace), missing, !updates.empty(), android::DeviceInfo::Reachability())) {
+    switch (decision) {
     case Decision::Install:
         // The view now shows 100 %; its finish reports the installation.
         break;
@@ -282,6 +286,8 @@ void BundleCheck::onRetry() {
 
 void BundleCheck::onViewFinished() {
     isViewFinished = true;
+    if (isStopped)
+        return;
     if (isComplete())
         finishInstall();
 }

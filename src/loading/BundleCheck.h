@@ -42,8 +42,9 @@ public:
     static Bounds& WaitBounds();
 
     // What follows the hashing. The free-space figure is what the device has free less what
-    // is still to download; at 10 MiB or less nothing is downloaded.
-    static Decision Decide(std::uint64_t freeSpace, std::uint64_t missingBytes, bool hasUpdates,
+    // is still to download; at 10 MiB or less nothing is downloaded and start-up stops, also
+    // when nothing is missing. Free space that could not be measured (none) refuses nothing.
+    static Decision Decide(std::optional<std::uint64_t> freeSpace, std::uint64_t missingBytes, bool hasUpdates,
                            android::NetworkReachability reachability);
 
     // ViewReady: fetches the digest list through ResourceManager and runs the check with it.
@@ -112,6 +113,7 @@ private:
     bool isHashed = false;
     bool isInstalled = false;
     bool isViewFinished = false;
+    bool isStopped = false; // the quit-only space dialog: start-up goes no further
     std::vector<std::size_t> failed; // updates whose transfers gave up, waiting for the rider
     bool isAskingRetry = false;
     std::optional<std::vector<ResourceManager::MD5Data>> fetchedList; // set once the fetch answered

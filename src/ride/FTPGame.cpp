@@ -234,8 +234,10 @@ void FTPGame::SendResult(float ftp, Ref<FTPGame> mode) {
         onSettlement.Raise();
         return;
     }
-    if (mode)
+    if (mode) {
         mode->isUploading = true;
+        mode->isUploadFailed = false;
+    }
     Trace::Line("ftp result upload");
     hub->SetFTPResult(
         ftp,
@@ -253,8 +255,10 @@ void FTPGame::SendResult(float ftp, Ref<FTPGame> mode) {
             onSettlement.Raise();
         },
         [ftp, mode](const std::string&) {
-            if (mode)
+            if (mode) {
                 mode->isUploading = false;
+                mode->isUploadFailed = true;
+            }
             Trace::Line("ftp result upload failed");
             ConfirmUI::Show(
                 UPLOAD_FAILED, CANCEL, [] { onSettlement.Raise(); }, RETRY, [ftp, mode] { SendResult(ftp, mode); });

@@ -71,6 +71,8 @@ public:
     // The bike reported pedalling during the test: only then is there an FTP to store.
     bool Measured() const { return measured; }
     bool IsUploading() const { return isUploading; }
+    // The last upload failed and its retry dialog waits for the rider.
+    bool IsUploadFailed() const { return isUploadFailed; }
 
     void UserPlay();
     void UpdateCadence(int cadence);
@@ -108,6 +110,7 @@ private:
     int obstacle = FALLBACK_LEVEL;
     bool finished = false;
     bool measured = false;
+    bool isUploadFailed = false;
     bool isEnded = false;
     bool isUploading = false;
     bool isNoTableLogged = false;

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
+#include "base/HomeTask.h"
 #include "devices/FitnessDevice.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Task.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "playback/VideoController.h"
 #include "ride/GameController.h"
 #include "server/ConfigManager.h"
 #include "server/GameConfigs.h"
+#include "ui/ConfirmUI.h"
+#include "ui/UIViewRoot.h"
 
 float GamePlayer::TargetRate(int cadence, std::int32_t lowCadence, std::int32_t highCadence, float lowSpeed,
                              float highSpeed) {
@@ -81,6 +85,8 @@ void GamePlayer::onWarm(GameType type, const Configs::GameConfig& config) {
     VideoController* controller = video.Get();
     if (!controller)
         return;
+    videoHooks.Clear();
+    videoHooks.Add(controller->errorReceived.Subscribe([this](const std::string& message) { onVideoError(message); }));
     controller->SetUrl(config.Video());
     const bool hasCourseSound = type == GameType::Course || type == GameType::DiyCourse;
     controller->SetAudioOutputMode(hasCourseSound ? VideoPlayer::AudioOutputMode::Direct
@@ -126,6 +132,19 @@ void GamePlayer::onEnd() {
         controller->Pause();
 }
 
+void GamePlayer::onVideoError(const std::string&) {
+    if (isVideoFailed)
+        return;
+    isVideoFailed = true;
+    // The controller has logged the player's words; the rider gets a way out of the ride.
+    Log::Error("GamePlayer: the course video cannot be played");
+    Trace::Line("ride video failed");
+    ConfirmUI::Show(VIDEO_FAILED, "", nullptr, LEAVE_TEXT, [] {
+        if (UIViewRoot* root = UIViewRoot::Instance())
+            root->EndGame(HomeTask::Task::None);
+    });
+}
+
 void GamePlayer::Update() {
     VideoController* controller = video.Get();
     if (!controller)
@@ -140,4 +159,5 @@ void GamePlayer::Update() {
 void GamePlayer::OnDestroy() {
     rideEvents.Clear();
     finishHooks.Clear();
+    videoHooks.Clear();
 }

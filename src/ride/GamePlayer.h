@@ -25,6 +25,9 @@ public:
     static constexpr float PREPARE_COUNT_DOWN = 3.0f; // seconds before the start
     static constexpr float FIRST_CHECK = 1.0f;        // seconds after the warm-up
     static constexpr float CHECK_INTERVAL = 5.0f;     // seconds
+    // The dialog of a course video that cannot be played; its one button leaves the ride.
+    static constexpr const char* VIDEO_FAILED = "课程视频无法播放，请退出后重试。";
+    static constexpr const char* LEAVE_TEXT = "退出";
 
     // What the player reads of the ride: the ride clock and the mode's warm-up (seconds), and
     // the cadence (rpm). Unset, they read the running ride controller and the device.
@@ -69,9 +72,12 @@ private:
     void onRideWarm();
     Task checkDrift();
     void onEnd();
+    void onVideoError(const std::string& message);
     int Cadence() const;
     float rideTime() const; // seconds of the ride clock
 
     SubscriptionSet rideEvents; // the ride controller's, from Awake to destruction
     SubscriptionSet finishHooks;
+    SubscriptionSet videoHooks; // the video's errors, from the warm-up on
+    bool isVideoFailed = false; // its dialog shows once a ride
 };

@@ -11,6 +11,12 @@ void RecordedRiderJoin::Fetch(GameType type, std::int64_t gameID, std::function<
             answered(false);
         return;
     }
+    // The scene flow fetched the list before the ride's preload, or waits for it still: one request.
+    if (hub->HasNPC(type, gameID)) {
+        if (answered)
+            answered(true);
+        return;
+    }
     hub->GetNPC(type, gameID, std::move(answered));
 }
 

@@ -129,6 +129,8 @@ void DataHandler::Clear() {
     ++generation;
     courseData.reset();
     npcList.reset();
+    npcRoute.reset();
+    npcFetch.reset();
     gradeMatch.reset();
     championMatch.reset();
     championData = ::ChampionData();
@@ -140,6 +142,7 @@ void DataHandler::Clear() {
     friendApplyList.clear();
     friendMonent = false;
     myMoment = false;
+    ridingModel.reset();
     courseGroupData.reset();
     courseReportData.reset();
 }

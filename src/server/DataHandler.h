@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -152,6 +153,8 @@ public:
     void GetCourseReport(SuccessCallback callback, ErrorCallback onError);
     const std::vector<CourseRating>* CourseData() const { return courseData ? &*courseData : nullptr; }
     const std::vector<NPCData>* NPC() const { return npcList ? &*npcList : nullptr; }
+    // The list held answers this game's route (fetched when its ride opened).
+    bool HasNPC(GameType gameType, std::int64_t gameID) const;
     const ::NotifiedData& NotifiedData() const { return notifiedData; }
     const ::CourseGroupData* CourseGroupData() const { return courseGroupData ? &*courseGroupData : nullptr; }
     const std::vector<::CourseReportData>* CourseReportData() const {
@@ -180,7 +183,12 @@ public:
     void GetFriendApplyList(SuccessCallback callback, ErrorCallback onError);
     void GetFriendMonent(FlagCallback callback, ErrorCallback onError);
     void GetMyMoment(FlagCallback callback, ErrorCallback onError);
+    // After a ride's upload: the statistics, the role and the grade map one after the other, then
+    // done (whatever each answered).
+    void RefreshAfterRide(std::function<void()> done) { refreshAfterUpload(FollowUp::GradeMap, std::move(done)); }
     void UpdateFriendState(std::int32_t model, std::int32_t state, SuccessCallback callback);
+    // State 0 for the ride last reported as riding, when its result did not report it already.
+    void ReportRideLeft();
     // Success shows through the list events; the callback hears only of a failure.
     void OpFriendApply(std::int64_t friendId, std::int32_t operate, SuccessCallback callback);
     void OpAllFriendApply(std::int32_t operate, SuccessCallback callback);
@@ -320,6 +328,12 @@ private:
 
     std::optional<std::vector<CourseRating>> courseData;
     std::optional<std::vector<NPCData>> npcList;
+    std::optional<std::pair<GameType, std::int64_t>> npcRoute; // game type and path id of npcList
+    struct NPCFetch {
+        std::pair<GameType, std::int64_t> route;
+        std::vector<SuccessCallback> waiting; // every caller of the fetch, in order
+    };
+    std::shared_ptr<NPCFetch> npcFetch; // the recorded-rider fetch out, until it answers
     std::optional<::GradeMatch> gradeMatch;
     std::optional<::ChampionMatch> championMatch;
     std::optional<::ChampionMatch> friendMatch;
@@ -335,6 +349,7 @@ private:
     std::vector<FriendData> friendApplyList;
     bool friendMonent = false;
     bool myMoment = false;
+    std::optional<std::int32_t> ridingModel; // the model last reported with state 1, until its 0
     std::optional<std::vector<::UserDataByName>> userDataByName;
     std::int64_t severTime = 0;                                          // ticks of the last server date; 0 is year 1
     std::chrono::steady_clock::time_point realtimeSinceLastGetSeverTime; // real time when it was fetched

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "devices/FitnessDevice.h"
 #include "devices/WexoSDK.h"
@@ -235,18 +236,37 @@ void DataHandler::GetNPC(GameType gameType, std::int64_t gameID, SuccessCallback
             callback(false);
         return;
     }
+    const std::pair<GameType, std::int64_t> route{gameType, path->ID()};
+    // One request per route at a time: a caller asking while it is out hears its answer.
+    if (npcFetch && npcFetch->route == route) {
+        npcFetch->waiting.push_back(std::move(callback));
+        return;
+    }
     npcList.reset();
+    npcRoute.reset();
+    auto fetch = std::make_shared<NPCFetch>(NPCFetch{route, {std::move(callback)}});
+    npcFetch = fetch;
     const RandData body{static_cast<std::int32_t>(gameType), path->ID()};
     fetchInto(&DataHandler::npcList, postJson(Request::urlNpc, body), Keep::Decoded,
-              [this, callback](const HubReply<std::vector<NPCData>>& reply) {
+              [this, fetch](const HubReply<std::vector<NPCData>>& reply) {
+                  if (npcFetch == fetch)
+                      npcFetch.reset();
                   if (reply.success && npcList) {
                       for (NPCData& rider : *npcList)
                           rider.Calc();
+                      npcRoute = fetch->route;
                   }
-                  if (callback)
-                      callback(reply.success);
+                  for (const SuccessCallback& waiting : fetch->waiting)
+                      if (waiting)
+                          waiting(reply.success);
               },
               {});
+}
+
+bool DataHandler::HasNPC(GameType gameType, std::int64_t gameID) const {
+    ConfigManager* configs = ConfigManager::Instance();
+    const Configs::PathConfig* path = configs ? configs->getPath(gameType, gameID) : nullptr;
+    return npcList && path && npcRoute == std::make_pair(gameType, path->ID());
 }
 
 void DataHandler::CreatCourseGroup(const std::string& courseName, CourseGroupCallback callback, ErrorCallback onError) {

@@ -70,8 +70,17 @@ void DataHandler::fetchDot(const char* path, DotFlag flag, Event<>& updated, Fla
 }
 
 void DataHandler::UpdateFriendState(std::int32_t model, std::int32_t state, SuccessCallback callback) {
+    if (state == 1)
+        ridingModel = model;
+    else
+        ridingModel.reset();
     const nlohmann::ordered_json body = {{"model", model}, {"state", state}};
     send<bool>(postJson(Request::urlFriendState, body), reportTo(std::move(callback)), {});
+}
+
+void DataHandler::ReportRideLeft() {
+    if (ridingModel)
+        UpdateFriendState(*ridingModel, 0, {});
 }
 
 void DataHandler::OpFriendApply(std::int64_t friendId, std::int32_t operate, SuccessCallback callback) {

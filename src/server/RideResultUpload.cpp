@@ -45,16 +45,7 @@ void RideResultUpload::Send(const Ride& ride, Callback callback, ErrorCallback o
             done();
             return;
         }
-        hub->GetStatistic(
-            [done](bool) {
-                DataHandler* again = DataHandler::Instance();
-                if (!again) {
-                    done();
-                    return;
-                }
-                again->RefresGradeMap([done](const GradeMatch*) { done(); }, [done](const std::string&) { done(); });
-            },
-            [done](const std::string&) { done(); });
+        hub->RefreshAfterRide(done);
     };
     HubRequest::Queue<NotifiedData>(std::move(target), std::move(isCurrent), std::move(onReply),
                                     [onError](const std::string& text) {

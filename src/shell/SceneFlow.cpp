@@ -1,6 +1,7 @@
 #include "shell/SceneFlow.h"
 
 #include <cassert>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
+#include "ui/ConfirmUI.h"
 #include "ui/IInvitePopup.h"
 #include "ui/LoadUI.h"
 #include "ui/UIPath.h"
@@ -116,7 +118,7 @@ constexpr struct {
 static_assert(CLOSE_HOME.musicStopped + CLOSE_HOME.homeUnloaded + CLOSE_HOME.assetsReleased == 100);
 
 constexpr struct {
-    int ridersFetched = 5; // the route's recorded riders came with the ride modes
+    int ridersFetched = 5; // the route's recorded riders answered
     int preloaded = 45;    // the ride's templates, figures and scene files, answer by answer
     int hud = 5;           // the head-up display is made
     int coach = 10;        // the coach video is prepared (at once for a ride without a coach)
@@ -127,6 +129,13 @@ constexpr struct {
 static_assert(OPEN_GAME.ridersFetched + OPEN_GAME.preloaded + OPEN_GAME.hud + OPEN_GAME.coach + OPEN_GAME.routeLoading +
                   OPEN_GAME.gameLoading + OPEN_GAME.opened ==
               100);
+
+// The longest the start waits for the recorded riders, in real time; a later list still joins
+// them to the ride (the mode waits for the same request).
+constexpr std::chrono::seconds RIDERS_BOUND{10};
+
+// The solo rides whose start and end friends see (courses, free rides, promotion races, plan rides).
+bool IsSoloReported(GameType type) { return type >= GameType::Course && type <= GameType::DiyCourse; }
 
 constexpr int REFRESH_REPLIES = 2; // the statistics and the role after a room race
 constexpr struct {
@@ -325,11 +334,15 @@ void SceneFlow::beginEndGame(HomeTask::Task task, GameType left) {
 
 void SceneFlow::abandonRide(GameType gameType, std::int64_t gameID) {
     // The ride could not be opened (its scenes are not there): back to where the rider started
-    // it, as the end of that ride would go.
+    // it, as the end of that ride would go, where a dialog says so. A room race gives its place back.
     Trace::Linef("ride not started: {} {}", ToString(gameType), gameID);
     closeRideLoadingView();
     if (LoadUI* view = flowView.Get())
         view->Close();
+    if (IsRoomRace(gameType))
+        if (DataHandler* hub = DataHandler::Instance())
+            hub->ExitNetGame();
+    endNotice = RIDE_NOT_OPENED;
     beginEndGame(HomeTask::Task::None, gameType);
 }
 
@@ -407,6 +420,10 @@ Task SceneFlow::endGame(HomeTask::Task task, GameType left) {
     co_await reloadResource(END_SHARES.reloadResource);
     co_await openHome(left, END_SHARES.openHome, task);
     root().SetLoading(false);
+    if (!endNotice.empty()) {
+        ConfirmUI::Show(endNotice, "", nullptr, ConfirmUI::OK_TEXT, nullptr);
+        endNotice.clear();
+    }
 }
 
 Task SceneFlow::nextGame(GameType gameType, std::int64_t gameID) {
@@ -450,7 +467,17 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
     Log::Info("<color=yellow>开始比赛</color>, {}, {}", ToString(gameType), gameID);
     Trace::Linef("ride opening: {} {}", ToString(gameType), gameID);
 
-    // The recorded riders of the route are fetched with the ride modes; their share is done.
+    // Friends see the rider riding; the result, or the ride's close without one, ends it.
+    if (DataHandler* hub = DataHandler::Instance(); hub && IsSoloReported(gameType))
+        hub->UpdateFriendState(static_cast<std::int32_t>(gameType), 1, {});
+
+    // The recorded riders before the preload, so that their bikes and clothes load with it.
+    AsyncOperation<bool> riders = fetchRecordedRiders(gameType, gameID);
+    WaitUntil ridersAnswered =
+        WaitForRealTime(RIDERS_BOUND, [this, riders] { return riders.IsDone() || root().kickOff(); });
+    co_await ridersAnswered;
+    if (!riders.IsDone())
+        Log::Warn("ride {} {} opens without its recorded riders: no answer", ToString(gameType), gameID);
     share->Add(OPEN_GAME.ridersFetched);
 
     AsyncOperation<int> preloading = preload(
@@ -522,6 +549,17 @@ Task SceneFlow::openGame(GameType gameType, std::int64_t gameID, float rate, std
             controller->InitGame(gameType, gameID, pilotID);
 }
 
+AsyncOperation<bool> SceneFlow::fetchRecordedRiders(GameType gameType, std::int64_t gameID) {
+    AsyncOperation<bool> answered;
+    DataHandler* hub = DataHandler::Instance();
+    if (!hub) {
+        answered.Complete(false);
+        return answered;
+    }
+    hub->GetNPC(gameType, gameID, [answered](bool success) mutable { answered.Complete(success); });
+    return answered;
+}
+
 AsyncOperation<bool> SceneFlow::prepareCoach(std::shared_ptr<StepShare> share, GameType gameType, std::int64_t gameID,
                                              std::int64_t pilotID) {
     AsyncOperation<bool> ready;
@@ -576,6 +614,8 @@ Task SceneFlow::closeGame(float rate) {
     StopMusic();
     Log::Info("<color=yellow>结束比赛</color>, {}, {}", ToString(gameType), gameID);
     Trace::Linef("ride closing: {} {}", ToString(gameType), gameID);
+    if (DataHandler* hub = DataHandler::Instance())
+        hub->ReportRideLeft();
 
     co_await unloadScene(RideScene::GAME_SCENE);
     share->Add(CLOSE_GAME.gameUnloaded);

@@ -25,6 +25,8 @@ class SceneFlow final : public ISceneFlow {
 public:
     // The loading view of every scene change, and of start-up (a built-in template).
     static inline const UIViewPath LOADING_VIEW{"LobbyUI", "LoadUI"};
+    // Shown on the screen the rider comes back to when a ride could not be opened.
+    static constexpr const char* RIDE_NOT_OPENED = "骑行场景加载失败，暂时无法开始本次骑行。";
 
     bool StartGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID) override;
     bool EndGame(HomeTask::Task task) override;
@@ -69,6 +71,8 @@ private:
     // coach is ready, false when its screen could not be made. Its share of the bar follows it.
     AsyncOperation<bool> prepareCoach(std::shared_ptr<StepShare> share, GameType gameType, std::int64_t gameID,
                                       std::int64_t pilotID);
+    // The route's recorded riders through the data hub: completes with the answer's success.
+    AsyncOperation<bool> fetchRecordedRiders(GameType gameType, std::int64_t gameID);
     // After a room race, the rider's statistics and role: completes with the number of replies once
     // both are in, whatever they say (at once after other rides). Each reply counts its share.
     AsyncOperation<int> refreshAfterRace(GameType gameType, std::shared_ptr<StepShare> share);
@@ -78,5 +82,6 @@ private:
     Ref<LoadUI> rideView;                   // a ride's loading view, kept until warm-up
     std::string rideScene;                  // the route scene of the open ride
     bool isRideOpened = false;              // the last openGame reached the ride
+    std::string endNotice;                  // the dialog at the end of the next endGame
     SubscriptionSet rideViewHooks;
 };

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "loading/BundleCheck.h"
@@ -11,7 +13,7 @@ TEST(BundleCheckDecisionTest, TheFreeSpaceGuardComesFirstThenTheNetworkKind) {
     constexpr std::uint64_t MIB = 1024 * 1024;
     struct Case {
         const char* what;
-        std::uint64_t freeSpace;
+        std::optional<std::uint64_t> freeSpace; // none: not measured
         std::uint64_t missing;
         bool hasUpdates;
         NetworkReachability network;
@@ -36,6 +38,10 @@ TEST(BundleCheckDecisionTest, TheFreeSpaceGuardComesFirstThenTheNetworkKind) {
          NetworkReachability::ReachableViaCarrierDataNetwork, Decision::NoSpace},
         {"a nearly full device with nothing to download", 10 * MIB, 0, false,
          NetworkReachability::ReachableViaLocalAreaNetwork, Decision::NoSpace},
+        {"free space not measured, nothing to download", std::nullopt, 0, false,
+         NetworkReachability::ReachableViaLocalAreaNetwork, Decision::Install},
+        {"free space not measured, updates", std::nullopt, 5 * MIB, true,
+         NetworkReachability::ReachableViaLocalAreaNetwork, Decision::Download},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);

@@ -145,6 +145,20 @@ TEST_F(BundleCheckStartupTest, TooLittleFreeSpaceOffersOnlyQuitAndDownloadsNothi
     EXPECT_TRUE(log.Contains("FreeSpace: 0GB, 10MB, 0KB, 0B"));
 }
 
+TEST_F(BundleCheckStartupTest, TooLittleFreeSpaceStopsAWarmStartThatHasNothingToDownload) {
+    RunCheckToTheEnd();
+    const std::size_t downloaded = BundleRequests();
+    android::DeviceInfo::SetFreeStorageOverride(BundleCheck::MIN_FREE_SPACE);
+    BeginCheck();
+    ASSERT_TRUE(RunUntil([&] { return view->HasOpenDialog(); }));
+    EXPECT_EQ(view->dialogs.back().message, "磁盘剩余空间不足，请前往清理空间。");
+    PumpFor(std::chrono::seconds(5));
+    EXPECT_FALSE(isInstalled) << "the view's end behind the dialog starts nothing";
+    EXPECT_EQ(BundleRequests(), downloaded);
+    view->Tap("确定");
+    EXPECT_TRUE(view->isQuit);
+}
+
 TEST_F(BundleCheckStartupTest, TheCheckLogsHowLongHashingTook) {
     RunCheckToTheEnd();
     BeginCheck();

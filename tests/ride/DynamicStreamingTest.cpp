@@ -8,6 +8,7 @@
 #include "ride/DynamicLayout.h"
 #include "ride/DynamicObject.h"
 #include "ride/DynamicSchedule.h"
+#include "ride/EnumExtension.h"
 #include "ride/StaticObject.h"
 
 namespace {
@@ -201,6 +202,17 @@ TEST_F(DynamicStreamingTest, ARideAlongTheRouteLoadsTheSceneryAheadReleasesWhatI
     ASSERT_TRUE(StepUntil([&] { return engine().Scenes().GetSceneByName("Bicycle_streamed") == nullptr; }, 2s));
     ASSERT_TRUE(StepUntil([&] { return Pending() == 0; }, 2s));
     EXPECT_EQ(UseCount(STREAMED), 0);
+}
+
+TEST(EnumExtensionTest, NamesAMotionVectorModeWithTheExtensionSuffix) {
+    const std::pair<MotionVectorGenerationMode, const char*> CASES[] = {
+        {MotionVectorGenerationMode::Camera, "CameraExtension"},
+        {MotionVectorGenerationMode::Object, "ObjectExtension"},
+        {MotionVectorGenerationMode::ForceNoMotion, "ForceNoMotionExtension"},
+        {static_cast<MotionVectorGenerationMode>(7), "7Extension"},
+    };
+    for (const auto& [mode, name] : CASES)
+        EXPECT_EQ(EnumExtension::ToString(mode), name);
 }
 
 } // namespace

@@ -38,6 +38,7 @@ using ResultScreensEndToEndTest = ResultScreensTest<FreeRideTest>;
 using FtpResultEndToEndTest = ResultScreensTest<FtpRampTest>;
 
 TEST_F(ResultScreensEndToEndTest, AFreeRideShowsItsFiguresAndItsEndButtonLeadsToThePicker) {
+    ServeRole(); // the upload's follow-up fetches the role again
     StartRide(GameType::Training, FREE_RIDE);
     bool isFinished = false;
     Subscription finish = GameController::onFinish.Subscribe([&] { isFinished = true; });

@@ -4,6 +4,7 @@
 #include "server/ConfigTestSupport.h"
 #include "server/DataHubTest.h"
 #include "server/PendingResults.h"
+#include "server/RideResultUpload.h"
 #include "standin/Database.h"
 #include "standin/Envelopes.h"
 
@@ -114,6 +115,23 @@ TEST_F(DataHandlerCourseResultsTest, AnUploadRefreshesStatisticsRoleAndGradeMapI
         ASSERT_NE(hub->UserStatistics(), nullptr);
         ASSERT_NE(hub->GradeMatch(), nullptr);
     }
+}
+
+TEST_F(DataHandlerCourseResultsTest, AFreeRideUploadFetchesStatisticsRoleAndGradeMapAgainBeforeItsCallback) {
+    RideResultUpload::Ride ride;
+    ride.pathID = 101;
+    ride.comment = "S";
+    ride.duration = 60;
+    ride.distance = 400;
+    ride.datas = Samples({4, 6});
+    ride.ticks = RIDE_END_TICKS + 7;
+    const std::size_t first = server->Requests().All().size();
+    bool isCalledBack = false;
+    RideResultUpload::Send(ride, [&](const ::NotifiedData*) { isCalledBack = true; }, {});
+    ASSERT_TRUE(PumpUntil([&] { return isCalledBack; }, WAIT_BOUND));
+    EXPECT_EQ(PathsSince(first),
+              (std::vector<std::string>{GamePath("/datas/courseDataSettlement"), GamePath("/datas/index/10001"),
+                                        GamePath("/role"), GamePath("/game/getQualifyingMap")}));
 }
 
 TEST_F(DataHandlerCourseResultsTest, AnUploadThatFailsInTransportReachesOnlyTheErrorCallback) {

@@ -85,6 +85,7 @@ struct ShippedRider {
     bool hasSteps;      // a course changes its steps during the ride
     bool isBackHome;    // the FTP test's end quits the application instead
     const char* figure; // the result screen's figure that its trace line names
+    int model;          // the game type friends see at "/state/update"; 0: none is sent
 };
 
 class ShippedRiderRunTest : public RiderTapsRunTest, public ::testing::WithParamInterface<ShippedRider> {};
@@ -113,6 +114,21 @@ TEST_P(ShippedRiderRunTest, RidesToItsResultAndThenHomeOrOut) {
     } else {
         EXPECT_EQ(home, traced.end()) << "no home screen after the result";
     }
+
+    // Friends see the rider riding from the start and idle again once the result shows.
+    std::vector<nlohmann::json> states;
+    for (const standin::RecordedRequest& sent :
+         server->Requests().ForPath(standin::StandinServer::GamePath("/state/update")))
+        states.push_back(nlohmann::json::parse(sent.body, nullptr, false));
+    if (c.model == 0) {
+        EXPECT_TRUE(states.empty());
+        return;
+    }
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["model"], c.model);
+    EXPECT_EQ(states[0]["state"], 1);
+    EXPECT_EQ(states[1]["model"], c.model);
+    EXPECT_EQ(states[1]["state"], 0);
 }
 
 TEST_P(ShippedRiderRunTest, TellsTheRideAndItsResultInTheTraceAndKeepsStandardErrorEmpty) {
@@ -138,11 +154,11 @@ TEST_P(ShippedRiderRunTest, TellsTheRideAndItsResultInTheTraceAndKeepsStandardEr
 }
 
 INSTANTIATE_TEST_SUITE_P(Riders, ShippedRiderRunTest,
-                         ::testing::Values(ShippedRider{"course.json", "CourseResultUI", true, true, "grade "},
-                                           ShippedRider{"free-ride.json", "TrainingResultUI", false, true, " KM"},
-                                           ShippedRider{"promotion.json", "GradeResultUI", false, true, "place "},
-                                           ShippedRider{"ftp.json", "FTPResultUI", false, false, "FTP "},
-                                           ShippedRider{"plan-day.json", "CourseResultUI", true, true, "grade "}),
+                         ::testing::Values(ShippedRider{"course.json", "CourseResultUI", true, true, "grade ", 1},
+                                           ShippedRider{"free-ride.json", "TrainingResultUI", false, true, " KM", 2},
+                                           ShippedRider{"promotion.json", "GradeResultUI", false, true, "place ", 3},
+                                           ShippedRider{"ftp.json", "FTPResultUI", false, false, "FTP ", 0},
+                                           ShippedRider{"plan-day.json", "CourseResultUI", true, true, "grade ", 1}),
                          [](const ::testing::TestParamInfo<ShippedRider>& rider) {
                              std::string name = rider.param.file;
                              name = name.substr(0, name.find('.'));
@@ -198,6 +214,29 @@ TEST_F(ChampionRiderRunTest, RacesTheStandinsBotsToTheResultAndGoesHome) {
     EXPECT_TRUE(std::any_of(standings.begin(), standings.end(), [](const standin::RoomRace::Standing& standing) {
         return standing.roleId == 10001 && standing.isOver;
     }));
+}
+
+// The FTP exam's value reaches the account server before its end button quits the application.
+// The rider pedals through the ramp (the shipped FTP rider's pedalling stops before it begins).
+TEST_F(RiderTapsRunTest, TheFtpValueIsStoredOnTheAccountServerBeforeTheApplicationQuits) {
+    const std::filesystem::path file = data.Path() / "ftp-measured.json";
+    std::ofstream(file) << nlohmann::json{
+        {"cadence", {{"kind", "constant"}, {"value", 85}}},
+        {"heartRate", {{"kind", "constant"}, {"value", 140}}},
+        {"world", {{"host", {{"isFtp", true}}}}},
+        {"taps", nlohmann::json::array({{{"on", "ChangeSexUI"}, {"tap", "btn_finish"}},
+                                        {{"on", "ChangeWeightUI"}, {"tap", "btn_finish"}},
+                                        {{"on", "FTPResultUI"}, {"tap", "panel/end"}, {"seconds", 3000}}})}}
+                                .dump();
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", file.string(), "--max-seconds", "600"}), 0) << AllShown();
+    const std::size_t uploaded = TracedAt("ftp result uploaded");
+    ASSERT_LT(uploaded, traced.size()) << AllShown();
+    EXPECT_LT(TracedAt("ftp result upload"), uploaded);
+    EXPECT_LT(uploaded, TracedAt("quit"));
+    const std::vector<standin::RecordedRequest> patches =
+        server->Requests().ForPath(standin::StandinServer::AccountPath("/quenlo"));
+    ASSERT_FALSE(patches.empty());
+    EXPECT_EQ(patches.back().method, "PATCH");
 }
 
 // The shipped rider tries on an owned bike suit and keeps it, then claims the one open rung

@@ -10,7 +10,9 @@
 #include "platform/audio/VideoPlayer.h"
 #include "platform/log/Trace.h"
 #include "playback/VideoController.h"
+#include "ride/GamePlayer.h"
 #include "screens/ride/PilotUI.h"
+#include "shell/SceneFlow.h"
 #include "support/TestParamName.h"
 
 namespace {
@@ -260,6 +262,28 @@ TEST_F(SceneFlowRideTest, ACourseVideoPlaysFromItsLocalCopyAndFollowsTheRide) {
     ASSERT_TRUE(StepUntilSettled());
 }
 
+TEST_F(SceneFlowRideTest, ACourseVideoThatDoesNotDecodeOffersTheWayOutOfTheRide) {
+    // Bytes that are no video: the case of a damaged download, which shipped data should never be.
+    const std::string file = ConfigManager::Instance()->getCourse(1002)->Video();
+    ResourceManager& resources = *ResourceManager::Instance();
+    resources.Select("http://127.0.0.1:1/res", "3.2.2");
+    const std::optional<std::filesystem::path> copy = resources.LocalMoviePath(file);
+    ASSERT_TRUE(copy);
+    std::filesystem::create_directories(copy->parent_path());
+    std::ofstream(*copy, std::ios::binary) << std::string(4096, '\x5a');
+
+    EnterHome();
+    Screen("HomeUI")->GetComponent<UIView>()->Close();
+    ASSERT_TRUE(Ride(GameType::Course, 1002, 3001));
+    ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") != nullptr; }, 5s));
+    EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), GamePlayer::VIDEO_FAILED);
+    EXPECT_TRUE(Traced("ride video failed"));
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+    ASSERT_TRUE(StepUntil([&] { return !root().loading() && Screen("UnitUI") != nullptr; }, 30s));
+    EXPECT_EQ(GameController::Instance(), nullptr);
+    EXPECT_FALSE(IsLoaded("Video"));
+}
+
 TEST_F(SceneFlowRideTest, ARoomRaceWaitsForTheOtherRidersBehindItsFullLoadingView) {
     // A formed room whose riders are still loading: without one the race mode reports the ride lost.
     ChampionData& room = DataHandler::Instance()->ChampionData();
@@ -280,19 +304,22 @@ TEST_F(SceneFlowRideTest, ARoomRaceWaitsForTheOtherRidersBehindItsFullLoadingVie
     EXPECT_TRUE(StepUntil([&] { return !Screen("LoadUI"); }, 5s));
 }
 
-TEST_F(SceneFlowRideTest, ARideWhoseRouteSceneIsNotInTheBundlesGoesBackToTheScreenItCameFrom) {
-    // Every shipped route's scene is in the bundles, so the case needs a name that none holds.
-    Route(102).scene = "Bicycle_Nowhere";
+TEST_F(SceneFlowRideTest, ARideWhoseRouteSceneIsNotInTheBundlesGoesBackToTheScreenItCameFromAndSaysSo) {
     EnterHome();
-    ASSERT_TRUE(root().StartGame(GameType::Training, 2001, 0)); // route 102
+    // A name no bundle holds, whatever scenes the shipped data comes to hold.
+    ConfigManager::Instance()->getPath(GameType::Training, 2001)->scene = "Bicycle_Nowhere";
+    ASSERT_TRUE(root().StartGame(GameType::Training, 2001, 0));
     ASSERT_TRUE(StepUntil([&] { return Traced("ride not started: Training 2001"); }, 30s));
     ASSERT_TRUE(StepUntilSettled());
-    ASSERT_TRUE(StepUntil([&] { return !Screen("LoadUI"); }, 10s));
+    ASSERT_TRUE(StepUntil([&] { return !Screen("LoadUI") && Screen("ConfirmUI"); }, 10s));
     EXPECT_NE(Screen("FreeCycleUI"), nullptr);
     EXPECT_EQ(Screen("GameUI"), nullptr);
     EXPECT_EQ(ActiveScene(), "Home");
     EXPECT_FALSE(IsLoaded("Game"));
     EXPECT_EQ(root().uiState(), UIState::Home);
+    EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), SceneFlow::RIDE_NOT_OPENED);
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
+    EXPECT_TRUE(StepUntil([&] { return !Screen("ConfirmUI"); }, 5s)) << "the dialog's button is the way out";
 }
 
 TEST_F(SceneFlowRideTest, ARouteSceneFileThatNamesAnUnknownClassIsRefusedAndTheRiderGoesBack) {

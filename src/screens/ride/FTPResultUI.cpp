@@ -3,7 +3,11 @@
 #include <fmt/format.h>
 
 #include "base/HomeTask.h"
+#include "platform/core/Awaitables.h"
+#include "platform/core/Guarded.h"
+#include "platform/core/Task.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
@@ -46,7 +50,7 @@ std::string FTPResultUI::Tips(bool isMale, float ftp, const std::string& serverT
 void FTPResultUI::Awake() {
     GameResultUI::Awake();
     // The test's upload may be answered before the template has even loaded its first frame.
-    settlement = FTPGame::onSettlement.Subscribe([this] { onSettlement(); });
+    settlement = FTPGame::onSettlement.Subscribe([this] { onSettled(); });
     showWaiting(true);
 }
 
@@ -74,7 +78,16 @@ void FTPResultUI::ShowResult() {
         shown->SetText(WattText(test ? test->EffectiveFTP() : 0));
     onSettlement();
     // A test that measured nothing settled before this screen came: there is nothing to wait for.
-    showWaiting(test && test->Measured());
+    if (!(test && test->Measured()))
+        isSettled = true;
+    showWaiting(!isSettled);
+}
+
+void FTPResultUI::onSettled() {
+    isSettled = true;
+    onSettlement();
+    if (isQuitting)
+        quitGame();
 }
 
 std::string FTPResultUI::Figures() const {
@@ -96,6 +109,35 @@ void FTPResultUI::onSettlement() {
 
 void FTPResultUI::onEnd() {
     disableEnd();
+    if (isSettled) {
+        quitGame();
+        return;
+    }
+    isQuitting = true;
+    showWaiting(true);
+    Trace::Line("ftp result: the end waits for the upload");
+    StartCoroutine(quitWhenSettled());
+}
+
+Task FTPResultUI::quitWhenSettled() {
+    // A failed upload has its own retry dialog, whose cancel settles the test.
+    WaitUntil answered = WaitForRealTime(UPLOAD_BOUND, [this] {
+        const FTPGame* test = Test();
+        return isSettled || (test && test->IsUploadFailed());
+    });
+    co_await answered;
+    const FTPGame* test = Test();
+    if (isSettled || (test && test->IsUploadFailed()))
+        co_return;
+    Log::Warn("FTPResultUI: no answer on the FTP upload within {} s; the rider decides", UPLOAD_BOUND.count());
+    Trace::Line("ftp result upload unanswered");
+    ConfirmUI::Show(UPLOAD_UNCONFIRMED, "", nullptr, QUIT_TEXT, Guarded(this, &FTPResultUI::quitGame));
+}
+
+void FTPResultUI::quitGame() {
+    if (isQuitSent)
+        return;
+    isQuitSent = true;
     if (UIViewRoot* root = UIViewRoot::Instance())
         root->QuitGame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/core/Event.h"
@@ -7,14 +8,16 @@
 #include "ui/GameResultUI.h"
 
 class Button;
+class Task;
 class GameObject;
 class Text;
 class ViewBinder;
 
 // The FTP test's result ("GameUI" "FTPResultUI"): the FTP of the last completed step and the
 // advice, shown once the test's upload has been answered (or given up); until then the waiting
-// panel. Its end button quits the application, since only the exam flow starts the test; the
-// replay button goes back to the exam's first step.
+// panel. Its end button quits the application, since only the exam flow starts the test, once the
+// upload has been answered (so that the value is stored first); the replay button goes back to the
+// exam's first step.
 class FTPResultUI final : public GameResultUI {
 public:
     static constexpr const char* RETEST_TIPS = "骑行测试的时间短，结果可能不准确。建议重新测试。";
@@ -25,6 +28,10 @@ public:
         "FTP:骑行1小时能维持的最大平均功率，代表了一个人有氧运动的能力，并在训练系统中是一个强度划分的基准。\n\n"
         "根据运动能力，匹配课程中的运动强度，以达到更好的运动体验。";
     static constexpr const char* HELP_CONFIRM = "确定";
+    // A quit whose upload has had no answer within UPLOAD_BOUND.
+    static constexpr const char* UPLOAD_UNCONFIRMED = "FTP结果尚未保存到服务器，退出后本次结果将丢失。";
+    static constexpr const char* QUIT_TEXT = "退出";
+    static constexpr std::chrono::seconds UPLOAD_BOUND{90}; // real time, past the transport's own attempts
 
     Ref<Button> help;
     Ref<Button> replay;
@@ -50,10 +57,17 @@ protected:
     void onEnd() override;
 
 private:
+    void onSettled();
     void onSettlement();
+    void quitGame();
+    // Quits once the upload is answered; after UPLOAD_BOUND without an answer the rider is told.
+    Task quitWhenSettled();
     void onHelp();
     void onReplay();
     void showWaiting(bool isWaiting);
 
     Subscription settlement;
+    bool isSettled = false;  // the test's upload was answered, given up, or never needed
+    bool isQuitting = false; // the end button waits for the upload
+    bool isQuitSent = false;
 };
