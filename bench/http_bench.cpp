@@ -1,8 +1,10 @@
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,6 +111,30 @@ double CurlMultiSeconds(const std::vector<std::string>& urls, std::size_t parall
     return SecondsSince(start);
 }
 
+// The same URLs one after the other through the curl command line, one process on one kept-alive
+// connection, its own start (a run of one URL) taken off; none when curl cannot be run.
+std::optional<double> CurlCommandLineSeconds(const std::vector<std::string>& urls, const fs::path& folder) {
+    const auto writeConfig = [&](const fs::path& file, std::size_t count) {
+        std::ofstream out(file);
+        for (std::size_t i = 0; i < count; ++i)
+            out << "url = \"" << urls[i] << "\"\noutput = \"/dev/null\"\n";
+    };
+    writeConfig(folder / "curl.cfg", urls.size());
+    writeConfig(folder / "curl1.cfg", 1);
+    const auto run = [](const fs::path& config) -> std::optional<double> {
+        const auto start = Clock::now();
+        const std::string command = "curl -s -K '" + config.string() + "'";
+        if (std::system(command.c_str()) != 0)
+            return std::nullopt;
+        return SecondsSince(start);
+    };
+    const std::optional<double> all = run(folder / "curl.cfg");
+    const std::optional<double> one = run(folder / "curl1.cfg");
+    if (!all || !one)
+        return std::nullopt;
+    return *all - *one;
+}
+
 // A stand-in with one small game API path and the resource files, and a data folder.
 struct Rig {
     fs::path folder = MakeFolder();
@@ -135,11 +161,14 @@ struct Rig {
         client.Select(server->GameApiUrl(), server->AccountApiUrl());
         return client;
     }
-    // The application's own stepping under --fast (FrameLoop): frame after frame, nothing between.
+    // The application's own stepping under --fast (FrameLoop): a frame, then a sleep on the
+    // transfers' sockets while they run.
     template<typename Predicate> double RunFrames(Predicate done) {
         const auto start = Clock::now();
-        while (!done())
+        while (!done()) {
             engine->Step(1.0 / Application::TargetFrameRate());
+            WebTransfers::Instance().WaitWhileWaitingOutside(std::chrono::milliseconds(33));
+        }
         return SecondsSince(start);
     }
     std::string ResourceUrl(const std::string& path) const { return server->ResourceRoot() + path; }
@@ -166,6 +195,8 @@ void QueueOfSmallRequests(benchmark::State& state) {
     const std::vector<std::string> urls(REQUESTS, rig.server->GameApiUrl() + "/friend/red?r=0.5&");
     double ours = 0;
     double curl = 0;
+    double commandLine = 0;
+    bool hasCommandLine = true;
     for (auto _ : state) {
         int answered = 0;
         for (int i = 0; i < REQUESTS; ++i)
@@ -173,9 +204,16 @@ void QueueOfSmallRequests(benchmark::State& state) {
                                  [&](std::int64_t, const std::string&, const bool&, bool) { ++answered; });
         ours += rig.RunFrames([&] { return answered == REQUESTS; });
         curl += CurlMultiSeconds(urls, 1);
+        const std::optional<double> cli = CurlCommandLineSeconds(urls, rig.folder);
+        hasCommandLine = hasCommandLine && cli;
+        commandLine += cli.value_or(0);
     }
     const auto runs = static_cast<double>(state.iterations());
     Report(state, "small_requests", ours / runs, curl / runs, REQUESTS, "us_per_request");
+    if (hasCommandLine) {
+        state.counters["curl_cli_us_per_request"] = commandLine / runs / REQUESTS * 1e6;
+        Figures::Record("http_small_requests_time_vs_curl_command_line", ours / commandLine, "x");
+    }
     state.SetItemsProcessed(state.iterations() * REQUESTS);
 }
 BENCHMARK(QueueOfSmallRequests)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

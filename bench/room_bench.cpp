@@ -98,7 +98,9 @@ void ParseAndRaise(benchmark::State& state, bool isLogged, const char* figure) {
         while (rig.raised < wanted && Clock::now() < giveUp)
             rig.engine->Step(FRAME_SECONDS);
         if (rig.raised < wanted) {
-            state.SkipWithError("datagrams were lost");
+            const std::string why = "datagrams were lost: " + std::to_string(rig.raised - first) + " of " +
+                                    std::to_string(BATCH * BATCHES) + " raised within 10 s";
+            state.SkipWithError(why.c_str());
             return;
         }
         seconds += std::chrono::duration<double>(Clock::now() - start).count();

@@ -52,7 +52,10 @@ void RoleAnimation::StateInfo::Update(AnimationState& state, float speed, float 
     state.speed = speed;
 }
 
-void RoleAnimation::SetRole(Component& rider) { role = Ref<Component>(&rider); }
+void RoleAnimation::SetRole(Component& rider) {
+    role = Ref<Component>(&rider);
+    animatedRole = dynamic_cast<const IAnimatedRider*>(&rider);
+}
 
 void RoleAnimation::Awake() {
     heartbeatHook = UDPClient::onHeartbeat.Subscribe(
@@ -139,7 +142,7 @@ void RoleAnimation::drinkStep(float& animSpeed) {
 }
 
 std::string RoleAnimation::getAnimationName(float& animSpeed) {
-    const auto* rider = dynamic_cast<const IAnimatedRider*>(role.Get());
+    const IAnimatedRider* rider = role ? animatedRole : nullptr;
     const double v = rider && rider->RideDeltaTime() > 0 ? rider->Speed() : 0;
     const float frameTime = Engine::Current().DeltaTime();
     animSpeed = 1;

@@ -8,6 +8,7 @@
 #include "platform/core/Ref.h"
 
 class Animation;
+class IAnimatedRider;
 struct AnimationState;
 
 // Drives the clips of a rider's figure from the rider's speed, slope and finish state: one clip
@@ -65,6 +66,7 @@ private:
     std::string existingOr(const std::string& name);
 
     Ref<Component> role;
+    const IAnimatedRider* animatedRole = nullptr; // role's interface, cast once; read while role lives
     std::string winAnim;
     std::string defaultAnim;
     float drinkTime = 0;

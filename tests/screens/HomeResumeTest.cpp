@@ -4,6 +4,7 @@
 
 #include "HomeHubTest.h"
 #include "rooms/EngineRoomClock.h"
+#include "rooms/RoomPacedSteps.h"
 #include "rooms/UDPClient.h"
 #include "screens/home/HomeUI.h"
 #include "standin/RoomService.h"
@@ -51,7 +52,7 @@ TEST_F(HomeResumeTest, AgreeingToResumeAsksTheRoomAndOpensTheScreenOfTheRoomsSta
     ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_right"));
 
     // The room client comes online, the re-join goes out and the answer finds the team room matching.
-    ASSERT_TRUE(StepUntil([&] { return Screen("FriendPkTrackUI") != nullptr; }, 20s))
+    ASSERT_TRUE(RoomPacedSteps::Until([this] { Step(); }, [&] { return Screen("FriendPkTrackUI") != nullptr; }, 20s))
         << "the home screen opens the team room's screen";
     EXPECT_EQ(continues, 1);
     EXPECT_EQ(room.Status(), GameStatus::Matching);

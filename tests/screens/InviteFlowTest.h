@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
 #include "rooms/EngineRoomClock.h"
+#include "rooms/RoomPacedSteps.h"
 #include "rooms/UDPClient.h"
 #include "server/RoomPeer.h"
 #include "standin/RoomService.h"
@@ -27,7 +28,6 @@ protected:
     static constexpr std::int64_t RACE_ID = 501;
     static constexpr const char* FRIEND_NAME = "小明";
     static constexpr std::chrono::seconds WAIT_BOUND{30}; // virtual seconds; bounds only a broken test
-    static constexpr std::chrono::seconds REAL_FLOOR{10};
 
     InviteFlowTest() {
         UDPClient& client = UDPClient::Initialize();
@@ -36,22 +36,10 @@ protected:
         client.Run();
     }
 
-    // Steps until the predicate holds, for WAIT_BOUND of game time and at least REAL_FLOOR of
-    // real time; each frame waits briefly for a datagram, so game time does not outrun the loopback.
+    // Steps until the predicate holds, for WAIT_BOUND of game time and at least the pacing's real
+    // floor; each frame waits briefly for a datagram, so game time does not outrun the loopback.
     bool Until(const std::function<bool()>& predicate, std::chrono::seconds bound = WAIT_BOUND) {
-        const int frames = static_cast<int>(bound.count() * 30);
-        const auto started = std::chrono::steady_clock::now();
-        for (int frame = 0;; ++frame) {
-            if (predicate())
-                return true;
-            if (frame >= frames && std::chrono::steady_clock::now() - started >= REAL_FLOOR)
-                return false;
-            Step();
-            const auto wait = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-            const UDPClient* client = UDPClient::Instance();
-            while (client && client->QueuedItems() == 0 && std::chrono::steady_clock::now() < wait)
-                std::this_thread::yield();
-        }
+        return RoomPacedSteps::Until([this] { Step(); }, predicate, bound);
     }
     // Steps the span of game time, letting the datagrams in flight arrive on the way.
     void StepSettled(std::chrono::duration<double> span) {

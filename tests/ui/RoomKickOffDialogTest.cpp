@@ -2,6 +2,7 @@
 
 #include "TestScreens.h"
 #include "rooms/RawRoomPeer.h"
+#include "rooms/RoomPacedSteps.h"
 #include "rooms/UDPClient.h"
 #include "support/Standin.h"
 
@@ -29,7 +30,7 @@ protected:
 TEST_F(RoomKickOffDialogTest, ASecondDeviceOfTheRiderShowsTheDialogAndSilencesTheClient) {
     ASSERT_TRUE(StepUntil([&] { return client.IsAnswered(); }, 10s));
     otherDevice.Beat(standin.RoomPort(), ROLE_ID, "device-eight,0.5", "uuid-of-seven");
-    ASSERT_TRUE(StepUntil([&] { return client.IsKickedOff(); }, 10s));
+    ASSERT_TRUE(RoomPacedSteps::Until([this] { Step(); }, [&] { return client.IsKickedOff(); }, 10s));
     Step(2);
     EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), "您的账号在其他设备登录。");
     EXPECT_EQ(TextOf("ConfirmUI", "panel/btn_left"), "重启");

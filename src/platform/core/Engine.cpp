@@ -88,14 +88,21 @@ void Engine::Register(Component& component) {
     component.registeredEngine = this;
     ++liveComponents;
     component.registeredOrder = component.ExecutionOrder();
-    AddTo(updateLists, component, component.slot);
-    AddTo(lateUpdateLists, component, component.lateSlot);
+    // It joins the phase lists when it starts, so that components that never start (those of
+    // inactive objects) cost the frames nothing.
 }
 
-void Engine::AddTo(PhaseLists& lists, Component& component, std::size_t& slot) {
+void Engine::Enlist(PhaseLists& lists, Component& component, bool isLate) {
     OrderList& list = lists[component.registeredOrder];
-    slot = list.slots.size();
-    list.slots.push_back(&component);
+    CompactList(list, isLate);
+    // Creation order: most components start in the order they were made, so this is an append.
+    std::vector<Component*>& slots = list.slots;
+    auto at = std::upper_bound(slots.begin(), slots.end(), component.serial,
+                               [](std::uint64_t serial, const Component* other) { return serial < other->serial; });
+    const auto index = static_cast<std::size_t>(at - slots.begin());
+    slots.insert(at, &component);
+    for (std::size_t i = index; i < slots.size(); ++i)
+        (isLate ? slots[i]->lateSlot : slots[i]->slot) = i;
 }
 
 void Engine::QueueStart(Component& component) {
@@ -128,20 +135,23 @@ void Engine::RemoveFrom(PhaseLists& lists, Component& component, std::size_t& sl
     hasRemovals = true;
 }
 
-void Engine::Compact(PhaseLists& lists, bool isLate) {
-    for (auto& [order, list] : lists) {
-        if (list.holes == 0)
+void Engine::CompactList(OrderList& list, bool isLate) {
+    if (list.holes == 0)
+        return;
+    std::size_t kept = 0;
+    for (Component* component : list.slots) {
+        if (!component)
             continue;
-        std::size_t kept = 0;
-        for (Component* component : list.slots) {
-            if (!component)
-                continue;
-            (isLate ? component->lateSlot : component->slot) = kept;
-            list.slots[kept++] = component;
-        }
-        list.slots.resize(kept);
-        list.holes = 0;
+        (isLate ? component->lateSlot : component->slot) = kept;
+        list.slots[kept++] = component;
     }
+    list.slots.resize(kept);
+    list.holes = 0;
+}
+
+void Engine::Compact(PhaseLists& lists, bool isLate) {
+    for (auto& [order, list] : lists)
+        CompactList(list, isLate);
 }
 
 void Engine::CompactComponents() {
@@ -163,6 +173,8 @@ void Engine::RunStarts() {
         if (!component->IsActiveAndEnabled())
             continue; // Queued again when it is enabled or activated.
         component->hasStarted = true;
+        Enlist(updateLists, *component, false);
+        Enlist(lateUpdateLists, *component, true);
         Guarded(*component, "Start", [&] { component->Start(); });
     }
 }

@@ -98,7 +98,8 @@ private:
         std::size_t holes = 0;
     };
     using PhaseLists = std::map<int, OrderList>; // By execution order.
-    static void AddTo(PhaseLists& lists, Component& component, std::size_t& slot);
+    static void Enlist(PhaseLists& lists, Component& component, bool isLate);
+    static void CompactList(OrderList& list, bool isLate);
     void RemoveFrom(PhaseLists& lists, Component& component, std::size_t& slot);
     static void Compact(PhaseLists& lists, bool isLate);
     void RunPhase(PhaseLists& lists, bool isLate);

@@ -1,5 +1,6 @@
 #include "platform/core/MainThread.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -22,15 +23,20 @@ int WakeEvent() {
     return descriptor;
 }
 
+// Set after every signal, so that a frame without one costs no system call to clear it; set
+// after the write, a clear that sees it always finds the write to read.
+std::atomic<bool> isWakePending{false};
+
 void SignalWake() {
     const std::uint64_t one = 1;
     if (WakeEvent() >= 0)
         (void)!::write(WakeEvent(), &one, sizeof one);
+    isWakePending.store(true);
 }
 
 void ClearWake() {
     std::uint64_t value = 0;
-    if (WakeEvent() >= 0)
+    if (isWakePending.exchange(false) && WakeEvent() >= 0)
         (void)!::read(WakeEvent(), &value, sizeof value);
 }
 

@@ -8,7 +8,9 @@ constexpr float DEG_TO_RAD = std::numbers::pi_v<float> / 180.0f;
 constexpr float RAD_TO_DEG = 180.0f / std::numbers::pi_v<float>;
 
 float NormalizeDegrees(float degrees) {
-    float wrapped = std::fmod(degrees, 360.0f);
+    // fmod returns an angle inside a turn unchanged, and the angles read back from rotations
+    // all are, so the call is skipped for them.
+    float wrapped = degrees > -360.0f && degrees < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (wrapped < 0)
         wrapped += 360.0f;
     if (wrapped >= 360.0f)

@@ -274,6 +274,10 @@ void WebTransfers::WaitForActivity(std::chrono::milliseconds span) {
         return;
     int running = 0;
     curl_multi_perform(multi.get(), &running);
+    // A transfer that this very call finished is for the next step to complete: its socket has
+    // nothing more to say, so a poll would sleep the whole span.
+    if (static_cast<std::size_t>(running) < active.size())
+        return;
     curl_waitfd wake{MainThread::WakeDescriptor(), CURL_WAIT_POLLIN, 0};
     curl_multi_poll(multi.get(), wake.fd >= 0 ? &wake : nullptr, wake.fd >= 0 ? 1 : 0, static_cast<int>(span.count()),
                     nullptr);
