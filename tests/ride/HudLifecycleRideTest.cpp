@@ -43,6 +43,7 @@ protected:
 };
 
 TEST_P(HudEndInEachPhaseTest, LeavingTheRideEndsEveryRoutineOfTheHud) {
+    server.ServeRole(ROLE_ID); // a finished free ride's upload fetches the role again
     RideTo(GameType::Training);
     Reach(GetParam());
     ASSERT_FALSE(HasFatalFailure());
@@ -54,7 +55,8 @@ TEST_P(HudEndInEachPhaseTest, LeavingTheRideEndsEveryRoutineOfTheHud) {
     StepFor(10s);
     EXPECT_EQ(Screen("GameUI"), nullptr);
     for (const char* dialog : {"GamePauseUI", "GameExitUI", "ConfirmUI"})
-        EXPECT_EQ(Screen(dialog), nullptr) << dialog << " after the ride";
+        EXPECT_EQ(Screen(dialog), nullptr) << dialog << " after the ride: "
+                                           << (Screen(dialog) ? TextOf(dialog, "panel/content/txt_message") : "");
     for (const std::string& line : TracedWith("hud "))
         ADD_FAILURE() << "the HUD went on after the ride: " << line;
 }

@@ -57,12 +57,7 @@ protected:
     }
 
     // The rider's role, which the hub fetches again after a course's upload.
-    void ServeRole() {
-        this->server->GameApi().Add("GET", "/role", [](const standin::ApiRequest&) {
-            return standin::MotionData::Ok(
-                {{"userId", Fixture::ROLE_ID}, {"userName", "骑手"}, {"sex", "0"}, {"weight", "72kg"}});
-        });
-    }
+    void ServeRole() { this->server.ServeRole(Fixture::ROLE_ID); }
 
     // From home into the ride of that type, stepped to the start of riding.
     void StartRide(GameType type, std::int64_t gameID) {

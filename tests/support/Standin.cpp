@@ -12,6 +12,7 @@
 #include "standin/ConfigRoutes.h"
 #include "standin/CourseRoutes.h"
 #include "standin/DataRoutes.h"
+#include "standin/Envelopes.h"
 #include "standin/EquipmentRoutes.h"
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
@@ -93,6 +94,12 @@ Standin::Standin(Options options) {
 Standin::~Standin() {
     // The team-room routes use the room service: no request may still run when it goes.
     server->Stop();
+}
+
+void Standin::ServeRole(std::int64_t roleId) const {
+    server->GameApi().Add("GET", "/role", [roleId](const standin::ApiRequest&) {
+        return standin::MotionData::Ok({{"userId", roleId}, {"userName", "骑手"}, {"sex", "0"}, {"weight", "72kg"}});
+    });
 }
 
 standin::RoomService& Standin::Rooms() const {

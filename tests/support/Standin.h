@@ -62,6 +62,9 @@ public:
 
     // The room service; only with Options::rooms.
     standin::RoomService& Rooms() const;
+    // Answers the game API's role fetch with this rider, which the data fixtures carry none of:
+    // the hub fetches it again after a ride's upload.
+    void ServeRole(std::int64_t roleId) const;
     std::uint16_t RoomPort() const { return Rooms().Port(); }
 
     // The servers' own clock: it moves only when the test advances it. Not for Options::clock.
