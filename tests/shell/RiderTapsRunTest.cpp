@@ -1,10 +1,11 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -175,8 +176,10 @@ protected:
     ~ChampionRiderRunTest() override { race.reset(); }
 
     // Rides the shipped rider file to the result screen and home again; the race's room, or
-    // empty when the run did not get there.
-    std::string RideToResultAndHome(const std::string& file, const std::string& resultScreen) {
+    // empty when the run did not get there. A team rider's result opens at its own finish, while
+    // the room may still race: the race's end ("hud finish") then need not come before it.
+    std::string RideToResultAndHome(const std::string& file, const std::string& resultScreen,
+                                    bool isResultAtTheEnd = true) {
         const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + file;
         const int exitCode = Run(server->BaseUrl(), {"--rider", rider, "--max-seconds", "300"});
         std::string trace;
@@ -187,8 +190,11 @@ protected:
         const std::size_t finished = TracedAt("hud finish");
         const std::size_t result = TracedAt("hud result screen: " + resultScreen);
         EXPECT_LT(started, traced.size()) << AllShown();
-        EXPECT_LT(started, finished);
-        EXPECT_LT(finished, result);
+        EXPECT_LT(started, result);
+        if (isResultAtTheEnd) {
+            EXPECT_LT(started, finished);
+            EXPECT_LT(finished, result);
+        }
         const std::size_t done = TracedAt("rider taps: done");
         EXPECT_LT(result, done);
         const auto home = std::find(traced.begin() + static_cast<std::ptrdiff_t>(std::min(result, traced.size())),
@@ -196,9 +202,13 @@ protected:
         EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(std::min(done, traced.size()))) << "home again";
         return exitCode == 0 && done < traced.size() ? race->RoomOf(10001) : std::string();
     }
-    // The race in the room is over, its members as many as given, the rider among the finishers.
+    // The race in the room is over, within a real-time bound for the bots still riding after the
+    // rider left; its members as many as given, the rider among the finishers.
     void ExpectOverWithTheRider(const std::string& room, std::size_t members) const {
         ASSERT_FALSE(room.empty());
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        while (!race->IsOver(room) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(race->IsOver(room));
         const std::vector<standin::RoomRace::Standing> standings = race->Standings(room);
         EXPECT_EQ(standings.size(), members);
@@ -218,29 +228,28 @@ TEST_F(ChampionRiderRunTest, RacesTheStandinsBotsToTheResultAndGoesHome) {
 }
 
 // The friend and team riders, each a test of its own: the stand-in's simulated friend accepts
-// the invitation, its team bots fill the rider's room as it starts; both race like the bots.
+// the invitation (into the team room too), its team bots fill the rider's room as it starts;
+// all race like the bots.
 struct RoomRider {
     const char* file;
     const char* result;
     std::size_t members;
+    bool isResultAtTheEnd;
 };
 
 class RoomRiderRunTest : public ChampionRiderRunTest, public ::testing::WithParamInterface<RoomRider> {};
 
 TEST_P(RoomRiderRunTest, RacesTheStandinsRidersToTheResultAndGoesHome) {
     const RoomRider& c = GetParam();
-    const std::string room = RideToResultAndHome(c.file, c.result);
+    const std::string room = RideToResultAndHome(c.file, c.result, c.isResultAtTheEnd);
     ExpectOverWithTheRider(room, c.members);
-    const std::optional<standin::RoomTable::Room> table = server.Rooms().Table().Find(room);
-    ASSERT_TRUE(table) << "the race ran in the room the rider formed";
-    EXPECT_EQ(table->state, standin::RoomTable::OVER) << "the riders are free for the next race";
-    EXPECT_EQ(std::count_if(table->members.begin(), table->members.end(),
-                            [](const standin::RoomTable::Member& member) { return member.isBot; }),
-              static_cast<std::ptrdiff_t>(c.members - 1));
+    for (const std::int64_t role : {std::int64_t{10001}, standin::RoomBots::FRIEND_ROLE})
+        EXPECT_FALSE(server.Rooms().Table().RoomOf(role)) << role << " is free for the next race";
 }
 
 INSTANTIATE_TEST_SUITE_P(Riders, RoomRiderRunTest,
-                         ::testing::Values(RoomRider{"friend-race.json", "FriendPKResultUI", 2}),
+                         ::testing::Values(RoomRider{"friend-race.json", "FriendPKResultUI", 2, true},
+                                           RoomRider{"team-race.json", "TeamPKResultUI", 8, false}),
                          [](const ::testing::TestParamInfo<RoomRider>& rider) { return TestNameOf(rider.param.file); });
 
 // The shipped rider tries on an owned bike suit and keeps it, then claims the one open rung
