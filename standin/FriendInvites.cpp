@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct Invitation {
     std::int64_t inviter = 0;
     std::int64_t invitee = 0;
     std::chrono::steady_clock::time_point due;
+    std::optional<std::chrono::steady_clock::time_point> botAnswer; // when one of the stand-in's bots accepts
 };
 
 // The open invitations; the handlers run on the service thread, the ticker too, but a test
@@ -107,8 +109,11 @@ void OnInvite(RoomService& service, Invitations& invitations, const RoomService:
         if (!room || room->state != RoomTable::MATCHING || !room->Find(asked.roleid()))
             return Refuse(service, request, "房间不存在");
     }
-    invitations.Add({roomId, asked.roleid(), asked.pkroleid(),
-                     service.Now() + std::chrono::seconds(FriendInvites::INVITE_SECONDS)});
+    Invitation invitation{roomId, asked.roleid(), asked.pkroleid(),
+                          service.Now() + std::chrono::seconds(FriendInvites::INVITE_SECONDS), std::nullopt};
+    if (table.BotOf(asked.pkroleid()))
+        invitation.botAnswer = service.Now() + FriendInvites::BOT_ANSWER;
+    invitations.Add(std::move(invitation));
     messages::M0415_NoticePkResp notice;
     notice.set_roleid(asked.roleid());
     notice.set_rolename(asked.rolename());
@@ -122,6 +127,33 @@ void OnInvite(RoomService& service, Invitations& invitations, const RoomService:
     answer.set_timestamp(RoomTable::Milliseconds(service.Now()));
     answer.set_mapid(asked.mapid());
     service.Reply(request.from, "0410", answer.SerializeAsString());
+}
+
+// Seats the invited rider; the room learns it with "0419" (team) or "0407" (friend race, complete).
+void Accept(RoomService& service, const Invitation& invitation, const std::string& name, bool isBot) {
+    RoomTable::Room joined;
+    bool isSeated = false;
+    service.Table().Change(invitation.roomId, [&](RoomTable::Room& room) {
+        if (room.state != RoomTable::MATCHING || room.Find(invitation.invitee))
+            return;
+        isSeated = room.Seat({invitation.invitee, name, 2, isBot, isBot});
+        if (isSeated && room.gameType == RoomTable::FRIEND_RACE)
+            room.state = RoomTable::FORMED;
+        joined = room;
+    });
+    if (!isSeated) {
+        TellLapsed(service, invitation);
+        return;
+    }
+    if (joined.gameType == RoomTable::TEAM_RACE) {
+        service.ToRoom(joined, "0419", RoomTable::InfoOf(joined, service.Now()).SerializeAsString());
+        return;
+    }
+    messages::M0407_RoomOkResp complete;
+    complete.set_roomid(joined.id);
+    for (const RoomTable::Member& member : joined.members)
+        *complete.add_role() = RoomTable::MemberInfo(joined, member);
+    service.ToRoom(joined, "0407", complete.SerializeAsString());
 }
 
 void OnAnswer(RoomService& service, Invitations& invitations, const RoomService::Request& request) {
@@ -145,29 +177,7 @@ void OnAnswer(RoomService& service, Invitations& invitations, const RoomService:
         service.SendToRole(invitation->inviter, "0412", refused.SerializeAsString());
         return;
     }
-    RoomTable::Room joined;
-    bool isSeated = false;
-    service.Table().Change(invitation->roomId, [&](RoomTable::Room& room) {
-        if (room.state != RoomTable::MATCHING || room.Find(answer.pkroleid()))
-            return;
-        isSeated = room.Seat({answer.pkroleid(), answer.pkrolename(), 2, false});
-        if (isSeated && room.gameType == RoomTable::FRIEND_RACE)
-            room.state = RoomTable::FORMED;
-        joined = room;
-    });
-    if (!isSeated) {
-        TellLapsed(service, *invitation);
-        return;
-    }
-    if (joined.gameType == RoomTable::TEAM_RACE) {
-        service.ToRoom(joined, "0419", RoomTable::InfoOf(joined, service.Now()).SerializeAsString());
-        return;
-    }
-    messages::M0407_RoomOkResp complete;
-    complete.set_roomid(joined.id);
-    for (const RoomTable::Member& member : joined.members)
-        *complete.add_role() = RoomTable::MemberInfo(joined, member);
-    service.ToRoom(joined, "0407", complete.SerializeAsString());
+    Accept(service, *invitation, answer.pkrolename(), false);
 }
 
 void OnCancel(RoomService& service, Invitations& invitations, const RoomService::Request& request) {
@@ -201,6 +211,10 @@ void FriendInvites::Register(RoomService& service) {
     RoomService* owner = &service; // the ticker lives in the service and ends with it
     service.AddTicker([invitations, owner] {
         const auto now = owner->Now();
+        for (const Invitation& answered :
+             invitations->TakeWhere([now](const Invitation& each) { return each.botAnswer && *each.botAnswer <= now; }))
+            if (std::optional<RoomBot> bot = owner->Table().BotOf(answered.invitee))
+                Accept(*owner, answered, bot->roleName, true);
         for (const Invitation& lapsed :
              invitations->TakeWhere([now](const Invitation& each) { return each.due <= now; }))
             Withdraw(*owner, lapsed);

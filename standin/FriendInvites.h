@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace standin {
 
 class RoomService;
@@ -10,10 +12,12 @@ class RoomService;
 // the inviter as "0412", an acceptance completes the friend race ("0407" to both) or seats the
 // rider in the team room ("0419" to its members). "0416" withdraws the inviter's invitations. An
 // invitation that lapses, or an answer to one that is gone, is told to the invited rider with
-// "0411" {roomId}, and a friend race that lapsed is removed from the table.
+// "0411" {roomId}, and a friend race that lapsed is removed from the table. One of the table's
+// bots (RoomTable::SetBots) that is invited accepts after BOT_ANSWER, as a friend would.
 class FriendInvites {
 public:
     static constexpr int INVITE_SECONDS = 60;
+    static constexpr std::chrono::milliseconds BOT_ANSWER{3000};
 
     static void Register(RoomService& service);
 };

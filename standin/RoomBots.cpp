@@ -26,4 +26,13 @@ std::vector<RoomBot> RoomBots::Field(std::int64_t firstRoleId, int count, double
     return bots;
 }
 
+std::vector<RoomBot> RoomBots::TableRiders() {
+    RoomBot friendBot = Steady(FRIEND_ROLE, 7.5);
+    friendBot.roleName = "晨风"; // as the fixture friend lists name him
+    friendBot.stages.push_back({60, 8.5});
+    std::vector<RoomBot> riders = Field(900101, 7, 7.5, 60, true);
+    riders.insert(riders.begin(), std::move(friendBot));
+    return riders;
+}
+
 } // namespace standin

@@ -31,6 +31,10 @@ public:
     // after surgeSecond; when isTeams they ride blue, red, blue, ... (seven make four against the user's red four).
     static std::vector<RoomBot> Field(std::int64_t firstRoleId, int count, double slowestMps, double surgeSecond,
                                       bool isTeams);
+    // The stand-in program's own riders of its room table (RoomTable::SetBots): the fixture friend
+    // FRIEND_ROLE, who accepts every invitation, and seven team bots that fill a team room.
+    static constexpr std::int64_t FRIEND_ROLE = 10002;
+    static std::vector<RoomBot> TableRiders();
 };
 
 } // namespace standin

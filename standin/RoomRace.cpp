@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 #include <spdlog/spdlog.h>
 
@@ -33,6 +34,7 @@ struct Rider {
 struct Room {
     std::string id;
     RoomRace::Kind kind = RoomRace::Kind::Champion;
+    std::int64_t mapId = 0;
     std::vector<Rider> riders;
     std::int64_t startMs = 0; // service milliseconds of the "0403"; 0 before it
     std::int64_t lastTickMs = 0;
@@ -86,7 +88,7 @@ struct RoomRace::State {
         info.set_roleid(rider.roleId);
         info.set_rolename(rider.roleName);
         info.set_rolelevel(1);
-        info.set_mapid(options.mapId);
+        info.set_mapid(room.mapId);
         info.set_group(rider.group);
         info.set_startpoint(0);
         info.set_direction(1);
@@ -118,16 +120,22 @@ struct RoomRace::State {
         answer.set_roomstate(room.isOver ? -1 : room.startMs > 0 ? 3 : 1);
         answer.set_starttimestamp(room.startMs);
         answer.set_gametime(room.startMs > 0 ? nowMs - room.startMs : 0);
-        answer.set_mapid(options.mapId);
+        answer.set_mapid(room.mapId);
         for (const Rider& rider : room.riders)
             *answer.add_role() = record(room, rider);
         service.SetRoom(answer);
     }
 
     std::string open(Kind kind, std::vector<Human> humans, std::vector<RoomBot> bots) {
+        return openAs("race-" + std::to_string(++opened), kind, options.mapId, std::move(humans), std::move(bots));
+    }
+
+    std::string openAs(std::string id, Kind kind, std::int64_t mapId, std::vector<Human> humans,
+                       std::vector<RoomBot> bots) {
         Room room;
-        room.id = "race-" + std::to_string(++opened);
+        room.id = std::move(id);
         room.kind = kind;
+        room.mapId = mapId;
         for (Human& human : humans) {
             Rider rider;
             rider.roleId = human.roleId;
@@ -160,6 +168,40 @@ struct RoomRace::State {
             return {nullptr, nullptr};
         }
         return {room, rider};
+    }
+
+    // A friend-race or team room of the service's table that is complete is raced here from its
+    // first ready "0408" on, its bots by their profiles; true when the room is (now) ours.
+    bool adopt(const std::string& roomId) {
+        std::optional<RoomTable::Room> formed = service.Table().Find(roomId);
+        if (!formed || formed->state != RoomTable::FORMED)
+            return false;
+        std::vector<Human> humans;
+        std::vector<RoomBot> bots;
+        for (const RoomTable::Member& member : formed->members) {
+            std::optional<RoomBot> bot = member.isBot ? service.Table().BotOf(member.roleId) : std::nullopt;
+            if (!bot) {
+                humans.push_back({member.roleId, member.name, member.group});
+                continue;
+            }
+            bot->group = member.group;
+            bots.push_back(std::move(*bot));
+        }
+        std::lock_guard lock(mutex);
+        if (!find(roomId))
+            openAs(roomId, formed->gameType == RoomTable::FRIEND_RACE ? Kind::Friend : Kind::Team, formed->mapId,
+                   std::move(humans), std::move(bots));
+        return true;
+    }
+
+    // The table's copy of an adopted room follows the race, so that its riders are free again after it.
+    void tellTable(const Room& room, int state) {
+        if (room.kind == Kind::Champion)
+            return;
+        service.Table().Change(room.id, [&room, state](RoomTable::Room& kept) {
+            kept.state = state;
+            kept.startTimestamp = room.startMs;
+        });
     }
 
     static messages::M0403_RoomStartResp startOf(const Room& room) {
@@ -221,6 +263,7 @@ struct RoomRace::State {
         room->startMs = room->lastTickMs = room->lastBroadcastMs = nowMs;
         toHumans(*room, "0403", startOf(*room));
         snapshot(*room);
+        tellTable(*room, RoomTable::RACING);
     }
 
     void onSample(const RoomService::Request& request) {
@@ -391,6 +434,7 @@ struct RoomRace::State {
         }
         room.finalRepeats = FINAL_REPEATS;
         snapshot(room);
+        tellTable(room, RoomTable::OVER);
     }
 };
 
@@ -416,8 +460,11 @@ std::unique_ptr<RoomRace> RoomRace::Attach(RoomService& service, Options options
         messages::M0408_RoleReadyReq asked;
         bool isOurs = false;
         if (asked.ParseFromString(request.data)) {
-            std::lock_guard lock(shared->mutex);
-            isOurs = shared->find(asked.roomid()) != nullptr;
+            {
+                std::lock_guard lock(shared->mutex);
+                isOurs = shared->find(asked.roomid()) != nullptr;
+            }
+            isOurs = isOurs || shared->adopt(asked.roomid());
         }
         if (isOurs)
             shared->onReady(request);

@@ -18,8 +18,10 @@ class RoomService;
 // "0417" to all. The champion race ends with "0404" (everyone finished or the map's time limit),
 // the friend race with "0413", the team race with a "0404" after each finisher and a last one with
 // the team averages; the start and the end are said again to a member that may have missed them
-// (the network loses datagrams). Its rooms are opened directly, or by a champion entry "0401" while champion
-// bots are set. Attached to one service and living no longer than it; safe from any thread.
+// (the network loses datagrams). Its rooms are opened directly, by a champion entry "0401" while
+// champion bots are set, or are the service table's complete friend-race and team rooms, taken over
+// at their first ready "0408" (their bots ride the table's profiles; the table's room is racing,
+// then over). Attached to one service and living no longer than it; safe from any thread.
 class RoomRace {
 public:
     enum class Kind { Champion = 5, Friend = 6, Team = 7 };
@@ -51,7 +53,7 @@ public:
         double costTime = 0; // seconds from the end of the standing start
     };
 
-    // Takes over "0400", "0401" (while champion bots are set) and "0408" for its own rooms and
+    // Takes over "0400", "0401" (while champion bots are set) and "0408" for its own and the table's rooms and
     // hands every other one to the handler that served it before.
     static std::unique_ptr<RoomRace> Attach(RoomService& service, Options options);
     ~RoomRace();

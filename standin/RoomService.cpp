@@ -491,7 +491,8 @@ void RoomService::onTableReady(const messages::M0408_RoleReadyReq& asked, const 
 void RoomService::ToRoom(const RoomTable::Room& room, const std::string& id, const std::string& data) {
     std::vector<std::int64_t> members;
     for (const RoomTable::Member& member : room.members)
-        members.push_back(member.roleId);
+        if (!member.isBot)
+            members.push_back(member.roleId);
     toMembers(members, id, data);
 }
 

@@ -89,7 +89,7 @@ public:
     // handlers with deadlines.
     void AddTicker(std::function<void()> ticker);
     std::chrono::steady_clock::time_point Now() const { return now(); }
-    // Sends one frame to each member of a table room that has a session.
+    // Sends one frame to each member of a table room but its bots, which have no client.
     void ToRoom(const RoomTable::Room& room, const std::string& id, const std::string& data);
 
     // What a test reads back.

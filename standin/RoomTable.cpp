@@ -36,6 +36,24 @@ bool RoomTable::Room::Seat(Member member) {
     return true;
 }
 
+void RoomTable::SetBots(std::vector<RoomBot> riders) {
+    std::lock_guard lock(mutex);
+    bots = std::move(riders);
+}
+
+std::vector<RoomBot> RoomTable::Bots() const {
+    std::lock_guard lock(mutex);
+    return bots;
+}
+
+std::optional<RoomBot> RoomTable::BotOf(std::int64_t roleId) const {
+    std::lock_guard lock(mutex);
+    for (const RoomBot& bot : bots)
+        if (bot.roleId == roleId)
+            return bot;
+    return std::nullopt;
+}
+
 void RoomTable::SetMatchWindow(std::chrono::milliseconds window) {
     std::lock_guard lock(mutex);
     matchWindow = window;

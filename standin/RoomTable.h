@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "standin/RoomBots.h"
+
 namespace messages {
 class M0409_RoleAddressResp;
 class M0419_RoomInfoResp;
@@ -37,6 +39,7 @@ public:
         std::string name;
         int group = 1; // 1 red, 2 blue
         bool isReady = false;
+        bool isBot = false; // one of the stand-in's own riders (SetBots): no client, always ready
     };
     struct Room {
         std::string id;
@@ -59,6 +62,11 @@ public:
     // The matching window of team rooms made from now on; a test makes it short.
     void SetMatchWindow(std::chrono::milliseconds window);
     std::chrono::milliseconds MatchWindow() const;
+    // The stand-in's own riders: those of a group (1 red, 2 blue) take a team room's free seats at
+    // its start, one without a group is a friend who accepts every invitation; each rides its profile.
+    void SetBots(std::vector<RoomBot> bots);
+    std::vector<RoomBot> Bots() const;
+    std::optional<RoomBot> BotOf(std::int64_t roleId) const;
     // Stores the room under a new id ("team-1", "friend-2", ...) and returns that id.
     std::string Add(Room room);
     std::optional<Room> Find(const std::string& id) const;
@@ -80,6 +88,7 @@ private:
     std::map<std::string, Room> rooms;
     std::uint64_t made = 0;
     std::chrono::milliseconds matchWindow = MATCH_WINDOW;
+    std::vector<RoomBot> bots;
 };
 
 } // namespace standin

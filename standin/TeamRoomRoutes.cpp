@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "proto/simpleroom.pb.h"
 #include "standin/Envelopes.h"
@@ -164,12 +165,22 @@ void CloseRoom(Context& context, const RoomTable::Room& room) {
     context.rooms.ToRoom(room, "0418", cancelled.SerializeAsString());
 }
 
+// The stand-in's team bots take the seats still free, so that a rider alone can race a team room.
+void SeatBots(RoomTable::Room& room, const std::vector<RoomBot>& bots) {
+    for (const RoomBot& bot : bots)
+        if (bot.group != 0 && !room.Find(bot.roleId) && !room.Seat({bot.roleId, bot.roleName, bot.group, true, true}))
+            return;
+}
+
 MotionData Start(Context& context, std::int64_t role, const ApiRequest& request) {
     std::string refusal = NO_ROOM;
     RoomTable::Room started;
+    const std::vector<RoomBot> bots = context.rooms.Table().Bots(); // outside the table's lock that Change holds
     context.rooms.Table().Change(request.Field("roomId").value_or(""), [&](RoomTable::Room& room) {
         if (room.gameType != RoomTable::TEAM_RACE)
             return;
+        if (room.owner == role && room.state == RoomTable::MATCHING)
+            SeatBots(room, bots);
         if (room.owner != role)
             refusal = "只有房主可以开始比赛";
         else if (room.state != RoomTable::MATCHING)

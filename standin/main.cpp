@@ -154,6 +154,8 @@ int main(int argc, char** argv) {
     auto race = standin::RoomRace::Attach(
         **roomService, {.distanceMetres = ChampionMetres(fixtures / "config", 5001), .timeLimitSeconds = 1800});
     race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));
+    // The fixture friend answers invitations and team bots fill a started team room; both race like the bots.
+    (*roomService)->Table().SetBots(standin::RoomBots::TableRiders());
     if (isListingRoutes) {
         PrintRoutes(**server);
         (*server)->Stop();

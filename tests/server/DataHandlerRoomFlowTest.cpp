@@ -3,6 +3,7 @@
 #include "base/HomeTask.h"
 #include "server/RoomHubTest.h"
 #include "standin/FriendInvites.h"
+#include "standin/RoomBots.h"
 
 namespace {
 
@@ -47,6 +48,17 @@ protected:
         Ready(peer, roomId);
         EXPECT_TRUE(ReachesStatus(GameStatus::Playing));
         return roomId;
+    }
+    // The owner's start of its team room; whether the server took it.
+    bool StartTeamRoom() {
+        bool isStarted = false;
+        Answered([&](auto done) {
+            hub->StartGame4v4([&, done](bool success) {
+                isStarted = success;
+                done();
+            });
+        });
+        return isStarted;
     }
     void HubReady() {
         messages::M0408_RoleReadyReq ready;
@@ -170,6 +182,39 @@ TEST_F(DataHandlerRoomFlowTest, AnInvitedRiderWhoAcceptsIsInTheFormedFriendRace)
     EXPECT_TRUE(inviter.Next<messages::M0407_RoomOkResp>("0407"));
 }
 
+// The stand-in's own friend has no client: it accepts after its answer delay and is always ready.
+TEST_F(DataHandlerRoomFlowTest, TheStandinsOwnFriendAcceptsAnInvitationAfterItsDelayAndNeedsNoReady) {
+    ASSERT_TRUE(Online());
+    server.Rooms().Table().SetBots(standin::RoomBots::TableRiders());
+    hub->CreateRoom1V1(standin::RoomBots::FRIEND_ROLE, RACE_ID);
+    ASSERT_TRUE(ReachesStatus(GameStatus::Matching));
+    const std::string roomId = hub->ChampionData().RoomID();
+    const auto invited = server.Rooms().Table().Find(roomId)->created;
+    PumpServiceTo(invited + standin::FriendInvites::BOT_ANSWER - std::chrono::milliseconds(500));
+    EXPECT_EQ(hub->ChampionData().Status(), GameStatus::Matching) << "the friend has not answered yet";
+    PumpServiceTo(invited + standin::FriendInvites::BOT_ANSWER + std::chrono::milliseconds(100));
+    ASSERT_TRUE(ReachesStatus(GameStatus::NoReady));
+    EXPECT_EQ(hub->ChampionData().RoleCount(), 2u);
+    HubReady();
+    EXPECT_TRUE(ReachesStatus(GameStatus::Playing));
+}
+
+// A rider alone starts a team room: the stand-in's team bots take the free seats, four a side.
+TEST_F(DataHandlerRoomFlowTest, ATeamRoomOfOneRiderIsFilledWithTheStandinsBotsAsItStarts) {
+    ASSERT_TRUE(Online());
+    server.Rooms().Table().SetBots(standin::RoomBots::TableRiders());
+    const std::string roomId = HoldOwnTeamRoom();
+    ASSERT_FALSE(roomId.empty());
+    EXPECT_TRUE(StartTeamRoom());
+    ASSERT_TRUE(ReachesStatus(GameStatus::NoReady));
+    EXPECT_EQ(hub->ChampionData().RedTeam().size(), 4u);
+    EXPECT_EQ(hub->ChampionData().BlueTeam().size(), 4u);
+    EXPECT_FALSE(server.Rooms().Table().Find(roomId)->Find(standin::RoomBots::FRIEND_ROLE))
+        << "the friend without a side is no team bot";
+    HubReady();
+    EXPECT_TRUE(ReachesStatus(GameStatus::Playing));
+}
+
 TEST_F(DataHandlerRoomFlowTest, ATeamRoomIsCreatedJoinedSwappedAndStarted) {
     ASSERT_TRUE(Online());
     RoomPeer member(FRIEND_ID, server.RoomPort());
@@ -213,14 +258,7 @@ TEST_F(DataHandlerRoomFlowTest, ATeamRoomIsCreatedJoinedSwappedAndStarted) {
         return !hub->ChampionData().RedTeam().empty() && hub->ChampionData().RedTeam()[0].roleid() == FRIEND_ID;
     }));
 
-    bool isStarted = false;
-    Answered([&](auto done) {
-        hub->StartGame4v4([&, done](bool success) {
-            isStarted = success;
-            done();
-        });
-    });
-    EXPECT_TRUE(isStarted);
+    EXPECT_TRUE(StartTeamRoom());
     ASSERT_TRUE(ReachesStatus(GameStatus::NoReady));
     HubReady();
     Ready(member, roomId);

@@ -106,6 +106,7 @@ private:
                 .loginRoutes = Standin::ShippedFixtures("login"),
                 .clock = withRooms ? &realTime : nullptr,
                 .roomPort = 9,
-                .rooms = withRooms};
+                .rooms = withRooms,
+                .teamRoomRoutes = withRooms ? Standin::ShippedFixtures("data") : std::filesystem::path()};
     }
 };

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -76,6 +78,13 @@ TEST_F(RiderTapsRunTest, TapsOpenTheSettingsSwitchMusicOffGoBackAndEndTheRun) {
     const auto back = std::find(traced.begin(), traced.end(), "rider taps: step 3: tap SettingUI/quit");
     const auto home = std::find(back, traced.end(), "screen opened: LobbyUI/HomeUI");
     EXPECT_LT(home, std::find(back, traced.end(), "rider taps: done"));
+}
+
+// A rider file's name as a test's: "free-ride.json" is "free_ride".
+std::string TestNameOf(std::string file) {
+    file = file.substr(0, file.find('.'));
+    std::replace(file.begin(), file.end(), '-', '_');
+    return file;
 }
 
 // Each shipped rider is a test of its own, so each whole road has its own time bound.
@@ -160,15 +169,13 @@ INSTANTIATE_TEST_SUITE_P(Riders, ShippedRiderRunTest,
                                            ShippedRider{"ftp.json", "FTPResultUI", false, false, "FTP ", 0},
                                            ShippedRider{"plan-day.json", "CourseResultUI", true, true, "grade ", 4}),
                          [](const ::testing::TestParamInfo<ShippedRider>& rider) {
-                             std::string name = rider.param.file;
-                             name = name.substr(0, name.find('.'));
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
+                             return TestNameOf(rider.param.file);
                          });
 
 // The shipped champion rider races the stand-in's bots in real time, as the stand-in program
 // sets its room service up: the room's race runs on the server's clock, which --fast cannot
-// speed up.
+// speed up. The room table holds the program's own riders too: the friend who accepts an
+// invitation and the team bots that fill a started team room.
 class ChampionRiderRunTest : public RiderTapsRunTest {
 protected:
     ChampionRiderRunTest() : RiderTapsRunTest(true) {
@@ -180,8 +187,51 @@ protected:
                 metres = route.at("distance");
         race = standin::RoomRace::Attach(server.Rooms(), {.distanceMetres = metres, .timeLimitSeconds = 1800});
         race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));
+        server.Rooms().Table().SetBots(standin::RoomBots::TableRiders());
     }
     ~ChampionRiderRunTest() override { race.reset(); }
+
+    // Rides the shipped rider file to the result screen and home again; the race's room, or
+    // empty when the run did not get there. A team rider's result opens at its own finish, while
+    // the room may still race: the race's end ("hud finish") then need not come before it.
+    std::string RideToResultAndHome(const std::string& file, const std::string& resultScreen,
+                                    bool isResultAtTheEnd = true) {
+        const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/" + file;
+        const int exitCode = Run(server->BaseUrl(), {"--rider", rider, "--max-seconds", "300"});
+        std::string trace;
+        for (const std::string& line : traced)
+            trace += line + "\n";
+        EXPECT_EQ(exitCode, 0) << trace;
+        const std::size_t started = TracedAt("hud count-down over: riding");
+        const std::size_t finished = TracedAt("hud finish");
+        const std::size_t result = TracedAt("hud result screen: " + resultScreen);
+        EXPECT_LT(started, traced.size()) << AllShown();
+        EXPECT_LT(started, result);
+        if (isResultAtTheEnd) {
+            EXPECT_LT(started, finished);
+            EXPECT_LT(finished, result);
+        }
+        const std::size_t done = TracedAt("rider taps: done");
+        EXPECT_LT(result, done);
+        const auto home = std::find(traced.begin() + static_cast<std::ptrdiff_t>(std::min(result, traced.size())),
+                                    traced.end(), "screen opened: LobbyUI/HomeUI");
+        EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(std::min(done, traced.size()))) << "home again";
+        return exitCode == 0 && done < traced.size() ? race->RoomOf(10001) : std::string();
+    }
+    // The race in the room is over, within a real-time bound for the bots still riding after the
+    // rider left; its members as many as given, the rider among the finishers.
+    void ExpectOverWithTheRider(const std::string& room, std::size_t members) const {
+        ASSERT_FALSE(room.empty());
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        while (!race->IsOver(room) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(race->IsOver(room));
+        const std::vector<standin::RoomRace::Standing> standings = race->Standings(room);
+        EXPECT_EQ(standings.size(), members);
+        EXPECT_TRUE(std::any_of(standings.begin(), standings.end(), [](const standin::RoomRace::Standing& standing) {
+            return standing.roleId == 10001 && standing.isOver;
+        }));
+    }
 
     double metres = 0;
     std::unique_ptr<standin::RoomRace> race;
@@ -189,31 +239,8 @@ protected:
 
 TEST_F(ChampionRiderRunTest, RacesTheStandinsBotsToTheResultAndGoesHome) {
     ASSERT_GT(metres, 0);
-    const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/champion.json";
-    const int exitCode = Run(server->BaseUrl(), {"--rider", rider, "--max-seconds", "300"});
-    std::string trace;
-    for (const std::string& line : traced)
-        trace += line + "\n";
-    ASSERT_EQ(exitCode, 0) << trace;
-    const std::size_t started = TracedAt("hud count-down over: riding");
-    const std::size_t finished = TracedAt("hud finish");
-    const std::size_t result = TracedAt("hud result screen: ChampionResultUI");
-    ASSERT_LT(started, traced.size()) << AllShown();
-    EXPECT_LT(started, finished);
-    EXPECT_LT(finished, result);
-    const std::size_t done = TracedAt("rider taps: done");
-    EXPECT_LT(result, done);
-    const auto home = std::find(traced.begin() + static_cast<std::ptrdiff_t>(std::min(result, traced.size())),
-                                traced.end(), "screen opened: LobbyUI/HomeUI");
-    EXPECT_LT(home, traced.begin() + static_cast<std::ptrdiff_t>(std::min(done, traced.size()))) << "home again";
-    const std::string room = race->RoomOf(10001);
-    ASSERT_FALSE(room.empty());
-    EXPECT_TRUE(race->IsOver(room));
-    const std::vector<standin::RoomRace::Standing> standings = race->Standings(room);
-    EXPECT_EQ(standings.size(), 4u) << "the rider and three bots";
-    EXPECT_TRUE(std::any_of(standings.begin(), standings.end(), [](const standin::RoomRace::Standing& standing) {
-        return standing.roleId == 10001 && standing.isOver;
-    }));
+    const std::string room = RideToResultAndHome("champion.json", "ChampionResultUI");
+    ExpectOverWithTheRider(room, 4); // the rider and three bots
 }
 
 // The FTP exam's value reaches the account server before its end button quits the application.
@@ -238,6 +265,31 @@ TEST_F(RiderTapsRunTest, TheFtpValueIsStoredOnTheAccountServerBeforeTheApplicati
     ASSERT_FALSE(patches.empty());
     EXPECT_EQ(patches.back().method, "PATCH");
 }
+
+// The friend and team riders, each a test of its own: the stand-in's simulated friend accepts
+// the invitation (into the team room too), its team bots fill the rider's room as it starts;
+// all race like the bots.
+struct RoomRider {
+    const char* file;
+    const char* result;
+    std::size_t members;
+    bool isResultAtTheEnd;
+};
+
+class RoomRiderRunTest : public ChampionRiderRunTest, public ::testing::WithParamInterface<RoomRider> {};
+
+TEST_P(RoomRiderRunTest, RacesTheStandinsRidersToTheResultAndGoesHome) {
+    const RoomRider& c = GetParam();
+    const std::string room = RideToResultAndHome(c.file, c.result, c.isResultAtTheEnd);
+    ExpectOverWithTheRider(room, c.members);
+    for (const std::int64_t role : {std::int64_t{10001}, standin::RoomBots::FRIEND_ROLE})
+        EXPECT_FALSE(server.Rooms().Table().RoomOf(role)) << role << " is free for the next race";
+}
+
+INSTANTIATE_TEST_SUITE_P(Riders, RoomRiderRunTest,
+                         ::testing::Values(RoomRider{"friend-race.json", "FriendPKResultUI", 2, true},
+                                           RoomRider{"team-race.json", "TeamPKResultUI", 8, false}),
+                         [](const ::testing::TestParamInfo<RoomRider>& rider) { return TestNameOf(rider.param.file); });
 
 // The shipped rider tries on an owned bike suit and keeps it, then claims the one open rung
 // of the ladder: the stand-in holds the new suit and the claim.
