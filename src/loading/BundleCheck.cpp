@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "loading/FileManager.h"
+#include "loading/WriteProbe.h"
 #include "platform/assets/BundleFormat.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Clocks.h"
@@ -88,6 +89,8 @@ bool BundleCheck::HasLocalBundles() {
 void BundleCheck::onNoBundles() {
     // A first start without the list has no bundles to go on with: nothing could be shown.
     Trace::Line("bundle list: none, and no bundles are present");
+    if (showStorageFault())
+        return;
     view->Confirm(NETWORK_MESSAGE, "取消", Guarded(this, &BundleCheck::quit), "重试",
                   Guarded(this, &BundleCheck::fetchFileList));
 }
@@ -269,8 +272,22 @@ void BundleCheck::askRetry() {
     if (isAskingRetry)
         return;
     isAskingRetry = true;
+    if (showStorageFault())
+        return;
     view->Confirm(NETWORK_MESSAGE, "取消", Guarded(this, &BundleCheck::quit), "重试",
                   Guarded(this, &BundleCheck::onRetry));
+}
+
+bool BundleCheck::showStorageFault() {
+    const WriteProbe::Outcome probe = WriteProbe::Check(ResourceManager::AssetPath());
+    if (probe.fault == WriteProbe::Fault::None)
+        return false;
+    // A retry cannot help a disk that takes no file: start-up stops with the cause.
+    Log::Error("bundle check: the bundle folder takes no file: {}", probe.message);
+    isStopped = true;
+    view->Confirm(probe.fault == WriteProbe::Fault::NoSpace ? NO_SPACE_MESSAGE : NOT_WRITABLE_MESSAGE, "", nullptr,
+                  "确定", Guarded(this, &BundleCheck::quit));
+    return true;
 }
 
 void BundleCheck::onRetry() {

@@ -28,6 +28,7 @@ public:
     static constexpr const char* DOWNLOAD_FORMAT = "下载资源中：{0}/{1}";
     static constexpr const char* MOBILE_DATA_MESSAGE = "您当前没有使用wifi下载,会耗费{0}流量,是否需要直接下载?";
     static constexpr const char* NO_SPACE_MESSAGE = "磁盘剩余空间不足，请前往清理空间。";
+    static constexpr const char* NOT_WRITABLE_MESSAGE = "存储目录无法写入，请检查存储权限。";
     static constexpr const char* NETWORK_MESSAGE = "您的网络异常，请检查您的网络";
 
     enum class Decision { Install, Download, AskMobileData, NoSpace };
@@ -91,6 +92,8 @@ private:
     void rememberChecked(const ResourceManager::MD5Data& entry);
     void saveChecked() const;
     void askRetry();
+    // The quit-only dialog of a bundle folder that takes no file, when it does not; false when it does.
+    bool showStorageFault();
     void onRetry();
     void onViewFinished();
     void finishInstall();

@@ -1,8 +1,12 @@
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include <unistd.h>
 
 #include "loading/BundleFolder.h"
 #include "loading/BundleServerTest.h"
+#include "loading/WriteProbe.h"
 #include "platform/android/DeviceInfo.h"
 #include "platform/codec/Md5.h"
 #include "platform/store/DataFolder.h"
@@ -181,6 +185,67 @@ TEST_F(BundleCheckFailureTest, ATransferThatKeepsFailingEndsInTheRetryDialogAndR
     view->Tap("重试");
     ASSERT_TRUE(RunUntilInstalled());
     EXPECT_TRUE(LocalMatchesRemote());
+}
+
+// A disk that takes no file is told as such, with the quit a retry could not replace. The
+// failure reaches the probe through its target, since the test's own disk has room and takes files.
+TEST_F(BundleCheckFailureTest, ABundleFolderThatTakesNoFileShowsTheCauseAndQuits) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::optional<fs::path> probeTarget;
+        const char* message;
+    };
+    const auto failIcons = [this] {
+        server->Faults().Set(RemotePath(ICONS_FILE), Fault::Status(500), FaultRepeat::Always());
+    };
+    // Permissions do not bind root, whom these tests may run as (the read-only test below needs
+    // another user); a file below a regular file cannot be created by anyone.
+    const fs::path blocker = data.Path() / "not-a-folder";
+    std::ofstream(blocker) << "a file";
+    const Case CASES[] = {
+        // Every write to /dev/full fails with ENOSPC, as on a full disk.
+        {"a full disk", failIcons, fs::path("/dev/full"), BundleCheck::NO_SPACE_MESSAGE},
+        {"a folder that takes no file", failIcons, blocker / "probe", BundleCheck::NOT_WRITABLE_MESSAGE},
+        {"no list, no bundles and a folder that takes no file", [this] { fs::remove(RemoteFolder() / "md5.json"); },
+         blocker / "probe", BundleCheck::NOT_WRITABLE_MESSAGE},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(LocalFolder());
+        Publish();
+        c.prepare();
+        ScopedValue target(WriteProbe::Target(), c.probeTarget);
+        BeginAgain();
+        ASSERT_TRUE(RunUntil([&] { return view->HasOpenDialog(); }));
+        EXPECT_EQ(view->dialogs.back().message, c.message);
+        EXPECT_EQ(view->dialogs.back().right, "确定");
+        EXPECT_TRUE(view->dialogs.back().left.empty()) << "no retry that cannot help";
+        PumpFor(std::chrono::seconds(3));
+        EXPECT_EQ(view->dialogs.size(), 1u) << "one dialog, and nothing installs behind it";
+        EXPECT_FALSE(isInstalled);
+        view->Tap("确定");
+        EXPECT_TRUE(view->isQuit);
+        server->Faults().Clear(RemotePath(ICONS_FILE));
+        fs::remove_all(LocalFolder());
+    }
+    EXPECT_GE(log.CountContaining("takes no file"), 3);
+}
+
+TEST_F(BundleCheckFailureTest, AReadOnlyBundleFolderShowsThatItCannotBeWritten) {
+    fs::create_directories(LocalFolder());
+    fs::permissions(LocalFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(LocalFolder().c_str(), W_OK) == 0) {
+        fs::permissions(LocalFolder(), fs::perms::owner_all);
+        GTEST_SKIP() << "permissions do not bind this user (root); the folder case above covers the cause";
+    }
+    BeginCheck();
+    const bool isShown = RunUntil([&] { return view->HasOpenDialog(); });
+    fs::permissions(LocalFolder(), fs::perms::owner_all);
+    ASSERT_TRUE(isShown);
+    EXPECT_EQ(view->dialogs.back().message, BundleCheck::NOT_WRITABLE_MESSAGE);
+    view->Tap("确定");
+    EXPECT_TRUE(view->isQuit);
 }
 
 TEST_F(BundleCheckFailureTest, CancelInTheRetryDialogQuits) {

@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Riders, ShippedRiderRunTest,
                                            ShippedRider{"free-ride.json", "TrainingResultUI", false, true, " KM", 2},
                                            ShippedRider{"promotion.json", "GradeResultUI", false, true, "place ", 3},
                                            ShippedRider{"ftp.json", "FTPResultUI", false, false, "FTP ", 0},
-                                           ShippedRider{"plan-day.json", "CourseResultUI", true, true, "grade ", 4}),
+                                           ShippedRider{"plan-day.json", "CourseResultUI", true, true, "grade ", 4},
+                                           ShippedRider{"video-course.json", "CourseResultUI", true, true, "grade ", 1}),
                          [](const ::testing::TestParamInfo<ShippedRider>& rider) {
                              return TestNameOf(rider.param.file);
                          });
