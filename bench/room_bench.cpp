@@ -47,6 +47,9 @@ struct Rig {
         Log::Configure(isLogged ? Log::Level::Info : Log::Level::Off, std::make_shared<spdlog::sinks::null_sink_mt>());
         client = &GameObject::Create("UDPClient").AddComponent<UDPClient>();
         client->SetIdentity([] { return RoomIdentity{7, "bench-uuid", "bench-device"}; });
+        // As the application sets it: the bench steps game time far faster than real time, and
+        // heartbeats counted in game time would miss, close the socket and move its port away.
+        client->CountRealTime(true);
         client->Select("127.0.0.1", service.local_endpoint().port());
         client->Run();
         watch = UDPClient::onHeartbeat.Subscribe([this](const Messages::M0414_HeartbeatResp&) {

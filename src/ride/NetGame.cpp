@@ -41,6 +41,12 @@ void Send(const std::string& id, const google::protobuf::Message& message) {
         client->Send(id, message);
 }
 
+// The room's time: a fast run must neither flood the room nor ask it less often.
+bool CountsRoomRealTime() {
+    const UDPClient* client = UDPClient::Instance();
+    return client && client->CountsRealTime();
+}
+
 } // namespace
 
 std::int64_t NetGame::accountRoleId() {
@@ -140,19 +146,27 @@ void NetGame::onInit() {
 
 void NetGame::onQuit() {
     AbstractGame::onQuit();
+    isSampleLoopDone = true;
     stopTasks();
     cancelAddressRetry();
 }
 
 void NetGame::onFinish() {
     AbstractGame::onFinish();
+    isSampleLoopDone = true;
     stopTasks();
     cancelAddressRetry();
 }
 
 void NetGame::stopTasks() {
     StopAllCoroutines();
+    isSampleLoopOn = false;
     isSampling = false;
+}
+
+void NetGame::startSampleLoop() {
+    isSampleLoopOn = true;
+    StartCoroutine(SendCadence());
 }
 
 void NetGame::OnPrepared() {
@@ -171,27 +185,20 @@ void NetGame::OnPrepared() {
     }
     // A second join (the room reported NoReady again) replaces the loop and the retry of the first.
     stopTasks();
-    StartCoroutine(SendCadence());
+    startSampleLoop();
     cancelAddressRetry();
-    addressRetries = 0;
-    addressRetry = Engine::Current().GetTimers().Once(*this, ADDRESS_RETRY_FIRST, [this] {
-        waitRoomReady();
-        addressRetry = Engine::Current().GetTimers().Every(*this, ADDRESS_RETRY_EVERY, [this] { waitRoomReady(); });
-    });
+    const Timers::Clock clock = CountsRoomRealTime() ? Timers::Clock::Real : Timers::Clock::Game;
+    addressRetry = Engine::Current().GetTimers().Once(
+        *this, ADDRESS_RETRY_FIRST,
+        [this, clock] {
+            waitRoomReady();
+            addressRetry = Engine::Current().GetTimers().Every(
+                *this, ADDRESS_RETRY_EVERY, [this] { waitRoomReady(); }, clock);
+        },
+        clock);
 }
 
-void NetGame::waitRoomReady() {
-    if (++addressRetries > addressRetryLimit) {
-        // The room stays silent: give up and tell the rider, rather than asking for ever.
-        cancelAddressRetry();
-        stopTasks();
-        Log::Warn("NetGame: the room has not answered {} address requests; the ride is lost", addressRetryLimit);
-        if (GameController* controller = GameController::Instance())
-            controller->OnGameLost();
-        return;
-    }
-    Send_M0409();
-}
+void NetGame::waitRoomReady() { Send_M0409(); }
 
 bool NetGame::IsAddressRetrying() const {
     return Engine::HasCurrent() && Engine::Current().GetTimers().IsPending(addressRetry);
@@ -224,12 +231,12 @@ Task NetGame::SendCadence() {
         m0400.set_calorie(device->Calorie());
     while (IsRacing()) {
         Send_M0400();
-        // The room's time: a fast run must not send the room a sample every frame.
-        if (const UDPClient* client = UDPClient::Instance(); client && client->CountsRealTime())
+        if (CountsRoomRealTime())
             co_await WaitForRealTime(std::chrono::milliseconds(static_cast<std::int64_t>(CADENCE_INTERVAL * 1000)));
         else
             co_await WaitForSeconds(CADENCE_INTERVAL);
     }
+    isSampleLoopOn = false;
     isSampling = false;
 }
 
@@ -296,6 +303,9 @@ void NetGame::OnRoleAddress(const Messages::M0409_RoleAddressResp& message) {
     cancelAddressRetry();
     if (GameController* controller = GameController::Instance())
         controller->OnRoleAddress(message);
+    // A room that answers late, after the loop ended, races on with the rider's samples.
+    if (!isSampleLoopOn && !isSampleLoopDone && IsRacing())
+        startSampleLoop();
 }
 
 void NetGame::onRoleOver(const Messages::M0417_RoleOverResp& message) {
@@ -307,6 +317,7 @@ void NetGame::onRoleOver(const Messages::M0417_RoleOverResp& message) {
         return;
     exitHeard.Release();
     roleOverHeard.Release();
+    isSampleLoopDone = true;
     stopTasks();
 }
 

@@ -16,9 +16,8 @@
 class NetGame : public AbstractGame {
 public:
     static constexpr float ADDRESS_RETRY_FIRST = 60; // seconds after the scene is prepared
-    static constexpr float ADDRESS_RETRY_EVERY = 10; // seconds
-    // The room has not answered after this many address requests: the ride is lost.
-    static constexpr int MAX_ADDRESS_RETRIES = 30;
+    // Seconds; without limit until the room answers, since the rider can always leave.
+    static constexpr float ADDRESS_RETRY_EVERY = 10;
 
     std::string TimeLabel() const override { return "骑行时长"; }
     int TargetCadence() const override { return 0; }
@@ -34,8 +33,6 @@ public:
     virtual void OnRoleAddress(const Messages::M0409_RoleAddressResp& message);
     virtual void OnPrepared();
 
-    // How many unanswered address requests end the ride; a test makes it short.
-    void SetAddressRetryLimit(int retries) { addressRetryLimit = retries; }
     bool IsAddressRetrying() const;
     bool IsSampling() const { return isSampling; }
     int Rewards() const { return rewards; }
@@ -78,13 +75,14 @@ private:
     void onRoleAddressHeard(const Messages::M0409_RoleAddressResp& message);
     void waitRoomReady();
     void cancelAddressRetry();
+    void startSampleLoop();
     Task SendCadence();
     void Send_M0400();
 
     Messages::M0400_RoomCadenceReq m0400;
     TimerId addressRetry;
-    int addressRetries = 0;
-    int addressRetryLimit = MAX_ADDRESS_RETRIES;
+    bool isSampleLoopOn = false;   // the sample loop runs, sending or waiting for the race
+    bool isSampleLoopDone = false; // the rider or the ride is over: no more samples
     bool isSampling = false;
     bool isRewarded = false;
     bool isForeignLogged = false;

@@ -5,9 +5,11 @@
 
 #include "RaceTest.h"
 #include "devices/FitnessDevice.h"
+#include "platform/core/Clocks.h"
 #include "rooms/Messages.h"
 #include "standin/RoomBots.h"
 #include "support/HostileRoomService.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -171,23 +173,62 @@ TEST_F(RaceRoomMessagesTest, ARepeatedStartOrEndChangesNothingAndTheRewardComesO
     EXPECT_EQ(Race().Rewards(), 1);
 }
 
-TEST_F(RaceRoomMessagesTest, ARoomThatNeverAnswersEndsTheRideLostAfterTheBoundedAddressRequests) {
+TEST_F(RaceRoomMessagesTest, ARoomThatNeverAnswersIsAskedEveryTenSecondsUntilTheRiderLeaves) {
     // A second member who never readies keeps the room from starting; the service answers no "0409".
     OpenAndRide(RoomRace::Kind::Friend, GameType::FriendPK, FRIEND_MAP, {}, {{77, "absent"}});
     rooms.Rooms().On("0409", [](standin::RoomService&, const standin::RoomService::Request&) {});
     NetGame& mode = Race();
-    constexpr int RETRIES = 3;
-    mode.SetAddressRetryLimit(RETRIES);
     const int asked = Received("0409");
-    ASSERT_TRUE(RaceUntil([&] { return lost > 0; }, 120s));
+    const float preparedAt = Time::time();
+    // Past the cap that once ended the ride: 40 requests, each 10 s after the last.
+    constexpr int RETRIES = 40;
+    const float lastDue = NetGame::ADDRESS_RETRY_FIRST + (RETRIES - 1) * NetGame::ADDRESS_RETRY_EVERY;
+    ASSERT_TRUE(
+        RaceUntil([&] { return Received("0409") - asked >= RETRIES; }, std::chrono::duration<double>(lastDue + 5)));
+    EXPECT_GE(Time::time() - preparedAt, lastDue - 1) << "the requests came faster than one each 10 s";
+    RaceUntil([] { return false; }, 5s);
     EXPECT_EQ(Received("0409") - asked, RETRIES);
+    EXPECT_TRUE(mode.IsAddressRetrying());
+    EXPECT_EQ(lost, 0);
+
+    // The rider can always leave; then nothing more is asked.
+    int quit = 0;
+    hooks.Add(GameController::onQuit.Subscribe([&] { ++quit; }));
+    Controller().Quit();
+    EXPECT_EQ(quit, 1);
     EXPECT_FALSE(mode.IsAddressRetrying());
     EXPECT_FALSE(mode.IsSampling());
-    const float lostAt = Time::time();
+    const int atQuit = Received("0409");
     RaceUntil([] { return false; }, 30s);
-    EXPECT_EQ(Received("0409") - asked, RETRIES);
-    EXPECT_EQ(lost, 1);
-    EXPECT_GE(lostAt, NetGame::ADDRESS_RETRY_FIRST + RETRIES * NetGame::ADDRESS_RETRY_EVERY - 1);
+    EXPECT_EQ(Received("0409"), atQuit);
+    EXPECT_EQ(lost, 0);
+}
+
+TEST_F(RaceRoomMessagesTest, AddressRequestsCountRealTimeWhenTheRoomClientDoes) {
+    // The application's room client counts real time: game time racing ahead asks nothing more.
+    ManualRealClock real; // declared before its guard, which it outlives
+    ScopedRealClock realTime{real};
+    client->CountRealTime(true);
+    OpenAndRide(RoomRace::Kind::Friend, GameType::FriendPK, FRIEND_MAP, {}, {{77, "absent"}});
+    rooms.Rooms().On("0409", [](standin::RoomService&, const standin::RoomService::Request&) {});
+    const int asked = Received("0409");
+    RaceUntil([] { return false; }, 3 * std::chrono::duration<double>(NetGame::ADDRESS_RETRY_FIRST));
+    EXPECT_EQ(Received("0409"), asked) << "an address request in game time";
+    const auto realSeconds = [](float seconds) {
+        return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+    };
+    real.Advance(realSeconds(NetGame::ADDRESS_RETRY_FIRST));
+    RaceStep();
+    RaceStep();
+    EXPECT_EQ(Received("0409"), asked + 1);
+    for (int retry = 2; retry <= 4; ++retry) {
+        RaceUntil([] { return false; }, 60s);
+        real.Advance(realSeconds(NetGame::ADDRESS_RETRY_EVERY));
+        RaceStep();
+        RaceStep();
+        EXPECT_EQ(Received("0409"), asked + retry);
+    }
+    EXPECT_EQ(lost, 0);
 }
 
 TEST_F(RaceRoomMessagesTest, ARiderWhoLosesTheConnectionMidRaceReconnectsAndGoesOn) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/HomeTask.h"
 #include "platform/ui/CanvasGroup.h"
 #include "screens/ride/GameUI.h"
 #include "screens/ride/TeamPKResultUI.h"
@@ -119,6 +120,21 @@ TEST_P(RoomRankResultTest, TheRaceEndsOnItsResultWithThePlacesAndTimesTheRoomSen
     ASSERT_TRUE(LeaveThrough(screen, "panel/end"));
     EXPECT_EQ(Screen(screen), nullptr);
     EXPECT_NE(Screen("MatchUI"), nullptr) << "the match hub the room races are started from";
+}
+
+// Leaving a room race before its end: out through the screen root with no pending home task,
+// which opens the match hub the room races are started from.
+TEST_F(RoomRaceResultTest, QuittingARoomRaceLeavesWithNoPendingHomeTaskForTheMatchHub) {
+    GoHome();
+    // A second member who never readies: the room stays unstarted, so the quit ends the ride at once.
+    const std::string roomId = raceEngine->Open(RoomRace::Kind::Friend, {{ROLE_ID, "rider", 0}, {77, "absent", 0}}, {});
+    EnterOpened(roomId, GameType::FriendPK);
+    StartRide(GameType::FriendPK, RaceTest::FRIEND_MAP);
+    RaceUntil([] { return false; }, 5s);
+    Controller().Quit();
+    ASSERT_TRUE(RaceUntil([&] { return Screen("MatchUI") != nullptr; }, 30s));
+    EXPECT_EQ(Screen("FriendPKResultUI"), nullptr) << "a quit has no result";
+    EXPECT_TRUE(HomeTask::Instance()->Tasks().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomRankResultTest, testing::Range<std::size_t>(0, 3),
