@@ -195,11 +195,11 @@ struct RoomRace::State {
     }
 
     // The table's copy of an adopted room follows the race, so that its riders are free again after it.
-    void tellTable(const Room& room, int state) {
+    void tellTable(const Room& room, int tableState) {
         if (room.kind == Kind::Champion)
             return;
-        service.Table().Change(room.id, [&room, state](RoomTable::Room& kept) {
-            kept.state = state;
+        service.Table().Change(room.id, [&room, tableState](RoomTable::Room& kept) {
+            kept.state = tableState;
             kept.startTimestamp = room.startMs;
         });
     }
