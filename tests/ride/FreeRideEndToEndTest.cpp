@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,7 +57,12 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
     bool isFinishShown = false;
 
     // Riding: the user moves at the bike's speed, along the clip, and the bike follows the terrain.
-    // The first push came with the start; every later change is the terrain's level of its frame.
+    // The first push came with the start; every later change is a level the terrain asked for.
+    // The bike's level is read back from the host's status, sent once a second, so a read-back
+    // may show the ask of up to a status earlier: which one depends on where the host's second
+    // falls among the ride's frames, and that on how long start-up waited on the servers.
+    constexpr std::size_t READ_BACK_FRAMES = 2 * 30;
+    std::deque<int> asked;
     int lastLevel = FitnessDevice::Instance()->LoadLevel();
     std::set<int> levels{lastLevel};
     Vector3 lastPlace = user->gameObject().transform.localPosition;
@@ -65,9 +71,13 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
     hooks.Add(GameController::onFinish.Subscribe([&] { isFinished = true; }));
     for (int frame = 0; frame < 30 * 120 && !isFinished; ++frame) {
         Step();
+        asked.push_back(std::max(1, controller.Obstacle()));
+        if (asked.size() > READ_BACK_FRAMES)
+            asked.pop_front();
         const int level = FitnessDevice::Instance()->LoadLevel();
         if (level != lastLevel) {
-            EXPECT_EQ(level, std::max(1, controller.Obstacle())) << "at " << user->realDistance << " m";
+            EXPECT_NE(std::find(asked.begin(), asked.end(), level), asked.end())
+                << "level " << level << " at " << user->realDistance << " m was not asked in the last two seconds";
             levels.insert(level);
             lastLevel = level;
         }
