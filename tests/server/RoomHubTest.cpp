@@ -1,7 +1,6 @@
 #include "server/RoomHubTest.h"
 
 #include <algorithm>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +10,7 @@
 #include "base/RestartNotice.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Settings.h"
+#include "rooms/RoomPacedSteps.h"
 #include "server/AccountManager.h"
 #include "standin/DataRoutes.h"
 #include "transport/HttpUtility.h"
@@ -65,20 +65,7 @@ nlohmann::json RoomHubTest::Post(std::int64_t roleId, const std::string& apiPath
 }
 
 bool RoomHubTest::Until(const std::function<bool()>& predicate) {
-    const int frames = static_cast<int>(WAIT_BOUND.count() / FRAME_SECONDS);
-    const auto started = std::chrono::steady_clock::now();
-    for (int frame = 0;; ++frame) {
-        if (predicate())
-            return true;
-        if (frame >= frames && std::chrono::steady_clock::now() - started >= REAL_FLOOR)
-            return false;
-        Pump();
-        // A frame waits briefly for a datagram, so that game time does not run ahead of the
-        // loopback traffic (heartbeats would go unanswered and the socket would close).
-        const auto bound = std::chrono::steady_clock::now() + DATAGRAM_WAIT;
-        while (client && client->QueuedItems() == 0 && std::chrono::steady_clock::now() < bound)
-            std::this_thread::yield();
-    }
+    return RoomPacedSteps::Until([this] { Pump(); }, predicate, WAIT_BOUND);
 }
 
 void RoomHubTest::PumpServiceTo(std::chrono::steady_clock::time_point at) {

@@ -27,8 +27,6 @@ protected:
     static constexpr std::int64_t FRIEND_ID = 10002; // listed in the role's friends
     static constexpr std::int64_t RACE_ID = 501;
     static constexpr std::chrono::seconds WAIT_BOUND{30}; // virtual seconds; bounds only a broken test
-    static constexpr std::chrono::seconds REAL_FLOOR{10};
-    static constexpr std::chrono::milliseconds DATAGRAM_WAIT{2};
 
     RoomHubTest();
     ~RoomHubTest() override;
@@ -37,7 +35,7 @@ protected:
     // call is the start-up after an application restart.
     void StartApp();
     void Restart();
-    // Pumps until the predicate holds, for WAIT_BOUND of game time and at least REAL_FLOOR of
+    // Pumps until the predicate holds, for WAIT_BOUND of game time and at least RoomPacedSteps::REAL_FLOOR of
     // real time: datagrams do not hold frames back as web transfers do.
     bool Until(const std::function<bool()>& predicate);
     // Pumps until the room service's clock reaches that time.

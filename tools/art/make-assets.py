@@ -75,12 +75,12 @@ def lit(name, index, scale, offset):
                        "fields": {"lightmapIndex": index, "lightmapScale": scale, "lightmapOffset": offset}}}
 
 
-def make_scene(assets, name, spec):
+def make_scene(assets, name, shape):
     for low in (False, True):
         full = name + (" Low" if low else "")
         children = [lit("Terrain", 0, [1, 1], [0, 0]),
                     lit("Road", 0 if low else 1, [1, 1] if low else [0.5, 1], [0, 0] if low else [0.5, 0])]
-        children += [{"name": prop, "position": position} for prop, position in spec["props"]]
+        children += [{"name": prop, "position": position} for prop, position in shape["props"]]
         children.append({"name": "Sun", "position": [0, 50, 0], "rotation": [50, -30, 0]})
         if not low:
             children.append({"name": "ShadowProjector", "position": [0, 0, 0],
@@ -92,7 +92,7 @@ def make_scene(assets, name, spec):
         maps = 1 if low else 2
         colours, dirs = [], []
         for i in range(maps):
-            tint = colour(spec["hue"] + 0.04 * i, 0.35, 0.9)
+            tint = colour(shape["hue"] + 0.04 * i, 0.35, 0.9)
             write_png(os.path.join(folder, "Lightmap-%d_comp_light.png" % i),
                       svg(8, 8, '<rect width="8" height="8" fill="%s"/>' % tint), 8, 8)
             colours.append("Assets/Scenes/%s/Lightmap-%d_comp_light.png" % (full, i))
@@ -105,26 +105,26 @@ def make_scene(assets, name, spec):
                    {"size": maps, "lightmapColor": colours, "lightmapDir": dirs,
                     "lightmapsMode": "NonDirectional" if low else "CombinedDirectional", "lightProbes": probes})
     write_json(os.path.join(assets, "Scenes", "Profiles", name + ".asset"),
-               {"bloom": {"intensity": round(0.4 + spec["hue"] * 0.4, 3), "threshold": 1.1},
+               {"bloom": {"intensity": round(0.4 + shape["hue"] * 0.4, 3), "threshold": 1.1},
                 "vignette": {"intensity": 0.25}})
 
 
-def path_point(spec, u):
+def path_point(shape, u):
     """Position on the closed loop at the fraction u of a lap."""
     a = 2 * math.pi * u
-    wobble = 1 + spec["wobble"] * math.sin(3 * a)
-    x = spec["rx"] * wobble * math.cos(a)
-    z = spec["rz"] * wobble * math.sin(a)
-    y = spec["height"] * (0.5 - 0.5 * math.cos(spec["hills"] * a)) if spec["hills"] else 0.0
+    wobble = 1 + shape["wobble"] * math.sin(3 * a)
+    x = shape["rx"] * wobble * math.cos(a)
+    z = shape["rz"] * wobble * math.sin(a)
+    y = shape["height"] * (0.5 - 0.5 * math.cos(shape["hills"] * a)) if shape["hills"] else 0.0
     return [x, y, z]
 
 
-def make_path(assets, name, spec):
-    seconds = spec["seconds"]
+def make_path(assets, name, shape):
+    seconds = shape["seconds"]
     keys = []
     for t in range(seconds + 1):
-        here = path_point(spec, t / seconds)
-        ahead = path_point(spec, (t + 0.5) / seconds)
+        here = path_point(shape, t / seconds)
+        ahead = path_point(shape, (t + 0.5) / seconds)
         dx, dy, dz = (ahead[i] - here[i] for i in range(3))
         yaw = math.degrees(math.atan2(dx, dz)) % 360
         pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
@@ -136,12 +136,12 @@ def make_path(assets, name, spec):
 
 def track_map(name, extended):
     """The route's loop seen from above; the extended map also marks start and laps."""
-    spec = PATHS.get(name, {"rx": 400, "rz": 300, "hills": 0, "height": 0, "wobble": 0.05 * (len(name) % 4)})
+    shape = PATHS.get(name, {"rx": 400, "rz": 300, "hills": 0, "height": 0, "wobble": 0.05 * (len(name) % 4)})
     size = 256 if extended else 128
-    span = max(spec["rx"], spec["rz"]) * 1.45
+    span = max(shape["rx"], shape["rz"]) * 1.45
     points = []
     for i in range(97):
-        x, _, z = path_point(spec, i / 96)
+        x, _, z = path_point(shape, i / 96)
         points.append("%.1f,%.1f" % (size / 2 + x / span * size / 2, size / 2 - z / span * size / 2))
     hue = (sum(map(ord, name)) % 37) / 37
     body = '<rect width="%d" height="%d" rx="12" fill="%s"/>' % (size, size, colour(hue, 0.25, 0.35))
@@ -252,10 +252,10 @@ def main():
     parser.add_argument("--assets", default=os.path.join(root, "assets"))
     parser.add_argument("--fixtures", default=os.path.join(root, "standin", "fixtures"))
     options = parser.parse_args()
-    for name, spec in SCENES.items():
-        make_scene(options.assets, name, spec)
-    for name, spec in PATHS.items():
-        make_path(options.assets, name, spec)
+    for name, shape in SCENES.items():
+        make_scene(options.assets, name, shape)
+    for name, shape in PATHS.items():
+        make_path(options.assets, name, shape)
     make_pictures(options.assets, options.fixtures)
     make_videos(options.fixtures)
 
