@@ -85,9 +85,16 @@ TEST_F(ResultKeptRunTest, AKillBeforeTheUploadsAnswerLosesNoRideAndTheNextStartS
         ASSERT_TRUE(HasKept());
 
         server->Faults().ClearAll();
-        const AppRun again = AppRun::Run(Arguments({"--exit-after-home"}), PROCESS_BOUND);
-        EXPECT_EQ(again.exitCode, 0) << again.Text();
-        EXPECT_EQ(StoredRides(), ++expected) << again.Text();
+        // A start that reaches home may end before its resend is answered (the stand-in's
+        // workers can still be held by the stalled attempts); the result then stays kept for
+        // the start after, so a few starts must store it, and exactly once.
+        std::string shown;
+        for (int start = 0; start < 3 && StoredRides() == expected; ++start) {
+            const AppRun again = AppRun::Run(Arguments({"--exit-after-home"}), PROCESS_BOUND);
+            EXPECT_EQ(again.exitCode, 0) << again.Text();
+            shown = again.Text();
+        }
+        EXPECT_EQ(StoredRides(), ++expected) << shown;
         EXPECT_FALSE(HasKept()) << "the answered result is forgotten";
 
         const AppRun third = AppRun::Run(Arguments({"--exit-after-home"}), PROCESS_BOUND);
