@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include "standin/CourseRoutes.h"
 #include "standin/DataRoutes.h"
 #include "standin/EquipmentRoutes.h"
+#include "standin/FaultSwitch.h"
 #include "standin/FriendRoutes.h"
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
@@ -97,6 +100,16 @@ int main(int argc, char** argv) {
     app.add_option("--max-workers", options.maxWorkers, "connections served at once; more wait for a worker")
         ->check(CLI::PositiveNumber);
     app.add_option("--max-body-bytes", options.maxBodyBytes, "a longer request body is refused with 413");
+    std::vector<std::string> faultSwitches;
+    app.add_option("--fault", faultSwitches,
+                   std::string("arm a fault for the requests of one path; repeat for more paths. ") +
+                       standin::FaultSwitch::FORMAT)
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                const standin::Outcome<standin::FaultSwitch> parsed = standin::FaultSwitch::Parse(text);
+                return parsed ? std::string() : parsed.Error();
+            },
+            "FAULT"));
     bool isListingRoutes = false;
     app.add_flag("--list-routes", isListingRoutes,
                  "print every HTTP route of the game and account APIs (the text of docs/standin-routes.md) and end");
@@ -162,6 +175,11 @@ int main(int argc, char** argv) {
         race.reset();
         roomService->reset();
         return 0;
+    }
+    for (const std::string& text : faultSwitches) {
+        const standin::Outcome<standin::FaultSwitch> armed = standin::FaultSwitch::Parse(text);
+        (*server)->Faults().Set(armed->path, armed->fault, armed->repeat);
+        spdlog::info("standin: fault armed: {}", text);
     }
     std::cout << "standin http 127.0.0.1:" << (*server)->Port() << std::endl;
     std::cout << "standin udp 127.0.0.1:" << (*roomService)->Port() << std::endl;

@@ -42,24 +42,35 @@ struct Started {
     }
 };
 
-void Start(std::vector<std::string> flags, Started& started) {
+// The executable with port 0 and the flags, its standard stream `stream` (out or err) on a pipe
+// whose reading end is answered; the guard holds the child.
+int Spawn(std::vector<std::string> flags, int stream, ChildGuard& guard) {
     int output[2];
-    ASSERT_EQ(pipe(output), 0);
+    if (pipe(output) != 0)
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], stream);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     flags.insert(flags.begin(), {STANDIN_EXECUTABLE, "--http-port", "0"});
     std::vector<char*> arguments;
     for (std::string& flag : flags)
         arguments.push_back(flag.data());
     arguments.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, STANDIN_EXECUTABLE, &actions, nullptr, arguments.data(), environ), 0);
-    started.guard.pid = child;
+    const int spawned = posix_spawn(&guard.pid, STANDIN_EXECUTABLE, &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
-    started.lines = fdopen(output[0], "r");
+    if (spawned != 0) {
+        close(output[0]);
+        return -1;
+    }
+    return output[0];
+}
+
+void Start(std::vector<std::string> flags, Started& started) {
+    const int output = Spawn(std::move(flags), STDOUT_FILENO, started.guard);
+    ASSERT_GE(output, 0);
+    started.lines = fdopen(output, "r");
     char line[128] = {};
     ASSERT_NE(fgets(line, sizeof line, started.lines), nullptr);
     ASSERT_EQ(std::sscanf(line, "standin http 127.0.0.1:%u", &started.httpPort), 1) << line;
@@ -102,6 +113,42 @@ TEST(StandinExecutableTest, TakesItsConnectionBoundsFromItsFlags) {
     ASSERT_TRUE(idle.IsOpen());
     std::string received;
     EXPECT_TRUE(idle.ReadUntilClosed(received)) << "closed after one idle second, long before the bound";
+}
+
+TEST(StandinExecutableTest, ArmsTheFaultsOfItsFlags) {
+    Started started;
+    ASSERT_NO_FATAL_FAILURE(Start({"--fault", "/appVersion/getServer=status:503@1", "--fault", "/api/rank=garbage"},
+                                  started));
+    httplib::Client client("127.0.0.1", static_cast<int>(started.httpPort));
+    const std::string body = R"({"versionNo":"3.2.2", "dev":"Android"})";
+    const httplib::Result failed = client.Post(standin::VersionService::PATH, body, "application/json");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 503);
+    const httplib::Result answered = client.Post(standin::VersionService::PATH, body, "application/json");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 200) << "used up after one request";
+    for (int request = 0; request < 2; ++request) {
+        const httplib::Result garbage = client.Post("/api/rank", "{}", "application/json");
+        ASSERT_TRUE(garbage);
+        EXPECT_FALSE(nlohmann::json::accept(garbage->body)) << "every request, by default";
+    }
+}
+
+TEST(StandinExecutableTest, RefusesAWrongFaultFlagWithItsReason) {
+    ChildGuard guard;
+    const int errors = Spawn({"--fault", "/api/rank=explode"}, STDERR_FILENO, guard);
+    ASSERT_GE(errors, 0);
+    std::string said;
+    char chunk[512];
+    for (ssize_t got = 0; (got = read(errors, chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<std::size_t>(got));
+    close(errors);
+    int status = 0;
+    ASSERT_EQ(waitpid(guard.pid, &status, 0), guard.pid);
+    guard.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(said.find("unknown kind \"explode\""), std::string::npos) << said;
 }
 
 } // namespace
