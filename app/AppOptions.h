@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "platform/log/Log.h"
 
@@ -53,13 +54,28 @@ inline Log::Level ParseLogLevel(const std::string& text) {
     return Log::Level::Error;
 }
 
+// Longest bound a run takes, in seconds: "inf" or 1e300 would overflow the clock's count and
+// leave the run without a bound.
+constexpr double MAX_BOUND_SECONDS = 1e6;
+// Most free storage a device reports, in MiB, well inside the byte count it is kept in.
+constexpr double MAX_FREE_SPACE_MB = 1e9;
+
 // CLI11's PositiveNumber prints its double bounds in full (309 digits) when it rejects a value.
 inline std::string CheckPositiveSeconds(std::string& text) {
     double seconds = 0;
     if (!CLI::detail::lexical_cast(text, seconds))
         return "not a number: " + text;
-    if (!(seconds > 0))
-        return "seconds must be more than 0, not " + text;
+    if (!(seconds > 0) || !(seconds <= MAX_BOUND_SECONDS))
+        return fmt::format("seconds must be more than 0 and at most {}, not {}", MAX_BOUND_SECONDS, text);
+    return {};
+}
+
+inline std::string CheckFreeSpace(std::string& text) {
+    double mb = 0;
+    if (!CLI::detail::lexical_cast(text, mb))
+        return "not a number: " + text;
+    if (!(mb >= 0) || !(mb <= MAX_FREE_SPACE_MB))
+        return fmt::format("MiB from 0 to {}, not {}", MAX_FREE_SPACE_MB, text);
     return {};
 }
 
@@ -85,7 +101,8 @@ inline std::optional<int> ParseCommandLine(int argc, const char* const* argv, Ap
         ->check(CLI::ExistingFile);
     cli.add_option("--rider", options.riderFile, "JSON file scripting the rider and the simulated devices")
         ->check(CLI::ExistingFile);
-    cli.add_option("--free-space-mb", options.freeSpaceMb, "Free storage the device reports, in MiB");
+    cli.add_option("--free-space-mb", options.freeSpaceMb, "Free storage the device reports, in MiB")
+        ->check(CLI::Validator(CheckFreeSpace, "MIB >= 0"));
     cli.add_option("--network", options.network, "The network the device reports: wifi, mobile or none")
         ->check(CLI::IsMember({"wifi", "mobile", "none"}));
     cli.add_flag("--exit-after-home", options.isExitAfterHome, "End the run once start-up has opened the first screen");

@@ -37,6 +37,15 @@ TEST(CommandLineTest, EveryWrongFlagEndsWithTheUsageCodeAndAShortMessageNamingIt
         {{"--max-seconds", "-5"}, "--max-seconds"},
         {{"--max-seconds", "soon"}, "--max-seconds"},
         {{"--max-seconds"}, "--max-seconds"},
+        // A bound past the clock's count would overflow it and leave the run unbounded.
+        {{"--max-seconds", "inf"}, "--max-seconds"},
+        {{"--max-seconds", "1e300"}, "--max-seconds"},
+        {{"--max-seconds", "nan"}, "--max-seconds"},
+        {{"--server-bound-seconds", "1e30"}, "--server-bound-seconds"},
+        {{"--server-bound-seconds", "-inf"}, "--server-bound-seconds"},
+        {{"--free-space-mb", "1e30"}, "--free-space-mb"},
+        {{"--free-space-mb", "inf"}, "--free-space-mb"},
+        {{"--free-space-mb", "-3"}, "--free-space-mb"},
         {{"--no-such-flag"}, "--no-such-flag"},
         {{"--log-level", "loud"}, "--log-level"},
         {{"--network", "5g"}, "--network"},
@@ -67,11 +76,13 @@ TEST(CommandLineTest, HelpEndsWithZeroAndListsTheFlags) {
 }
 
 TEST(CommandLineTest, GoodFlagsRunWithTheirValuesAndTheDefaultLevelIsError) {
-    Parsed parsed = Parse({"--max-seconds", "0.5", "--fast", "--network", "none"});
+    Parsed parsed = Parse({"--max-seconds", "0.5", "--fast", "--network", "none", "--free-space-mb", "0"});
     EXPECT_FALSE(parsed.exitCode.has_value()) << parsed.err;
     EXPECT_DOUBLE_EQ(parsed.options.maxSeconds, 0.5);
     EXPECT_TRUE(parsed.options.isFast);
     EXPECT_EQ(parsed.options.network, "none");
+    EXPECT_DOUBLE_EQ(parsed.options.freeSpaceMb, 0);
+    EXPECT_DOUBLE_EQ(Parse({"--max-seconds", "1e6"}).options.maxSeconds, 1e6);
     EXPECT_EQ(ParseLogLevel(parsed.options.logLevel), Log::Level::Error);
     EXPECT_EQ(ParseLogLevel(Parse({"--log-level", "warn"}).options.logLevel), Log::Level::Warn);
 }
