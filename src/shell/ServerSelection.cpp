@@ -85,15 +85,21 @@ Task ServerSelection::selectServer(ServerInfo current, Options options, std::fun
         WebRequest web = WebRequest::Send(std::move(request));
         Result<HttpResponse> response = co_await web;
         const long status = response ? response->status : 0;
-        const std::string error =
+        std::string error =
             response ? (status == 200 ? "" : fmt::format("HTTP {}", status)) : response.error().message;
+        Result<ServerInfo> read = Error::Failed(error);
+        if (status == 200) {
+            read = FromVersionReply(current, response->body);
+            if (!read)
+                error = read.error().message;
+        }
         // The last failed attempt is the cause of the dialog that follows, so a person sees it at the default level.
-        if (status != 200 && attempt == ATTEMPTS)
+        if (!read && attempt == ATTEMPTS)
             Log::Error("ServerSelection: POST {} -> {} {} (attempt {})", url, status, error, attempt);
         else
             Log::Info("ServerSelection: POST {} -> {} {} (attempt {})", url, status, error, attempt);
-        if (status == 200) {
-            Deliver(FromVersionReply(current, response->body), onSelected);
+        if (read) {
+            Deliver(*read, onSelected);
             co_return;
         }
         if (attempt < ATTEMPTS)
@@ -124,23 +130,20 @@ ServerInfo ServerSelection::FromServerList(const ServerInfo& current, const std:
     return Unreachable(current);
 }
 
-ServerInfo ServerSelection::FromVersionReply(const ServerInfo& current, const std::string& replyText) {
+Result<ServerInfo> ServerSelection::FromVersionReply(const ServerInfo& current, const std::string& replyText) {
     ServerInfo fallback = current;
     fallback.selected = false;
+    // Bytes that read as no reply are no word of the server's on this version: the attempt failed.
     Result<MotionData<nlohmann::json>> envelope = DecodeMotionData<nlohmann::json>(replyText);
-    if (!envelope) {
-        Log::Error("ServerSelection: the version reply is undecodable: {}", envelope.error().message);
-        return fallback;
-    }
+    if (!envelope)
+        return Error::BadReply("the version reply is undecodable: " + envelope.error().message);
     if (!envelope->success || envelope->code != MotionCode::SUCCESS || !envelope->data.is_object()) {
         Log::Warn("ServerSelection: the version server answered {} {}", envelope->code, envelope->Message());
         return fallback;
     }
     Result<ServerInfo> record = FromJson<ServerInfo>(envelope->data);
-    if (!record) {
-        Log::Error("ServerSelection: the version reply's record is damaged: {}", record.error().message);
-        return fallback;
-    }
+    if (!record)
+        return Error::BadReply("the version reply's record is damaged: " + record.error().message);
     ServerInfo chosen = *record;
     chosen.selected = chosen.udp_port != ServerInfo::PORT_VERSION_TOO_OLD;
     return chosen;

@@ -34,7 +34,9 @@ public:
 
     // The steps, for the driver's tests and tools.
     static ServerInfo FromServerList(const ServerInfo& current, const std::filesystem::path& file);
-    static ServerInfo FromVersionReply(const ServerInfo& current, const std::string& replyText);
+    // A reply that does not read as an envelope with a whole record fails, as a failed attempt
+    // does; one the server's envelope refuses, or whose record has port 0, is not selected.
+    static Result<ServerInfo> FromVersionReply(const ServerInfo& current, const std::string& replyText);
     static std::string VersionCheckBody();
 
 private:

@@ -183,21 +183,20 @@ TEST_F(ServerSelectionTest, ReadsEveryOtherReplyAsNotSelected) {
         {"refused", R"({"success":false,"code":-1,"message":"no"})", 0},
         {"success without a record", R"({"success":true,"code":0,"data":null})", 0},
         {"non-zero code", R"({"success":true,"code":5,"data":{"name":"X","udp_port":9}})", 0},
-        {"not JSON", "<html>", 0},
-        {"port out of range", R"({"success":true,"code":0,"data":{"name":"X","udp_port":70000}})", 0},
-        {"port of the wrong type", R"({"success":true,"code":0,"data":{"name":"X","udp_port":"9100"}})", 0},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
-        const ServerInfo chosen = ServerSelection::FromVersionReply(ServerInfo{}, c.reply);
-        EXPECT_FALSE(chosen.selected);
-        EXPECT_EQ(chosen.udp_port, c.port);
+        const Result<ServerInfo> chosen = ServerSelection::FromVersionReply(ServerInfo{}, c.reply);
+        ASSERT_TRUE(chosen);
+        EXPECT_FALSE(chosen->selected);
+        EXPECT_EQ(chosen->udp_port, c.port);
     }
-    const ServerInfo good = ServerSelection::FromVersionReply(
+    const Result<ServerInfo> good = ServerSelection::FromVersionReply(
         ServerInfo{}, R"({"success":true,"code":0,"data":{"name":"Live","udp_port":9100,"extra":1}})");
-    EXPECT_TRUE(good.selected);
-    EXPECT_EQ(good.name, "Live");
-    EXPECT_EQ(good.server_api, "http://0.0.0.0") << "absent members keep their defaults";
+    ASSERT_TRUE(good);
+    EXPECT_TRUE(good->selected);
+    EXPECT_EQ(good->name, "Live");
+    EXPECT_EQ(good->server_api, "http://0.0.0.0") << "absent members keep their defaults";
 
     server->VersionApi().Add("POST", VERSION_PATH, [](const standin::ApiRequest&) {
         return standin::MotionData::Ok({{"name", "Old"}, {"udp_port", 0}});
@@ -207,6 +206,35 @@ TEST_F(ServerSelectionTest, ReadsEveryOtherReplyAsNotSelected) {
     EXPECT_FALSE(old->selected);
     EXPECT_EQ(old->udp_port, 0);
     EXPECT_NE(traced.back().find("version too old"), std::string::npos);
+}
+
+// Bytes that read as no reply are no word of the server's that this version is too old: the
+// attempt failed, and three of them end in the network notice as any other failure does.
+TEST_F(ServerSelectionTest, AnUnreadableReplyIsAFailedAttemptAndNeverTheVersionTooOld) {
+    const char* const UNREADABLE[] = {
+        "<html>",
+        R"({"success":true,"code":0,"data":{"name":"X","udp_port":70000}})",
+        R"({"success":true,"code":0,"data":{"name":"X","udp_port":"9100"}})",
+    };
+    for (const char* reply : UNREADABLE) {
+        SCOPED_TRACE(reply);
+        EXPECT_FALSE(ServerSelection::FromVersionReply(ServerInfo{}, reply));
+    }
+
+    server->Faults().Set(VERSION_PATH, Fault::Garbage(), FaultRepeat::Times(2));
+    const std::optional<ServerInfo> recovered = Select({});
+    ASSERT_TRUE(recovered);
+    EXPECT_TRUE(recovered->selected) << "the third attempt reads a whole reply";
+    EXPECT_EQ(server->Requests().CountForPath(VERSION_PATH), 3u);
+
+    server->Requests().Clear();
+    server->Faults().Set(VERSION_PATH, Fault::Garbage(), FaultRepeat::Always());
+    const std::optional<ServerInfo> chosen = Select({});
+    ASSERT_TRUE(chosen);
+    EXPECT_FALSE(chosen->selected);
+    EXPECT_EQ(chosen->udp_port, ServerInfo::PORT_UNREACHABLE);
+    EXPECT_EQ(server->Requests().CountForPath(VERSION_PATH), 3u);
+    EXPECT_NE(traced.back().find("no server could be reached"), std::string::npos);
 }
 
 TEST_F(ServerSelectionTest, ADebugStartTakesTheFirstUatRecordOfTheServerList) {
