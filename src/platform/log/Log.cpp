@@ -1,10 +1,29 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
+#include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 namespace {
+
+// The message with every control byte written as \xNN: a line may carry a text a server or a
+// peer sent, and a line break or terminal escape in it must not forge or hide lines.
+class EscapedMessage final : public spdlog::custom_flag_formatter {
+public:
+    void format(const spdlog::details::log_msg& message, const std::tm&, spdlog::memory_buf_t& line) override {
+        for (const char c : message.payload) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7f)
+                fmt::format_to(std::back_inserter(line), "\\x{:02x}", byte);
+            else
+                line.push_back(c);
+        }
+    }
+    std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<EscapedMessage>(); }
+};
 
 spdlog::level::level_enum ToSpdlog(Log::Level level) {
     switch (level) {
@@ -31,7 +50,9 @@ void Configure(Level level, spdlog::sink_ptr shown) {
     std::vector<spdlog::sink_ptr>& sinks = logger->sinks();
     if (!current && !sinks.empty())
         current = sinks.front(); // spdlog's own console sink, which writes to standard output
-    shown->set_pattern("%H:%M:%S.%e %L %v");
+    auto formatter = std::make_unique<spdlog::pattern_formatter>();
+    formatter->add_flag<EscapedMessage>('*').set_pattern("%H:%M:%S.%e %L %*");
+    shown->set_formatter(std::move(formatter));
     shown->set_level(ToSpdlog(level));
     if (auto found = std::find(sinks.begin(), sinks.end(), current); found != sinks.end())
         *found = shown;

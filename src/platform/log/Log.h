@@ -24,7 +24,8 @@ template<typename... Args> void Error(fmt::format_string<Args...> format, Args&&
 }
 
 enum class Level { Debug, Info, Warn, Error, Off };
-// Lines at the level and above go to standard error; the trace owns standard output.
+// Lines at the level and above go to standard error, one line each: control bytes in a message
+// are shown as \xNN. The trace owns standard output.
 void Configure(Level level);
 // The same with another sink in standard error's place, so that a test sees what a person would.
 void Configure(Level level, spdlog::sink_ptr shown);
