@@ -35,8 +35,9 @@ CheckedBundles CheckedBundles::Load() {
     Result<std::string> text = Files::ReadText(file);
     Result<nlohmann::json> json = text ? JsonText::Parse(*text, FILE_NAME) : Result<nlohmann::json>(text.error());
     const nlohmann::json* files = nullptr;
-    if (json && json->is_object() && json->value("version", 0) == FORMAT_VERSION && json->contains("files") &&
-        (*json)["files"].is_object())
+    // Every member is tested for its type first: nlohmann's value() throws on a mistyped one.
+    if (json && json->is_object() && json->contains("version") && (*json)["version"].is_number_integer() &&
+        (*json)["version"] == FORMAT_VERSION && json->contains("files") && (*json)["files"].is_object())
         files = &(*json)["files"];
     if (!files) {
         // Without the record every copy is hashed, as on a first start.

@@ -65,7 +65,9 @@ TEST_F(CheckedBundlesTest, ACopyIsUnchangedOnlyWithTheSameSizeWriteTimeAndDigest
 }
 
 TEST_F(CheckedBundlesTest, ADamagedRecordIsSetAsideAndEveryCopyIsHashedAgain) {
-    for (const char* text : {"{not json", "[1, 2]", R"({"version": 99, "files": {}})"}) {
+    for (const char* text : {"{not json", "[1, 2]", R"({"version": 99, "files": {}})",
+                             R"({"files": "text", "version": "text"})", R"({"version": null, "files": {}})",
+                             R"({"version": 1.5, "files": {}})"}) {
         SCOPED_TRACE(text);
         WriteBytes(data.Path() / CheckedBundles::FILE_NAME, TextBytes(text));
         EXPECT_EQ(CheckedBundles::Load().Count(), 0u);
