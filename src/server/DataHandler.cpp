@@ -135,6 +135,7 @@ void DataHandler::Clear() {
     championMatch.reset();
     championData = ::ChampionData();
     roomList.Clear();
+    invitedFriends.clear();
     equipData.reset();
     userStatistics.reset();
     careerData.reset();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <string>
 #include <type_traits>
@@ -341,6 +342,9 @@ private:
     ::NotifiedData notifiedData;
     std::int32_t udpReady = 0; // 1 closed, 2 opened and not yet rejoined, 3 rejoined
     TeamRoomList roomList;
+    // Friends the rider's race invitations went to and who have not refused yet: a refusal of
+    // anyone else is no answer to the rider.
+    std::set<std::int64_t> invitedFriends;
     std::int64_t roomListTicks = 0;
     std::optional<std::vector<::CareerData>> careerData = std::vector<::CareerData>();
     std::optional<EquipData> equipData;

@@ -79,6 +79,10 @@ void DataHandler::sendRoomMessage(const std::string& id, const google::protobuf:
 }
 
 void DataHandler::onRefusePk(const Messages::M0412_RefusePkResp& message) {
+    if (invitedFriends.erase(message.pkroleid()) == 0) {
+        Log::Warn("DataHandler: a race refusal of a rider who was not invited is left out");
+        return;
+    }
     auto found = std::find_if(friendList.begin(), friendList.end(),
                               [&message](const FriendData& entry) { return entry.RoleID() == message.pkroleid(); });
     if (found != friendList.end())
@@ -104,8 +108,10 @@ void DataHandler::onRoomOKListed(const Messages::M0407_RoomOkResp& message) {
 
 void DataHandler::onRoleAddressListed(const Messages::M0409_RoleAddressResp& message) {
     onRoomUpdate.Raise(message.roomid());
+    // Only the snapshot of the room the rider holds may change its listed entry: another room's
+    // would overwrite it, or remove it with its own end.
     TeamRoomData* listed = roomList.Find(championData.RoomID());
-    if (!listed)
+    if (!listed || message.roomid() != championData.RoomID())
         return;
     listed->OnRoleAddress(message);
     if (message.roomstate() == -1)
@@ -153,6 +159,7 @@ void DataHandler::CreateRoom1V1(std::int64_t friendId, std::int64_t raceId) {
 
 void DataHandler::InvitePK(std::int64_t friendId, std::int64_t raceId, const std::string& roomId) {
     championData.mapId = raceId;
+    invitedFriends.insert(friendId);
     Messages::M0410_PkReq invite;
     invite.set_pkroleid(friendId);
     invite.set_roleid(roleId());

@@ -76,11 +76,24 @@ TEST_F(DataHandlerOperationsTest, AFetchedFriendListMergesIntoTheCachedListInPla
 
 TEST_F(DataHandlerOperationsTest, AFriendWhoRefusedARaceIsMarkedFromTheRoomMessage) {
     FetchFriends();
-    Messages::M0412_RefusePkResp refusal;
-    refusal.set_pkroleid(10003);
-    UDPClient::onRefusePk.Raise(refusal);
-    const auto found = std::find_if(hub->FriendList().begin(), hub->FriendList().end(),
-                                    [](const FriendData& entry) { return entry.RoleID() == 10003; });
+    const auto friendOf = [this](std::int64_t roleId) {
+        return std::find_if(hub->FriendList().begin(), hub->FriendList().end(),
+                            [roleId](const FriendData& entry) { return entry.RoleID() == roleId; });
+    };
+    const auto refuse = [](std::int64_t roleId) {
+        Messages::M0412_RefusePkResp refusal;
+        refusal.set_pkroleid(roleId);
+        UDPClient::onRefusePk.Raise(refusal);
+    };
+    // A peer's refusal for a friend the rider never invited is no answer to the rider.
+    ASSERT_NE(friendOf(10002), hub->FriendList().end());
+    const std::string before = friendOf(10002)->State();
+    refuse(10002);
+    EXPECT_EQ(friendOf(10002)->State(), before);
+
+    hub->InvitePK(10003, 501, "");
+    refuse(10003);
+    const auto found = friendOf(10003);
     ASSERT_NE(found, hub->FriendList().end());
     EXPECT_EQ(found->State(), FriendData::STATE_REFUSED);
     EXPECT_GE(found->ExpireS(), FriendData::REFUSE_BLOCK_SECONDS - 1);

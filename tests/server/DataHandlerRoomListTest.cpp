@@ -187,4 +187,29 @@ TEST_F(DataHandlerRoomListTest, ForgettingTheAccountEmptiesTheListButKeepsItsSta
     EXPECT_EQ(hub->RoomListTicks(), stamp);
 }
 
+// A room service that lies sends the snapshot of some other room; the entry of the room the
+// rider holds changes only with its own room's snapshot.
+TEST_F(DataHandlerRoomListTest, AnotherRoomsSnapshotLeavesTheListedRoomTheRiderHoldsAsItIs) {
+    ASSERT_TRUE(Online());
+    ListTwoRooms();
+    hub->AcceptRoom4v4(rooms[0]);
+    ASSERT_EQ(hub->ChampionData().RoomID(), rooms[0]);
+    const GameStatus listedStatus = hub->RoomList()[0].RoomStatus();
+
+    Messages::M0409_RoleAddressResp foreign;
+    foreign.set_roomid(rooms[1] + "-not-held");
+    foreign.set_roomstate(-1);
+    ASSERT_TRUE(Deliver("0409", foreign));
+    EXPECT_EQ(Listed(), rooms) << "another room's end removes nothing";
+    EXPECT_EQ(hub->RoomList()[0].RoomStatus(), listedStatus);
+    EXPECT_EQ(listUpdates.Count(), 0u);
+
+    Messages::M0409_RoleAddressResp own;
+    own.set_roomid(rooms[0]);
+    own.set_roomstate(-1);
+    ASSERT_TRUE(Deliver("0409", own));
+    EXPECT_EQ(Listed(), std::vector<std::string>{rooms[1]}) << "the held room's own end removes it";
+    EXPECT_EQ(listUpdates.Count(), 1u);
+}
+
 } // namespace
