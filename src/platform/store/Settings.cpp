@@ -1,5 +1,7 @@
 #include "platform/store/Settings.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "platform/core/Saturating.h"
@@ -75,7 +77,9 @@ float GetFloat(const std::string& key, float fallback) {
     auto found = all.find(key);
     if (found == all.end() || !found->is_number())
         return fallback;
-    return found->get<float>();
+    // A double past float's range has no float value: it reads as the nearest bound.
+    constexpr double HIGHEST = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(found->get<double>(), -HIGHEST, HIGHEST));
 }
 std::string GetString(const std::string& key, const std::string& fallback) { return Get<std::string>(key, fallback); }
 bool HasKey(const std::string& key) { return Values().contains(key); }

@@ -153,4 +153,20 @@ TEST_F(SettingsTest, AWholeNumberOfAnySizeReadsAsTheNearestInt) {
     }
 }
 
+TEST_F(SettingsTest, ANumberPastAFloatsRangeReadsAsTheNearestFloat) {
+    constexpr float MAX = std::numeric_limits<float>::max();
+    struct Case {
+        const char* stored;
+        float read;
+    };
+    const Case CASES[] = {{"1e300", MAX}, {"-1e300", -MAX}, {"18446744073709551615", 18446744073709551615.0f},
+                          {"0.25", 0.25f}, {"-3", -3.0f}};
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.stored);
+        folder.Write("settings.json", std::string(R"({"MUSIC_VOLUME": )") + c.stored + "}");
+        Settings::Reload();
+        EXPECT_FLOAT_EQ(Settings::GetFloat("MUSIC_VOLUME", 7), c.read);
+    }
+}
+
 } // namespace
