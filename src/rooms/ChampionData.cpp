@@ -74,6 +74,7 @@ void ChampionData::ShortReset() {
     status = GameStatus::None;
     roomId.clear();
     isEntryAsked = false;
+    isInviteAsked = false;
     isAskedFor = false;
     matchingExpireTime = Clocks::UtcNowTicks();
     isGameOver = 0;
@@ -393,6 +394,12 @@ void ChampionData::OnRoomInfo(const Messages::M0419_RoomInfoResp& message, std::
 }
 
 void ChampionData::OnPk(const Messages::M0410_PkResp& message) {
+    // A stray or repeated answer would put a rider who invited nobody into a friend race.
+    if (!isInviteAsked) {
+        leaveOut("0410", "no invitation was asked for");
+        return;
+    }
+    isInviteAsked = false;
     if (message.roomid().empty()) {
         mapId = 0; // refused
         return;

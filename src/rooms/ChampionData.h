@@ -59,6 +59,8 @@ public:
     // make a room the rider's.
     void AskEntry() { isEntryAsked = true; }
     bool IsEntryAsked() const { return isEntryAsked; }
+    // The rider invited a friend ("0410"): only the answer to that invitation may open a friend race.
+    void AskInvite() { isInviteAsked = true; }
     // The room held is one the rider asked for (entry, invitation, team room) or that the game
     // server returned as the rider's; false without a room.
     bool IsAskedFor() const { return isAskedFor && !roomId.empty(); }
@@ -154,6 +156,7 @@ private:
 
     std::vector<std::pair<std::int64_t, Messages::SimpleRoomRoleInfo>> roles;
     bool isEntryAsked = false;
+    bool isInviteAsked = false;
     bool isAskedFor = false;
     std::vector<std::string> leftOut; // ids already logged as left out
 };

@@ -160,6 +160,7 @@ void DataHandler::CreateRoom1V1(std::int64_t friendId, std::int64_t raceId) {
 void DataHandler::InvitePK(std::int64_t friendId, std::int64_t raceId, const std::string& roomId) {
     championData.mapId = raceId;
     invitedFriends.insert(friendId);
+    championData.AskInvite();
     Messages::M0410_PkReq invite;
     invite.set_pkroleid(friendId);
     invite.set_roleid(roleId());

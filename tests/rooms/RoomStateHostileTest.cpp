@@ -116,4 +116,28 @@ TEST_F(RoomStateHostileTest, TheMemberCapIsTheRoomTypes) {
     }
 }
 
+TEST_F(RoomStateHostileTest, AnInvitationAnswerNobodyAskedForOpensNoFriendRace) {
+    Messages::M0410_PkResp answer;
+    answer.set_roomid("friend-999");
+    hostile.Frame("0410", answer.SerializeAsString());
+    StepSettled(100ms);
+    EXPECT_EQ(room.Status(), GameStatus::None);
+    EXPECT_EQ(room.GameType(), GameType::Unknown);
+    EXPECT_TRUE(room.RoomID().empty());
+    EXPECT_EQ(log.CountContaining("a 0410 was left out"), 1);
+
+    room.AskInvite(); // as the data hub's InvitePK does
+    hostile.Frame("0410", answer.SerializeAsString());
+    StepSettled(100ms);
+    EXPECT_EQ(room.Status(), GameStatus::Matching);
+    EXPECT_EQ(room.GameType(), GameType::FriendPK);
+    EXPECT_EQ(room.RoomID(), "friend-999");
+
+    room.ShortReset(); // the invitation ended; a late copy of its answer opens nothing
+    hostile.Frame("0410", answer.SerializeAsString());
+    StepSettled(100ms);
+    EXPECT_EQ(room.Status(), GameStatus::None);
+    EXPECT_TRUE(room.RoomID().empty());
+}
+
 } // namespace
