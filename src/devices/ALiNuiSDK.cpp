@@ -57,7 +57,9 @@ void ALiNuiSDK::NuiRelease() {
 void ALiNuiSDK::JoinRoom() {
     LeaveRoom();
     UpdateToken();
-    tokenTimer = Engine::Current().GetTimers().Every(*this, TOKEN_CHECK_SECONDS, [this] { UpdateToken(); });
+    // Real time: each check may ask the server, whose load must not grow with the pace of the game (--fast).
+    tokenTimer = Engine::Current().GetTimers().Every(
+        *this, TOKEN_CHECK_SECONDS, [this] { UpdateToken(); }, Timers::Clock::Real);
 }
 
 void ALiNuiSDK::LeaveRoom() {

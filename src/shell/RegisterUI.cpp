@@ -6,6 +6,7 @@
 
 #include "base/Branch.h"
 #include "platform/core/Awaitables.h"
+#include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Guarded.h"
@@ -101,7 +102,8 @@ void RegisterUI::OnSendCode() {
         Toast(WRONG_PHONE);
         return;
     }
-    time = Time::unscaledTime() + CODE_INTERVAL_SECONDS;
+    time = Clocks::RealNow() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<float>(CODE_INTERVAL_SECONDS));
     if (Button* button = sendCode.Get())
         button->gameObject().SetActive(false);
     if (Text* label = countDown.Get()) {
@@ -119,7 +121,7 @@ void RegisterUI::onCodeSent() { SetUsable(sendCode, true); }
 
 Task RegisterUI::countDownTask() {
     while (true) {
-        const float remaining = std::nearbyint(time - Time::unscaledTime());
+        const double remaining = std::nearbyint(std::chrono::duration<double>(time - Clocks::RealNow()).count());
         if (remaining <= 0) {
             if (Button* button = sendCode.Get())
                 button->gameObject().SetActive(true);
@@ -129,7 +131,7 @@ Task RegisterUI::countDownTask() {
         }
         if (Text* label = countDown.Get())
             label->SetText(std::to_string(static_cast<int>(remaining)));
-        co_await WaitForSecondsRealtime(1);
+        co_await WaitForRealTime(std::chrono::seconds(1));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -41,7 +42,8 @@ public:
     Ref<Button> quickLogin;
     Ref<Button> close;
     Ref<Text> countDown;
-    float time = 0; // real seconds since start-up at which another code may be asked
+    // When another code may be asked, on the real clock: the server's resend limit keeps its pace under --fast.
+    std::chrono::steady_clock::time_point time{};
 
     // The number matches the phone pattern, or is the configured test number.
     static bool IsPhone(const std::string& text);

@@ -332,7 +332,7 @@ void SceneFlow::beginEndGame(HomeTask::Task task, GameType left) {
         hub->RefreshData();
 }
 
-void SceneFlow::abandonRide(GameType gameType, std::int64_t gameID) {
+void SceneFlow::abandonRide(GameType gameType, std::int64_t gameID, const char* notice) {
     // The ride could not be opened (its scenes are not there): back to where the rider started
     // it, as the end of that ride would go, where a dialog says so. A room race gives its place back.
     Trace::Linef("ride not started: {} {}", ToString(gameType), gameID);
@@ -342,7 +342,7 @@ void SceneFlow::abandonRide(GameType gameType, std::int64_t gameID) {
     if (IsRoomRace(gameType))
         if (DataHandler* hub = DataHandler::Instance())
             hub->ExitNetGame();
-    endNotice = RIDE_NOT_OPENED;
+    endNotice = notice;
     beginEndGame(HomeTask::Task::None, gameType);
 }
 
@@ -590,12 +590,27 @@ AsyncOperation<bool> SceneFlow::prepareCoach(std::shared_ptr<StepShare> share, G
 
 void SceneFlow::onRideViewFull(Ref<LoadUI> shown, GameType gameType, std::int64_t gameID, std::int64_t pilotID) {
     if (IsRoomRace(gameType))
-        if (LoadUI* full = shown.Get())
+        if (LoadUI* full = shown.Get()) {
             full->SetLabel(WAITING_FOR_OTHERS);
+            StartCoroutine(boundRoomStart(shown, gameType, gameID));
+        }
     if (GameController* controller = GameController::Instance())
         controller->InitGame(gameType, gameID, pilotID);
     else
         Log::Error("the ride's loading view is full but there is no ride controller");
+}
+
+Task SceneFlow::boundRoomStart(Ref<LoadUI> shown, GameType gameType, std::int64_t gameID) {
+    // The view goes at warm-up or with a lost room. The bound is the room service's, so --fast
+    // does not shorten it.
+    WaitUntil goneOrBound =
+        WaitForRealTime(ROOM_START_BOUND, [this, shown] { return !shown || rideView.Get() != shown.Get(); });
+    co_await goneOrBound;
+    if (!shown || rideView.Get() != shown.Get())
+        co_return;
+    Log::Warn("room race {} {}: the room did not start within {} s; the ride is given up", ToString(gameType), gameID,
+              ROOM_START_BOUND.count());
+    abandonRide(gameType, gameID, ROOM_NOT_STARTED);
 }
 
 void SceneFlow::closeRideLoadingView() {

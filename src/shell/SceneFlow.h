@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ public:
     static inline const UIViewPath LOADING_VIEW{"LobbyUI", "LoadUI"};
     // Shown on the screen the rider comes back to when a ride could not be opened.
     static constexpr const char* RIDE_NOT_OPENED = "骑行场景加载失败，暂时无法开始本次骑行。";
+    // Shown there when a room race's room did not start within ROOM_START_BOUND.
+    static constexpr const char* ROOM_NOT_STARTED = "无法加入房间，请检查您的网络后重试";
+    // The longest a room race's full loading view waits for its room to start, in real time.
+    static constexpr std::chrono::seconds ROOM_START_BOUND{180};
 
     bool StartGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID) override;
     bool EndGame(HomeTask::Task task) override;
@@ -46,7 +51,7 @@ private:
     UIViewRoot& root() const;
     bool refuseWhileLoading(const char* what) const;
     void beginEndGame(HomeTask::Task task, GameType left);
-    void abandonRide(GameType gameType, std::int64_t gameID);
+    void abandonRide(GameType gameType, std::int64_t gameID, const char* notice = RIDE_NOT_OPENED);
     Task startGame(GameType gameType, std::int64_t gameID, std::int64_t pilotID);
     Task endGame(HomeTask::Task task, GameType left);
     Task nextGame(GameType gameType, std::int64_t gameID);
@@ -63,6 +68,8 @@ private:
     Task unloadScene(std::string name);
     void closeRideLoadingView();
     void onRideViewFull(Ref<LoadUI> shown, GameType gameType, std::int64_t gameID, std::int64_t pilotID);
+    // Gives the ride up when the room has not started (the view still shown) within ROOM_START_BOUND.
+    Task boundRoomStart(Ref<LoadUI> shown, GameType gameType, std::int64_t gameID);
 
     // The awaitable form of PreLoad: progress gets every report, and it completes with the total
     // once the last answer is in.

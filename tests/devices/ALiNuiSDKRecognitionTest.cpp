@@ -4,6 +4,7 @@
 #include "platform/core/Clocks.h"
 #include "support/EventRecorder.h"
 #include "support/LogCapture.h"
+#include "support/ScopedClock.h"
 
 namespace {
 
@@ -80,6 +81,22 @@ TEST_F(ALiNuiSDKRecognitionTest, CredentialsLastADayAndAreThenFetchedAgain) {
     ASSERT_TRUE(PumpUntil([&] { return Speech().InitCalls().size() == 2; }, WAIT_BOUND));
     EXPECT_EQ(Speech().ReleaseCount(), 1) << "the old engine goes first";
     EXPECT_EQ(Fetches(), 2u);
+}
+
+TEST_F(ALiNuiSDKRecognitionTest, TheTokenCheckCountsRealTimeHoweverFastTheEngineRuns) {
+    // A clock of its own over the frames' one: engine time runs on alone, as under --fast.
+    ManualRealClock clock;
+    ScopedRealClock realTime(clock);
+    Joined();
+    utc.AdvanceSeconds(24 * 3600); // every check from now on asks the server
+    engine().SetTimeScale(30);
+    PumpFor(std::chrono::minutes(10));
+    EXPECT_EQ(Fetches(), 1u) << "ten minutes of engine time, no real time";
+    clock.Advance(std::chrono::seconds(59));
+    Pump();
+    EXPECT_EQ(Fetches(), 1u);
+    clock.Advance(std::chrono::seconds(2));
+    ASSERT_TRUE(PumpUntil([this] { return Fetches() == 2; }, std::chrono::seconds(5)));
 }
 
 TEST_F(ALiNuiSDKRecognitionTest, AnExpiredTokenAnnouncesItselfOnceAndIsReplacedAtTheNextCheck) {

@@ -174,6 +174,9 @@ TEST_F(RaceRoomMessagesTest, ARepeatedStartOrEndChangesNothingAndTheRewardComesO
 }
 
 TEST_F(RaceRoomMessagesTest, ARoomThatNeverAnswersIsAskedEveryTenSecondsUntilTheRiderLeaves) {
+    // Real time stands still, so that the room-start bound, which counts it, leaves the ride to the rider.
+    ManualRealClock real; // declared before its guard, which it outlives
+    ScopedRealClock realTime{real};
     // A second member who never readies keeps the room from starting; the service answers no "0409".
     OpenAndRide(RoomRace::Kind::Friend, GameType::FriendPK, FRIEND_MAP, {}, {{77, "absent"}});
     rooms.Rooms().On("0409", [](standin::RoomService&, const standin::RoomService::Request&) {});

@@ -4,6 +4,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/ScriptRegistry.h"
+#include "ride/DynamicObject.h"
+#include "ride/DynamicTerrain.h"
 #include "ride/LightmapInfo.h"
 #include "ride/RideScripts.h"
 #include "support/EngineTest.h"
@@ -110,6 +112,53 @@ TEST_F(SceneDescriptionTest, AFieldThatDoesNotResolveStopsAtItsObject) {
     ASSERT_FALSE(built);
     EXPECT_NE(built.error().message.find("Field.kelda"), std::string::npos);
     Step(); // the half-made object goes at the end of the frame
+    EXPECT_EQ(RootNames(), std::vector<std::string>{"First"});
+}
+
+TEST_F(SceneDescriptionTest, StreamedSceneryTakesItsWholeRecordWithItsNestedAssets) {
+    Result<std::shared_ptr<const SceneDescription>> scene = SceneDescription::Parse(
+        R"({"format": 1, "objects": [{"name": "Route", "children": [
+            {"name": "Rock", "position": [10, 0, 30], "script": {"class": "DynamicObject", "fields": {
+                "bounds": {"center": [0, 3, 0], "extents": [6, 3, 8]}, "lightmapIndex": 1,
+                "lightmapScaleOffset": [0.5, 0.5, 0, 0.5],
+                "sharedMesh": {"assetPath": "Assets/S/scenery.asset", "assetBundleName": "s", "meshName": "rock",
+                               "instanceId": 2},
+                "sharedMaterials": [{"assetPath": "Assets/S/rock.mat", "assetBundleName": "s", "materialName": "rock"}]}}},
+            {"name": "Ground", "script": {"class": "DynamicTerrain", "fields": {
+                "terrain": {"assetPath": "Assets/S/ground.asset", "assetBundleName": "s", "terrainName": "ground"}}}},
+            {"name": "Gate", "script": {"class": "StaticObject", "fields": {}}}
+        ]}]})",
+        "Streamed.kelda");
+    ASSERT_TRUE(scene) << scene.error().message;
+    ASSERT_TRUE((*scene)->Build());
+    const DynamicObject* rock = GameObject::Find("Route/Rock")->GetComponent<DynamicObject>();
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(rock->bounds.extents, (Vector3{6, 3, 8}));
+    EXPECT_EQ(rock->lightmap.lightmapIndex, 1);
+    EXPECT_EQ(rock->lightmap.lightmapScaleOffset, (Vector4{0.5f, 0.5f, 0, 0.5f}));
+    EXPECT_EQ(rock->sharedMesh.asset.assetPath, "Assets/S/scenery.asset");
+    EXPECT_EQ(rock->sharedMesh.instanceId, 2);
+    ASSERT_EQ(rock->sharedMaterials.size(), 1u);
+    EXPECT_EQ(rock->sharedMaterials[0].materialName, "rock");
+    const DynamicTerrain* ground = GameObject::Find("Route/Ground")->GetComponent<DynamicTerrain>();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->terrain.asset.assetBundleName, "s");
+    EXPECT_NE(GameObject::Find("Route/Gate")->GetComponent<DynamicBasic>(), nullptr);
+}
+
+TEST_F(SceneDescriptionTest, AStreamedRecordThatCannotBeReadStopsAtItsObjectAndSaysWhy) {
+    Result<std::shared_ptr<const SceneDescription>> scene = SceneDescription::Parse(
+        R"({"format": 1, "objects": [
+            {"name": "First"},
+            {"name": "Rock", "script": {"class": "DynamicObject", "fields": {"sharedMaterials": {"assetPath": "x"}}}}
+        ]})",
+        "Streamed.kelda");
+    ASSERT_TRUE(scene);
+    Result<void> built = (*scene)->Build();
+    ASSERT_FALSE(built);
+    EXPECT_NE(built.error().message.find("Rock (DynamicObject): sharedMaterials is a list"), std::string::npos)
+        << built.error().message;
+    Step();
     EXPECT_EQ(RootNames(), std::vector<std::string>{"First"});
 }
 

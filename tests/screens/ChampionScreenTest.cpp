@@ -14,6 +14,7 @@
 #include "standin/RoomBots.h"
 #include "standin/RoomRace.h"
 #include "support/EngineUtcClock.h"
+#include "support/FrameRealClock.h"
 #include "support/HostileRoomService.h"
 #include "support/LogCapture.h"
 #include "support/ScopedClock.h"
@@ -85,8 +86,19 @@ protected:
 
     ChampionData& Room() { return DataHandler::Instance()->ChampionData(); }
 
+    // The rider starts a champion match that nobody else joins, and waits on its board.
+    void StartAMatchAlone() {
+        ASSERT_TRUE(standin::ChampionRoutes::Register(server.Server(), rooms.Rooms()));
+        rooms.Rooms().SetChampionSize(2); // nobody else comes
+        Connect();
+        OpenChampion();
+        ASSERT_TRUE(Tap(SCREEN, "frame/route/btn_start"));
+        ASSERT_TRUE(StepUntil([&] { return IsShown(SCREEN, "matchingBoard"); }, WAIT));
+    }
+
     EngineUtcClock utc{engine()};
     ScopedUtcClock utcGuard{utc};
+    FrameRealClock realTime{engine()}; // the retry's real seconds pass with the frames
     EngineRoomClock clock{engine()};
     Standin rooms{Standin::Options{.clock = &clock, .rooms = true}};
     std::unique_ptr<standin::RoomRace> raceEngine;
@@ -191,12 +203,7 @@ TEST_F(ChampionScreenTest, ReplayedRoomFramesStartNoRideWithoutTheRidersOwnStart
 }
 
 TEST_F(ChampionScreenTest, AMatchWithoutEnoughRidersCountsDownThenOffersTheRetryAndCancelLeavesTheRoom) {
-    ASSERT_TRUE(standin::ChampionRoutes::Register(server.Server(), rooms.Rooms()));
-    rooms.Rooms().SetChampionSize(2); // nobody else comes
-    Connect();
-    OpenChampion();
-    ASSERT_TRUE(Tap(SCREEN, "frame/route/btn_start"));
-    ASSERT_TRUE(StepUntil([&] { return IsShown(SCREEN, "matchingBoard"); }, WAIT));
+    StartAMatchAlone();
     EXPECT_EQ(Room().Status(), GameStatus::Matching);
     EXPECT_FALSE(rooms.Rooms().ChampionRoomOf(ROLE_ID).empty());
     const std::string first = TextOf(SCREEN, "matchingBoard/matchingTime");
@@ -229,6 +236,24 @@ TEST_F(ChampionScreenTest, AMatchWithoutEnoughRidersCountsDownThenOffersTheRetry
     ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_left")); // "取消"
     ASSERT_TRUE(StepUntil([&] { return Screen("MatchUI") && !Screen(SCREEN); }, WAIT)) << "back to the hub";
     EXPECT_TRUE(rooms.Rooms().ChampionRoomOf(ROLE_ID).empty()) << "the stand-in no longer holds the rider";
+}
+
+TEST_F(ChampionScreenTest, TheRetryCountsRealTimeHoweverFastTheEngineRuns) {
+    // A clock of its own over the frames' one: engine time runs on alone, as under --fast.
+    ManualRealClock real;
+    ScopedRealClock frozen(real);
+    StartAMatchAlone();
+    ASSERT_TRUE(
+        StepUntil([&] { return TextOf(SCREEN, "matchingBoard/matchingTime") == ChampionMatchUI::WAITING; }, 70s));
+    StepFor(60s);
+    EXPECT_EQ(Screen("ConfirmUI"), nullptr) << "a minute of engine time, no real time";
+    real.Advance(9s);
+    Step();
+    EXPECT_EQ(Screen("ConfirmUI"), nullptr);
+    real.Advance(2s);
+    ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") != nullptr; }, 5s));
+    Step();
+    EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), ChampionMatchUI::NETWORK_ERROR);
 }
 
 TEST_F(ChampionScreenTest, TheScreenIsAPictureWithTheRouteTheRankingAndTheStartButton) {

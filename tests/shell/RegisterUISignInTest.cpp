@@ -22,6 +22,7 @@
 #include "standin/LoginRoutes.h"
 #include "standin/MakerAccountRoutes.h"
 #include "support/EventRecorder.h"
+#include "support/FrameRealClock.h"
 #include "support/LogCapture.h"
 #include "support/UiHarness.h"
 #include "transport/HttpUtility.h"
@@ -53,6 +54,8 @@ protected:
         GameObject* screen = Screen("RoleUI");
         return screen ? screen->GetComponent<RoleSetupProbe>() : nullptr;
     }
+
+    FrameRealClock realTime{engine()}; // the count-down's real seconds pass with the frames
 };
 
 TEST_F(RegisterUISignInTest, ThePhoneCheckTakesTheMobilePatternOrTheConfiguredTestNumber) {
@@ -340,6 +343,25 @@ TEST_F(RegisterUISignInTest, AFailedOrStalledCodeRequestKeepsTheMinuteAndGivesTh
         Object::Destroy(*Screen("RegisterUI"));
         Step();
     }
+}
+
+TEST_F(RegisterUISignInTest, TheCodeCountDownCountsRealTimeHoweverFastTheEngineRuns) {
+    // A clock of its own over the frames' one: engine time runs on alone, as under --fast.
+    ManualRealClock clock;
+    ScopedRealClock frozen(clock);
+    ASSERT_NE(OpenRegister(), nullptr);
+    AskAndTypeCode(PHONE);
+    StepFor(5min);
+    EXPECT_EQ(TextOf("RegisterUI", "panel/countDown"), "60") << "five minutes of engine time, no real time";
+    EXPECT_FALSE(IsShown("RegisterUI", "panel/sendCode"));
+    clock.Advance(std::chrono::seconds(30));
+    StepFor(2s);
+    EXPECT_EQ(TextOf("RegisterUI", "panel/countDown"), "30");
+    clock.Advance(std::chrono::seconds(31));
+    StepFor(2s);
+    EXPECT_TRUE(IsShown("RegisterUI", "panel/sendCode"));
+    EXPECT_FALSE(IsShown("RegisterUI", "panel/countDown"));
+    EXPECT_EQ(AccountRequests("/games/" + std::string(PHONE)).size(), 1u) << "no second code meanwhile";
 }
 
 TEST_F(RegisterUISignInTest, AnUnreadableReplyTakesTheBusyPanelAwayAndGivesTheButtonBack) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the project's own route scenes, route paths, configuration pictures and course videos.
 
+Every route scene, the hand-made "Bicycle" among them, also gets the streamed scenery of its routes.
+
 Run from anywhere: tools/art/make-assets.py [--assets DIR] [--fixtures DIR]. Pictures are drawn
 as SVG and turned into PNG by rsvg-convert (Debian package librsvg2-bin); the course and coach
 videos are MP4 files of the length and frame rate the ride needs, with one-byte frames (the
@@ -37,6 +39,17 @@ PATHS = {
     "Route_Grade": {"seconds": 240, "rx": 260, "rz": 340, "hills": 1, "height": 10, "wobble": 0.1},
     "Route_Arena": {"seconds": 300, "rx": 300, "rz": 180, "hills": 0, "height": 0, "wobble": 0.0},
 }
+
+# Streamed scenery that every route scene carries, from the one streamed bundle: an object every
+# SCENERY_SPACING metres along each of the scene's routes, SCENERY_SIDE metres beside the road
+# (sides alternate), a terrain under the first route's start and a start gate that never streams.
+STREAMED_BUNDLE = "scenes/streamed/bicycle"
+STREAMED_FOLDER = "Assets/Scenes/Streamed/Bicycle/"
+STREAMED_CLASSES = ("DynamicObject", "DynamicTerrain", "StaticObject")
+SCENERY_SPACING = 200
+SCENERY_SIDE = 25
+# Mesh name and its place among the template's meshes, and its material.
+SCENERY_MESHES = [("rock", 0, "rock"), ("tree", 1, "tree"), ("barn", 2, "tree")]
 
 # Every route data key of the configuration, for the two track-map pictures.
 ROUTES = ["Route_Lake", "Route_Forest", "Route_Coast", "Route_Mountain", "Route_City", "Route_Grade", "Route_Arena"]
@@ -107,6 +120,73 @@ def make_scene(assets, name, shape):
     write_json(os.path.join(assets, "Scenes", "Profiles", name + ".asset"),
                {"bloom": {"intensity": round(0.4 + shape["hue"] * 0.4, 3), "threshold": 1.1},
                 "vignette": {"intensity": 0.25}})
+
+
+def streamed(name, position, script, fields):
+    return {"name": name, "position": [round(v, 2) for v in position], "script": {"class": script, "fields": fields}}
+
+
+def streamed_asset(file, key, name):
+    return {"assetPath": STREAMED_FOLDER + file, "assetBundleName": STREAMED_BUNDLE, key: name}
+
+
+def route_keys(assets, route):
+    with open(os.path.join(assets, "GamePath", "Clips", route + ".fbx"), encoding="utf-8") as source:
+        return [key["p"] for key in json.load(source)["keys"]]
+
+
+def streamed_scenery(assets, routes):
+    """The streamed children of a scene whose riders ride these routes."""
+    children = []
+    for route in routes:
+        points = route_keys(assets, route)
+        short = route.replace("Route_", "")
+        ridden, next_at, count = 0.0, 0.0, 0
+        for here, ahead in zip(points, points[1:]):
+            step = math.dist(here, ahead)
+            while step > 0 and next_at <= ridden + step:
+                k = (next_at - ridden) / step
+                at = [here[i] + (ahead[i] - here[i]) * k for i in range(3)]
+                dx, dz = ahead[0] - here[0], ahead[2] - here[2]
+                side = SCENERY_SIDE * (1 if count % 2 == 0 else -1) / math.hypot(dx, dz)
+                mesh, instance, material = SCENERY_MESHES[count % len(SCENERY_MESHES)]
+                fields = {"bounds": {"center": [0, 3, 0], "extents": [6, 3, 8]}, "lightmapIndex": 0,
+                          "lightmapScaleOffset": [0.5, 0.5, 0.5 * (count % 2), 0],
+                          "sharedMesh": dict(streamed_asset("scenery.asset", "meshName", mesh), instanceId=instance),
+                          "sharedMaterials": [streamed_asset(material + ".mat", "materialName", material)]}
+                children.append(streamed("Scenery_%s_%02d" % (short, count), [at[0] + dz * side, at[1], at[2] - dx * side],
+                                         "DynamicObject", fields))
+                count += 1
+                next_at += SCENERY_SPACING
+            ridden += step
+    start = route_keys(assets, routes[0])[0]
+    children.append(streamed("Ground", start, "DynamicTerrain", {
+        "bounds": {"center": [0, 0, 0], "extents": [200, 10, 200]}, "lightmapIndex": 0,
+        "terrain": streamed_asset("ground.asset", "terrainName", "ground"),
+        "material": streamed_asset("ground.mat", "materialName", "ground")}))
+    children.append(streamed("StartGate", start, "StaticObject", {"bounds": {"center": [0, 2, 0], "extents": [4, 2, 1]}}))
+    return children
+
+
+def carry_streamed(assets, name, routes):
+    """Gives both qualities of the scene the streamed scenery of its routes, in place of any earlier."""
+    for suffix in ("", " Low"):
+        path = os.path.join(assets, "Scenes", name + suffix + ".kelda")
+        with open(path, encoding="utf-8") as source:
+            scene = json.load(source)
+        root = scene["objects"][0]
+        kept = [child for child in root.get("children", [])
+                if child.get("script", {}).get("class") not in STREAMED_CLASSES]
+        root["children"] = kept + streamed_scenery(assets, routes)
+        write_json(path, scene)
+
+
+def scene_routes(fixtures):
+    """Scene name -> the data keys of the routes ridden in it, in the configuration's order."""
+    routes = {}
+    for route in read_fixture(fixtures, "match.json")["pathLines"]:
+        routes.setdefault(route.get("scene") or "Bicycle", []).append(route["pathData"])
+    return routes
 
 
 def path_point(shape, u):
@@ -256,6 +336,8 @@ def main():
         make_scene(options.assets, name, shape)
     for name, shape in PATHS.items():
         make_path(options.assets, name, shape)
+    for name, routes in scene_routes(options.fixtures).items():
+        carry_streamed(options.assets, name, routes)
     make_pictures(options.assets, options.fixtures)
     make_videos(options.fixtures)
 

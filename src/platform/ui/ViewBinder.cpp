@@ -194,6 +194,15 @@ void ViewBinder::Value(std::string_view key, std::shared_ptr<const ViewTemplate>
     target = *parsed;
 }
 
+const nlohmann::json& ViewBinder::Record() {
+    if (fields.is_object())
+        for (const auto& [key, value] : fields.items())
+            taken.insert(key);
+    return fields;
+}
+
+void ViewBinder::Reject(const std::string& why) { errors.push_back(place + ": " + why); }
+
 void ViewBinder::Finish() {
     if (!fields.is_object())
         return;

@@ -108,6 +108,11 @@ public:
         }
     }
 
+    // The whole record, for a component that reads its own nested records: every key of it
+    // counts as bound. What the component finds wrong in it goes to Reject.
+    const nlohmann::json& Record();
+    void Reject(const std::string& why);
+
     // Reports every key the component did not bind.
     void Finish();
 

@@ -184,8 +184,13 @@ void ChampionMatchUI::UpdateUI() {
         return;
     Engine::Current().GetTimers().Cancel(matchTick);
     matchTick = {};
+    scheduleRetry();
+}
+
+void ChampionMatchUI::scheduleRetry() {
     Engine::Current().GetTimers().Cancel(retryTimer);
-    retryTimer = Engine::Current().GetTimers().Once(*this, RETRY_SECONDS, [this] { Retry(); });
+    // Real time: the retry waits on the room service, whose pace --fast does not change.
+    retryTimer = Engine::Current().GetTimers().Once(*this, RETRY_SECONDS, [this] { Retry(); }, Timers::Clock::Real);
 }
 
 void ChampionMatchUI::Retry() {
@@ -209,8 +214,7 @@ void ChampionMatchUI::onRetryClick() {
         rooms->Send("0409", asked);
     }
     if (Engine::HasCurrent()) {
-        Engine::Current().GetTimers().Cancel(retryTimer);
-        retryTimer = Engine::Current().GetTimers().Once(*this, RETRY_SECONDS, [this] { Retry(); });
+        scheduleRetry();
     }
 }
 

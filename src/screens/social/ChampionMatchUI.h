@@ -89,6 +89,7 @@ protected:
 private:
     void enableButtons(bool interactable);
     void stopTimers();
+    void scheduleRetry();
     void beginRide();
     void showNetworkError();
     void onRetryClick();
