@@ -206,7 +206,8 @@ TEST_F(RaceRoomMessagesTest, ARoomThatNeverAnswersIsAskedEveryTenSecondsUntilThe
 
 TEST_F(RaceRoomMessagesTest, ARoomThatAnswersAfterTheSamplesStoppedGetsTheRidersSamplesAgain) {
     // The absent member keeps the room from starting on its own; the room's snapshots come from the test.
-    const std::string roomId = OpenAndRide(RoomRace::Kind::Friend, GameType::FriendPK, FRIEND_MAP, {}, {{77, "absent"}});
+    const std::string roomId =
+        OpenAndRide(RoomRace::Kind::Friend, GameType::FriendPK, FRIEND_MAP, {}, {{77, "absent"}});
     int asked = 0;
     rooms.Rooms().On("0409", [&asked](standin::RoomService&, const standin::RoomService::Request&) { ++asked; });
     const auto snapshot = [&](int roomState) {

@@ -23,7 +23,9 @@ constexpr float SPEED = 7.3f;
 // Every upload that carries floats, as the stand-in received it.
 class DataHandlerUploadNumbersTest : public DataHubTest {
 protected:
-    static std::vector<PointData> Samples() { return {{80, SPEED, 1.1f, 187.3f, 120, 3}, {81, 0.1f, 2.2f, 0.7f, 121, 3}}; }
+    static std::vector<PointData> Samples() {
+        return {{80, SPEED, 1.1f, 187.3f, 120, 3}, {81, 0.1f, 2.2f, 0.7f, 121, 3}};
+    }
 
     // The fractions of a body's text, as written.
     static std::vector<std::string> Fractions(const std::string& body) {
@@ -56,16 +58,17 @@ TEST_F(DataHandlerUploadNumbersTest, EveryFloatMemberOfEveryUploadIsSentInItsSho
     const std::vector<Case> CASES = {
         {"a course result",
          [this](std::function<void()> done) {
-             hub->SetCourseRating(101, 1, "S", CALORIE, 600, DISTANCE, 80, 12, DEGREE, 0.25, Samples(),
-                                  GameType::Course, 0, "", RIDE_END_TICKS, [done](const ::NotifiedData*) { done(); },
-                                  [done](const std::string&) { done(); });
+             hub->SetCourseRating(
+                 101, 1, "S", CALORIE, 600, DISTANCE, 80, 12, DEGREE, 0.25, Samples(), GameType::Course, 0, "",
+                 RIDE_END_TICKS, [done](const ::NotifiedData*) { done(); }, [done](const std::string&) { done(); });
          },
          GamePath("/datas/courseDataSettlement"), SETTLE_MEMBERS},
         {"a plan ride's result",
          [this](std::function<void()> done) {
-             hub->SetCourseDIYRating(1002, 0, 3600, 2, 1, "", CALORIE, 600, DISTANCE, 80, 10, DEGREE, 0.25, Samples(),
-                                     GameType::DiyCourse, 0, RIDE_END_TICKS + 1,
-                                     [done](const ::NotifiedData*) { done(); }, [done](const std::string&) { done(); });
+             hub->SetCourseDIYRating(
+                 1002, 0, 3600, 2, 1, "", CALORIE, 600, DISTANCE, 80, 10, DEGREE, 0.25, Samples(), GameType::DiyCourse,
+                 0, RIDE_END_TICKS + 1, [done](const ::NotifiedData*) { done(); },
+                 [done](const std::string&) { done(); });
          },
          GamePath("/datas/myCourseDataSettlement"), SETTLE_MEMBERS},
         {"a free ride's result",
@@ -79,8 +82,8 @@ TEST_F(DataHandlerUploadNumbersTest, EveryFloatMemberOfEveryUploadIsSentInItsSho
              ride.degree = DEGREE;
              ride.datas = Samples();
              ride.ticks = RIDE_END_TICKS + 2;
-             RideResultUpload::Send(ride, [done](const ::NotifiedData*) { done(); },
-                                    [done](const std::string&) { done(); });
+             RideResultUpload::Send(
+                 ride, [done](const ::NotifiedData*) { done(); }, [done](const std::string&) { done(); });
          },
          GamePath("/datas/courseDataSettlement"), SETTLE_MEMBERS},
         {"an FTP value",
@@ -88,9 +91,11 @@ TEST_F(DataHandlerUploadNumbersTest, EveryFloatMemberOfEveryUploadIsSentInItsSho
              hub->SetFTPResult(
                  187.3f, [done](const std::string&) { done(); }, [done](const std::string&) { done(); });
          },
-         standin::StandinServer::AccountPath("/quenlo"), {"\"ftp\":187.3"}},
+         standin::StandinServer::AccountPath("/quenlo"),
+         {"\"ftp\":187.3"}},
     };
-    server->AccountApi().Add("PATCH", "/quenlo", [](const standin::ApiRequest&) { return standin::ZumiroData::Ok("stored"); });
+    server->AccountApi().Add("PATCH", "/quenlo",
+                             [](const standin::ApiRequest&) { return standin::ZumiroData::Ok("stored"); });
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
         const std::size_t before = server->Requests().CountForPath(c.path);

@@ -35,12 +35,8 @@ template<typename Json> void WriteValue(const Json& value, std::string& out) {
         out += ']';
         return;
     }
-    case nlohmann::json::value_t::number_float:
-        out += JsonWriter::Number(value.template get<double>());
-        return;
-    default:
-        out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
-        return;
+    case nlohmann::json::value_t::number_float: out += JsonWriter::Number(value.template get<double>()); return;
+    default: out += value.dump(-1, ' ', false, Json::error_handler_t::replace); return;
     }
 }
 

@@ -33,7 +33,8 @@ TEST(JsonWriterTest, WritesEachFractionInTheShortestTextOfTheNumberHeld) {
 }
 
 TEST(JsonWriterTest, WritesEverythingButFractionsAsTheJsonWriterDoes) {
-    nlohmann::ordered_json value = {{"z", "quote \" and \\ and \n"}, {"a", {1, true, nullptr, "x"}},
+    nlohmann::ordered_json value = {{"z", "quote \" and \\ and \n"},
+                                    {"a", {1, true, nullptr, "x"}},
                                     {"nested", {{"b", {{"c", nlohmann::ordered_json::array()}}}, {"d", {}}}},
                                     {"bad", std::string("\xff", 1)}};
     EXPECT_EQ(JsonWriter::Write(value), value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
