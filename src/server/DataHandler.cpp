@@ -7,6 +7,7 @@
 #include "platform/core/Clocks.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/store/JsonWriter.h"
 #include "platform/log/Trace.h"
 #include "rooms/UDPClient.h"
 #include "server/AccountManager.h"
@@ -172,7 +173,7 @@ HubRequest::Target DataHandler::get(std::string path) {
 }
 
 HubRequest::Target DataHandler::postJson(std::string path, const nlohmann::ordered_json& body) {
-    return {HubMethod::Post, std::move(path), body.dump(), ContentType::JSON};
+    return {HubMethod::Post, std::move(path), JsonWriter::Write(body), ContentType::JSON};
 }
 
 HubRequest::Target DataHandler::postForm(std::string path, const std::string& key, const std::string& value) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/log/Log.h"
+#include "platform/store/JsonWriter.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
 #include "server/HubRequest.h"
@@ -16,7 +17,7 @@ nlohmann::ordered_json RideResultUpload::Body(const Ride& ride) {
 }
 
 void RideResultUpload::Send(const Ride& ride, Callback callback, ErrorCallback onError) {
-    HubRequest::Target target{HubMethod::Post, Request::urlSellet, Body(ride).dump(), ContentType::JSON};
+    HubRequest::Target target{HubMethod::Post, Request::urlSellet, JsonWriter::Write(Body(ride)), ContentType::JSON};
     // Kept until an answer comes, whatever it says: a kill before it loses no ride.
     const std::filesystem::path kept =
         PendingResults::KeepUpload(AccountManager::Instance() ? AccountManager::Instance()->RoleID() : -1, ride.ticks,

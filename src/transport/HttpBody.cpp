@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/log/Log.h"
 #include "platform/store/JsonText.h"
+#include "platform/store/JsonWriter.h"
 #include "transport/ContentType.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::string RText(const std::string& r) {
 // The object's text with r as its last member.
 std::string WithR(nlohmann::ordered_json object, const std::string& r) {
     object.erase("r");
-    std::string text = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string text = JsonWriter::Write(object);
     text.pop_back(); // the closing brace
     return text + (object.empty() ? "" : ",") + "\"r\":" + RText(r) + "}";
 }

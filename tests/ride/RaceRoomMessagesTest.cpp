@@ -207,6 +207,52 @@ TEST_F(RaceRoomMessagesTest, ARoomThatNeverAnswersIsAskedEveryTenSecondsUntilThe
     EXPECT_EQ(lost, 0);
 }
 
+TEST_F(RaceRoomMessagesTest, ARoomThatAnswersAfterTheSamplesStoppedGetsTheRidersSamplesAgain) {
+    // The absent member keeps the room from starting on its own; the room's snapshots come from the test.
+    const std::string roomId =
+        OpenAndRide(RoomRace::Kind::Friend, GameType::FriendPK, FRIEND_MAP, {}, {{77, "absent"}});
+    int asked = 0;
+    rooms.Rooms().On("0409", [&asked](standin::RoomService&, const standin::RoomService::Request&) { ++asked; });
+    const auto snapshot = [&](int roomState) {
+        Messages::M0409_RoleAddressResp room;
+        room.set_success("1");
+        room.set_roomid(roomId);
+        room.set_roomstate(roomState);
+        room.set_isready(1);
+        for (const std::int64_t member : {ROLE_ID, std::int64_t{77}}) {
+            Messages::SimpleRoomRoleInfo role;
+            role.set_roleid(member);
+            role.set_rolename("r" + std::to_string(member));
+            *room.add_role() = role;
+        }
+        ASSERT_TRUE(rooms.Rooms().SendToRole(ROLE_ID, "0409", room.SerializeAsString()));
+    };
+    NetGame& mode = Race();
+    ASSERT_TRUE(RaceUntil([&] { return asked > 0; }, std::chrono::duration<double>(NetGame::ADDRESS_RETRY_FIRST + 5)));
+
+    snapshot(3); // racing
+    ASSERT_TRUE(RaceUntil([&] { return mode.IsSampling(); }, 5s));
+    int before = SamplesReceived();
+    RaceUntil([] { return false; }, 5s);
+    EXPECT_GE(SamplesReceived() - before, 4);
+
+    snapshot(2); // formed and waiting again: the loop ends at its next test
+    ASSERT_TRUE(RaceUntil([&] { return !mode.IsSampling(); }, 5s));
+    RaceUntil([] { return false; }, 2s);
+    before = SamplesReceived();
+    RaceUntil([] { return false; }, 5s);
+    EXPECT_EQ(SamplesReceived(), before) << "samples while the room waits";
+
+    snapshot(3); // the room's late answer: racing after all
+    ASSERT_TRUE(RaceUntil([&] { return mode.IsSampling(); }, 5s)) << "the samples did not start again";
+    before = SamplesReceived();
+    RaceUntil([] { return false; }, 5s);
+    const int resumed = SamplesReceived() - before;
+    EXPECT_GE(resumed, 4);
+    EXPECT_LE(resumed, 6) << "more than one sample loop runs";
+    EXPECT_EQ(lost, 0);
+}
+
 TEST_F(RaceRoomMessagesTest, AddressRequestsCountRealTimeWhenTheRoomClientDoes) {
     // The application's room client counts real time: game time racing ahead asks nothing more.
     ManualRealClock real; // declared before its guard, which it outlives

@@ -2,7 +2,10 @@
 #include <vector>
 
 #include "CourseScreensTest.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "screens/home/UnitDropdownItem.h"
 #include "screens/home/UnitUI.h"
 #include "support/LogCapture.h"
 #include "ui/CadenceCheck.h"
@@ -133,6 +136,81 @@ TEST_F(CourseListScreenTest, ACourseWithoutPilotsStartsWithoutACoachAfterDirectS
     ASSERT_TRUE(RideOpened());
     EXPECT_EQ(GameController::Instance()->gameID(), 1001);
     EXPECT_EQ(GameController::Instance()->pilotID(), 0);
+}
+
+TEST_F(CourseListScreenTest, TheCoachListHidesTheChosenCoachAndStacksTheOtherRowsInTheirOwnLook) {
+    ASSERT_TRUE(BikeRolls());
+    ASSERT_TRUE(OpenCourseList());
+    ASSERT_TRUE(TapRow<GameItem>("UnitUI", "sv_course", 0));
+    Dropdown* coach = Coach("UnitUI");
+    ASSERT_NE(coach, nullptr);
+    ASSERT_EQ(coach->options().size(), 3u);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the drawn coach" : "the coach tapped in the list");
+        const int chosen = coach->value();
+        ASSERT_NE(chosen, 0);
+        ASSERT_TRUE(Tap("UnitUI", "CurrentPilot"));
+        Step(2); // the rows' first show, then the list's layout
+        GameObject* list = coach->List();
+        ASSERT_NE(list, nullptr);
+        const std::vector<GameObject*> rows = list->Children();
+        ASSERT_EQ(rows.size(), 3u);
+        std::vector<GameObject*> shown;
+        for (GameObject* row : rows) {
+            ASSERT_NE(row->GetComponent<UnitDropdownItem>(), nullptr) << row->name();
+            const int index = UnitDropdownItem::IndexOf(*row);
+            EXPECT_EQ(row->activeInHierarchy(), index != chosen) << row->name();
+            if (index != chosen)
+                shown.push_back(row);
+            EXPECT_EQ(UiHarness::TextOf(*row, "txt_name"), coach->options()[static_cast<std::size_t>(index)].text);
+        }
+        // The no-coach row in its own look; a coach's row shows the coach's head.
+        GameObject& none = *rows[0];
+        EXPECT_EQ(RectTransform::Of(none).rect().height, UnitDropdownItem::NO_COACH_HEIGHT);
+        EXPECT_EQ(UiHarness::SpriteOf(none, "."), "coach_item_off");
+        EXPECT_EQ(UiHarness::SpriteOf(none, "head/ima_head"), "coach_head_off");
+        EXPECT_FALSE(UiHarness::IsShown(none, "head/headBg"));
+        const Text* noneText = none.FindChild("txt_name")->GetComponent<Text>();
+        EXPECT_EQ(noneText->fontSize, UnitDropdownItem::NO_COACH_FONT_SIZE);
+        EXPECT_EQ(noneText->color(), Color::Black());
+        GameObject& other = *shown.back();
+        const Dropdown::OptionData& otherOption =
+            coach->options()[static_cast<std::size_t>(UnitDropdownItem::IndexOf(other))];
+        ASSERT_NE(otherOption.image, nullptr);
+        EXPECT_EQ(UiHarness::SpriteOf(other, "head/ima_head"), otherOption.image->name);
+        EXPECT_TRUE(UiHarness::IsShown(other, "head/headBg"));
+
+        // Two rows, one under the other from the list's top, and no room left for the hidden one.
+        ASSERT_EQ(shown.size(), 2u);
+        const Rect box = UiHarness::ScreenRectOf(*list, ".");
+        const Rect first = UiHarness::ScreenRectOf(*shown[0], ".");
+        const Rect second = UiHarness::ScreenRectOf(*shown[1], ".");
+        EXPECT_NEAR(first.yMax(), box.yMax(), 0.5f);
+        EXPECT_NEAR(second.yMax(), first.y, 0.5f);
+        EXPECT_NEAR(box.height, first.height + second.height, 0.5f);
+
+        const int tapped = UnitDropdownItem::IndexOf(other);
+        ASSERT_TRUE(UiHarness::Tap(other, "."));
+        Step();
+        EXPECT_EQ(coach->value(), tapped);
+        EXPECT_EQ(coach->List(), nullptr);
+        EXPECT_TRUE(IsShown("UnitUI", "CurrentPilot/Onlabel"));
+    }
+}
+
+TEST_F(CourseListScreenTest, TheCoachListOfACourseWithoutPilotsKeepsOnlyTheRoomTheTemplateAdds) {
+    ConfigManager::Instance()->getCourse(1001)->pilots.clear();
+    ASSERT_TRUE(OpenCourseList());
+    ASSERT_TRUE(TapRow<GameItem>("UnitUI", "sv_course", 0));
+    Dropdown* coach = Coach("UnitUI");
+    ASSERT_NE(coach, nullptr);
+    ASSERT_TRUE(Tap("UnitUI", "CurrentPilot"));
+    Step(2);
+    GameObject* list = coach->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ChildCount(), 1u);
+    EXPECT_FALSE(list->GetChild(0).activeInHierarchy()) << "the only option is the chosen one";
+    EXPECT_EQ(RectTransform::Of(*list).sizeDelta().y, UnitDropdownItem::NO_CHOICE_EXTRA);
 }
 
 TEST_F(CourseListScreenTest, ACourseIsLockedUntilItsRequiredCourseHasAGrade) {

@@ -111,6 +111,15 @@ TEST(HttpBodyRTest, WritesRAsDrawnWhereTheJsonWritersFormOfItsNumberIsLonger) {
     EXPECT_EQ(HttpBody::BodyWith("{}", "POST", ContentType::JSON, "nan"), "{\"r\":0}") << "never text that is no number";
 }
 
+TEST(HttpBodyRTest, KeepsTheBodysNumbersInTheirShortestText) {
+    // The body is read and written again to place r; its numbers must not come out longer.
+    EXPECT_EQ(HttpBody::BodyWith("{\"a\":0.1031708,\"b\":[0.6666663,2.5]}", "POST", ContentType::JSON, "1"),
+              "{\"a\":0.1031708,\"b\":[0.6666663,2.5],\"r\":1}");
+    EXPECT_EQ(HttpBody::BodyWith("{\"degree\":0.6666663289070129}", "PATCH", ContentType::JSON, "1"),
+              "{\"degree\":0.6666663,\"r\":1}")
+        << "a float's long form is sent as the float's short one";
+}
+
 TEST_F(HttpUtilityFrameTest, SendsNoAuthorizationWithoutAToken) {
     for (const std::string& path :
          {std::string(Request::urlAds), Request::urlConfig + std::string("3"), std::string(Request::urlQuenLoLogin)}) {

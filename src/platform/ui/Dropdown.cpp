@@ -7,9 +7,22 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ViewInstantiator.h"
+#include "platform/ui/ViewTemplate.h"
+
+namespace {
+
+// Marks an open list with the drop-down it belongs to, for the rows' scripts.
+class DropdownList final : public Component {
+public:
+    Ref<Dropdown> owner;
+};
+
+} // namespace
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
@@ -84,25 +97,86 @@ void Dropdown::Show() {
     RectTransform& panelRect = RectTransform::Of(panel);
     panelRect.Init({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {width, height}, {lowerLeft.x, lowerLeft.y});
     panel.AddComponent<Image>();
+    panel.AddComponent<DropdownList>().owner = Ref<Dropdown>(this);
+    if (itemTemplate) {
+        VerticalLayoutGroup& column = panel.AddComponent<VerticalLayoutGroup>();
+        column.childControlWidth = false;
+        column.childControlHeight = false;
+        column.childForceExpandWidth = false;
+        column.childForceExpandHeight = false;
+    }
+    float top = 0;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        GameObject& item = GameObject::Create(fmt::format("Item {}: {}", i, choices[i].text), panel);
-        RectTransform::Of(item).Init({0, 1}, {1, 1}, {0.5f, 1}, {0, ITEM_HEIGHT},
-                                     {0, -ITEM_HEIGHT * static_cast<float>(i)});
-        item.AddComponent<Image>();
-        int index = static_cast<int>(i);
-        item.AddComponent<Button>().onClick.AddListener([this, index] {
-            SetValue(index);
-            Hide();
-        });
-        GameObject& label = GameObject::Create("Item Label", item);
-        RectTransform::Of(label).Init({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        Text& text = label.AddComponent<Text>();
-        text.SetText(choices[i].text);
-        text.raycastTarget = false;
-        text.alignment = TextAnchor::MiddleLeft;
+        GameObject& item = MakeItem(panel, static_cast<int>(i));
+        RectTransform& itemRect = RectTransform::Of(item);
+        if (itemTemplate) {
+            // Pinned at the top left as the column lays them out, each as tall as its template.
+            const float itemHeight = itemRect.sizeDelta().y;
+            itemRect.Init({0, 1}, {0, 1}, {0, 1}, {width, itemHeight}, {0, -top});
+            top += itemHeight;
+        } else {
+            itemRect.Init({0, 1}, {1, 1}, {0.5f, 1}, {0, ITEM_HEIGHT}, {0, -top});
+            top += ITEM_HEIGHT;
+        }
+    }
+    // Above the drop-down when the display has no room for the whole list below it.
+    if (lowerLeft.y - top < canvasRect.rect().y) {
+        const Vector3 upperLeft = canvasRect.InverseTransformPoint(corners[1]);
+        panelRect.Init({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width, top}, {upperLeft.x, upperLeft.y});
+    } else {
+        panelRect.SetSizeDelta({width, top});
     }
     panelRect.Sync();
     list = Ref<GameObject>(&panel);
+}
+
+GameObject& Dropdown::MakeItem(GameObject& panel, int index) {
+    const OptionData& option = choices[static_cast<std::size_t>(index)];
+    GameObject* made = itemTemplate ? MakeItemFromTemplate(panel, index) : nullptr;
+    if (!made) {
+        made = &GameObject::Create("Item", panel);
+        made->AddComponent<Image>();
+        GameObject& label = GameObject::Create("Item Label", *made);
+        RectTransform::Of(label).Init({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        Text& text = label.AddComponent<Text>();
+        text.SetText(option.text);
+        text.raycastTarget = false;
+        text.alignment = TextAnchor::MiddleLeft;
+    }
+    // A row's number leads its name, as rows find their option by it.
+    made->SetName(fmt::format("Item {}: {}", index, option.text));
+    Button* button = made->GetComponent<Button>();
+    if (!button)
+        button = &made->AddComponent<Button>();
+    button->onClick.AddListener([this, index] {
+        SetValue(index);
+        Hide();
+    });
+    return *made;
+}
+
+GameObject* Dropdown::MakeItemFromTemplate(GameObject& panel, int index) {
+    const OptionData& option = choices[static_cast<std::size_t>(index)];
+    Result<GameObject*> made = ViewInstantiator::Instantiate(*itemTemplate, &panel);
+    if (!made)
+        return nullptr; // Logged there; a plain row stands in.
+    GameObject& item = **made;
+    if (GameObject* label = itemText.empty() ? nullptr : item.FindChild(itemText))
+        if (Text* text = label->GetComponent<Text>())
+            text->SetText(option.text);
+    if (GameObject* picture = itemImage.empty() ? nullptr : item.FindChild(itemImage))
+        if (Image* image = picture->GetComponent<Image>()) {
+            image->SetSprite(option.image);
+            image->SetEnabled(option.image != nullptr);
+        }
+    return &item;
+}
+
+Dropdown* Dropdown::OfItem(const GameObject& item) {
+    for (const GameObject* at = &item; at; at = at->parent())
+        if (const DropdownList* list = at->GetComponent<DropdownList>())
+            return list->owner.Get();
+    return nullptr;
 }
 
 void Dropdown::Hide() {

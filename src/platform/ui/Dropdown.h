@@ -12,6 +12,7 @@
 class GameObject;
 class Image;
 class Text;
+class ViewTemplate;
 
 // A choice among options. A tap opens the list over everything on its canvas, with a blocker
 // behind it that closes the list; a tap on an item chooses it.
@@ -28,6 +29,12 @@ public:
 
     Ref<Text> captionText;
     Ref<Image> captionImage;
+    // The rows of the open list are made from this node tree when given, its script included;
+    // itemText and itemImage are the paths of the option's text and picture inside a row. The
+    // rows stack top down, an inactive row taking no room. Without it the rows are plain.
+    std::shared_ptr<const ViewTemplate> itemTemplate;
+    std::string itemText;
+    std::string itemImage;
     UIEvent<int> onValueChanged;
 
     const std::vector<OptionData>& options() const { return choices; }
@@ -46,6 +53,8 @@ public:
     void Hide();
     // The open list, or none.
     GameObject* List() const { return list.Get(); }
+    // The drop-down whose open list holds the object, or none.
+    static Dropdown* OfItem(const GameObject& item);
 
     void OnPointerClick(PointerEventData& data) override;
 
@@ -55,6 +64,8 @@ protected:
 
 private:
     void Set(int index, bool notify);
+    GameObject& MakeItem(GameObject& panel, int index);
+    GameObject* MakeItemFromTemplate(GameObject& panel, int index);
 
     std::vector<OptionData> choices;
     int selected = 0;

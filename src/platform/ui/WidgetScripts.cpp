@@ -244,6 +244,9 @@ void RegisterAll() {
         BindSelectable(dropdown, binder);
         binder.Bind("captionText", dropdown.captionText);
         binder.Bind("captionImage", dropdown.captionImage);
+        binder.Value("itemTemplate", dropdown.itemTemplate);
+        binder.Value("itemText", dropdown.itemText);
+        binder.Value("itemImage", dropdown.itemImage);
         std::vector<std::string> options;
         binder.Value("options", options);
         if (!options.empty()) {

@@ -41,6 +41,7 @@
 #include "screens/home/RouteItem.h"
 #include "screens/home/SettingUI.h"
 #include "screens/home/TitleItem.h"
+#include "screens/home/UnitDropdownItem.h"
 #include "screens/home/UnitUI.h"
 #include "ui/CadenceCheck.h"
 #include "ui/GameItem.h"
@@ -74,6 +75,7 @@ void Register() {
     ScriptRegistry::Register<RewardUI>("RewardUI");
     ScriptRegistry::Register<CourseUI>("CourseUI");
     ScriptRegistry::Register<UnitUI>("UnitUI");
+    ScriptRegistry::Register<UnitDropdownItem>("UnitDropdownItem");
     ScriptRegistry::Register<FreeCycleUI>("FreeCycleUI");
     ScriptRegistry::Register<UnitSet>("UnitSet");
     ScriptRegistry::Register<GameSet>("GameSet");

@@ -1,3 +1,7 @@
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/Dropdown.h"
@@ -9,6 +13,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UiTestScene.h"
+#include "platform/ui/ViewTemplate.h"
 #include "support/EngineTest.h"
 #include "support/UiHarness.h"
 
@@ -152,6 +157,59 @@ TEST_F(WidgetStateTest, DropdownOpensItsListAndATapOnAnItemChoosesIt) {
     ASSERT_TRUE(UiHarness::Tap(canvas, "Dropdown"));
     EventSystem::Click({50, 50});
     EXPECT_FALSE(dropdown.IsExpanded());
+    EXPECT_EQ(dropdown.value(), 2);
+}
+
+TEST_F(WidgetStateTest, DropdownOpensAboveItselfWhenTheDisplayHasNoRoomBelow) {
+    // 60 px above the display's lower edge: three rows of the list would hang off it.
+    GameObject& object = UiTestScene::MakeBox(canvas, "Dropdown", {300, 60}, {0, -480});
+    object.AddComponent<Image>();
+    Dropdown& dropdown = object.AddComponent<Dropdown>();
+    dropdown.AddOptions(std::vector<std::string>{"低", "中", "高"});
+    ASSERT_TRUE(UiHarness::Tap(canvas, "Dropdown"));
+    const Rect own = UiHarness::ScreenRectOf(canvas, "Dropdown");
+    const Rect list = UiHarness::ScreenRectOf(canvas, "Dropdown List");
+    EXPECT_NEAR(list.y, own.yMax(), 0.5f);
+    EXPECT_NEAR(list.height, 3 * Dropdown::ITEM_HEIGHT, 0.5f);
+    ASSERT_TRUE(UiHarness::Tap(canvas, "Dropdown List/Item 2: 高"));
+    EXPECT_EQ(dropdown.value(), 2);
+}
+
+TEST_F(WidgetStateTest, DropdownMakesItsRowsFromItsTemplateAndStacksOnlyTheShownOnes) {
+    Result<std::shared_ptr<const ViewTemplate>> row = ViewTemplate::Parse(
+        R"({"name": "Row", "rect": {"sizeDelta": [300, 50]}, "widgets": [{"type": "Image"}],
+            "children": [{"name": "caption", "widgets": [{"type": "Text", "raycastTarget": false}]},
+                         {"name": "picture", "widgets": [{"type": "Image", "raycastTarget": false}]}]})",
+        "TestUI/Row");
+    ASSERT_TRUE(row) << row.error().message;
+    GameObject& object = UiTestScene::MakeBox(canvas, "Dropdown", {300, 60}, {0, 200});
+    object.AddComponent<Image>();
+    Dropdown& dropdown = object.AddComponent<Dropdown>();
+    dropdown.itemTemplate = *row;
+    dropdown.itemText = "caption";
+    dropdown.itemImage = "picture";
+    Sprite picture;
+    picture.name = "face";
+    const auto face = std::make_shared<const Sprite>(picture);
+    dropdown.AddOptions(std::vector<Dropdown::OptionData>{{"无", nullptr}, {"甲", face}, {"乙", nullptr}});
+
+    ASSERT_TRUE(UiHarness::Tap(canvas, "Dropdown"));
+    GameObject* list = dropdown.List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ChildCount(), 3u);
+    EXPECT_EQ(UiHarness::TextOf(*list, "Item 1: 甲/caption"), "甲");
+    EXPECT_EQ(UiHarness::SpriteOf(*list, "Item 1: 甲/picture"), "face");
+    EXPECT_TRUE(list->FindChild("Item 1: 甲/picture")->GetComponent<Image>()->enabled());
+    EXPECT_FALSE(list->FindChild("Item 0: 无/picture")->GetComponent<Image>()->enabled())
+        << "an option without a picture shows none";
+    EXPECT_NEAR(UiHarness::ScreenRectOf(*list, ".").height, 150, 0.5f);
+
+    list->GetChild(1).SetActive(false);
+    Step();
+    EXPECT_NEAR(UiHarness::ScreenRectOf(*list, "Item 2: 乙").yMax(), UiHarness::ScreenRectOf(*list, "Item 0: 无").y,
+                0.5f)
+        << "the row under a hidden one moves up";
+    ASSERT_TRUE(UiHarness::Tap(*list, "Item 2: 乙"));
     EXPECT_EQ(dropdown.value(), 2);
 }
 
