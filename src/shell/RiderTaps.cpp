@@ -248,15 +248,15 @@ Task RiderTaps::carryOut() {
         const RiderTap step = taps[i];
         const auto due = Clocks::RealNow() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                  std::chrono::duration<double>(step.seconds));
-        // Each look comes a frame later, once a screen opened in the frame before has started.
-        co_await NextFrame();
-        // With pictures on, the rider looks at the settled screens first, so each is pictured.
-        co_await WaitWhile([] { return ScreenSnapshot::IsSettling(); });
-        Result<void> done = attempt(step);
-        while (!done && Clocks::RealNow() < due) {
+        Result<void> done = Error::NotFound("not tried");
+        do {
+            // Each look comes a frame later, once a screen opened in the frame before has started.
             co_await NextFrame();
+            // With pictures on, the rider looks at the settled screens first, so each is pictured,
+            // also a screen that opens while the step waits for it.
+            co_await WaitWhile([] { return ScreenSnapshot::IsSettling(); });
             done = attempt(step);
-        }
+        } while (!done && Clocks::RealNow() < due);
         if (!done) {
             const std::string why = WithNearestPaths(step, done.error().message);
             Trace::Linef("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), why);
