@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "platform/store/JsonFields.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FingerReach.h"
+#include "platform/ui/ViewTapPaths.h"
+#include "platform/ui/ViewTemplate.h"
 #include "ui/ScreenSnapshot.h"
 #include "ui/UIView.h"
 #include "ui/UIViewRoot.h"
@@ -89,7 +92,7 @@ GameObject* TopChildNamed(GameObject& parent, const std::string& name) {
 }
 
 // The screens a rider sees now, bottom to top, across both canvases.
-std::string OpenScreens() {
+std::vector<std::string> OpenScreenNames() {
     UIViewRoot* root = UIViewRoot::Instance();
     std::vector<std::string> names;
     auto collect = [&names](GameObject& canvas) {
@@ -102,16 +105,53 @@ std::string OpenScreens() {
             collect(perspective->gameObject());
         collect(root->gameObject());
     }
+    return names;
+}
+
+std::string OpenScreens() {
+    const std::vector<std::string> names = OpenScreenNames();
     return names.empty() ? "none" : fmt::format("{}", fmt::join(names, ", "));
 }
 
-// A screen template of that name ships in the assets folder ("Prefabs/<branch>/<name>.prefab").
-bool IsScreenName(const std::string& name) {
+// The screen template of that name that ships in the assets folder
+// ("Prefabs/<branch>/<name>.prefab"); empty when none does.
+std::filesystem::path TemplateFile(const std::string& name) {
     std::error_code error;
     for (const auto& branch : std::filesystem::directory_iterator(DataFolder::Assets() / "Prefabs", error))
         if (std::filesystem::is_regular_file(branch.path() / (name + ".prefab"), error))
-            return true;
-    return false;
+            return branch.path() / (name + ".prefab");
+    return {};
+}
+
+bool IsScreenName(const std::string& name) { return !TemplateFile(name).empty(); }
+
+// The open screens' tap paths as docs/tap-paths.md lists them, each as "Screen/path".
+std::vector<std::string> OpenTapPaths() {
+    std::vector<std::string> paths;
+    for (const std::string& name : OpenScreenNames()) {
+        // A screen made by code has no template to take paths from.
+        const std::filesystem::path file = TemplateFile(name);
+        if (file.empty())
+            continue;
+        Result<std::string> text = Files::ReadText(file);
+        if (!text)
+            continue;
+        Result<std::shared_ptr<const ViewTemplate>> view = ViewTemplate::Parse(*text, name);
+        if (!view)
+            continue;
+        for (const ViewTapPath& entry : ViewTapPaths::Of((*view)->root()))
+            paths.push_back(name + "/" + entry.path);
+    }
+    return paths;
+}
+
+// Why a step failed, with the open screens' paths nearest to the one it names.
+std::string WithNearestPaths(const RiderTap& step, const std::string& why) {
+    const std::vector<std::string> nearest =
+        ViewTapPaths::Nearest(OpenTapPaths(), step.on + "/" + step.path, RiderTaps::NEAREST_PATHS);
+    if (nearest.empty())
+        return why;
+    return fmt::format("{}; nearest tap paths: {}", why, fmt::join(nearest, ", "));
 }
 
 } // namespace
@@ -208,19 +248,20 @@ Task RiderTaps::carryOut() {
         const RiderTap step = taps[i];
         const auto due = Clocks::RealNow() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                  std::chrono::duration<double>(step.seconds));
-        // Each look comes a frame later, once a screen opened in the frame before has started.
-        co_await NextFrame();
-        // With pictures on, the rider looks at the settled screens first, so each is pictured.
-        co_await WaitWhile([] { return ScreenSnapshot::IsSettling(); });
-        Result<void> done = attempt(step);
-        while (!done && Clocks::RealNow() < due) {
+        Result<void> done = Error::NotFound("not tried");
+        do {
+            // Each look comes a frame later, once a screen opened in the frame before has started.
             co_await NextFrame();
+            // With pictures on, the rider looks at the settled screens first, so each is pictured,
+            // also a screen that opens while the step waits for it.
+            co_await WaitWhile([] { return ScreenSnapshot::IsSettling(); });
             done = attempt(step);
-        }
+        } while (!done && Clocks::RealNow() < due);
         if (!done) {
-            Trace::Linef("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), done.error().message);
+            const std::string why = WithNearestPaths(step, done.error().message);
+            Trace::Linef("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), why);
             // The reason also without the trace; a rider file's texts are the person's own.
-            Log::Error("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), done.error().message);
+            Log::Error("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), why);
             Application::Quit(TAP_FAILED);
             co_return;
         }

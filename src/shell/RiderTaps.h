@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,8 @@ struct RiderTap {
 class RiderTaps final : public Component {
 public:
     static constexpr int TAP_FAILED = 4;
+    // How many of the open screens' tap paths nearest to a failed step's path its reason names.
+    static constexpr std::size_t NEAREST_PATHS = 3;
     // Real time the run waits after the last step for the screen it opens.
     static constexpr std::chrono::milliseconds SETTLE_BOUND{2000};
 

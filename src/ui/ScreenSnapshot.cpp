@@ -35,6 +35,7 @@ struct State {
     bool isEnabled = false;
     int written = 0;
     int unsettled = 0;
+    int awaited = 0;     // answers a screen shows it waits for
     std::string pending; // What changed this frame; empty when nothing did.
     Settling settling;
     std::string lastPicture; // the last picture written, drawn without its title
@@ -75,7 +76,7 @@ std::string TextsOf(const std::string& svg) {
 }
 
 // Nothing moves on the screens and no answer is on its way; tweens and counts are waited for in
-// game time, transfers (a server's answer) in real time.
+// game time, transfers and awaited answers (a server's) in real time.
 bool IsSettled(const Settling& settling) {
     const State& state = Current();
     const double gameSeconds =
@@ -84,6 +85,8 @@ bool IsSettled(const Settling& settling) {
     if (isMoving && gameSeconds < ScreenSnapshot::SETTLE_BOUND_SECONDS)
         return false;
     const std::chrono::duration<double> realSeconds = Clocks::RealNow() - settling.since;
+    if (state.awaited > 0 && realSeconds.count() < ScreenSnapshot::ANSWER_BOUND_SECONDS)
+        return false;
     return WebTransfers::Instance().ActiveCount() == 0 || realSeconds.count() >= ScreenSnapshot::SETTLE_BOUND_SECONDS;
 }
 
@@ -218,9 +221,11 @@ void ScreenSnapshot::Flush() {
     WritePicture(what);
 }
 
-ScreenSnapshot::Unsettled::Unsettled() { ++Current().unsettled; }
+ScreenSnapshot::Unsettled::Unsettled(Wait what) : waited(what) {
+    ++(waited == Wait::Count ? Current().unsettled : Current().awaited);
+}
 
-ScreenSnapshot::Unsettled::~Unsettled() { --Current().unsettled; }
+ScreenSnapshot::Unsettled::~Unsettled() { --(waited == Wait::Count ? Current().unsettled : Current().awaited); }
 
 int ScreenSnapshot::UnsettledCount() { return Current().unsettled; }
 

@@ -370,6 +370,41 @@ TEST_F(RiderTapsRunTest, AStepThatCannotHappenEndsTheRunNamingTheStepAndTheReaso
     }
 }
 
+TEST_F(RiderTapsRunTest, AFailedStepNamesTheOpenScreensTapPathsNearestToItsOwn) {
+    struct Case {
+        const char* what;
+        nlohmann::json step;
+        const char* nearest; // the first path named
+    };
+    const Case CASES[] = {
+        {"a misspelt path", {{"on", "HomeUI"}, {"tap", "bottomUI/setings"}, {"seconds", 1}}, "HomeUI/bottomUI/setting"},
+        {"a misspelt screen", {{"on", "HomeUi"}, {"tap", "bottomUI/course"}, {"seconds", 1}}, "HomeUI/bottomUI/course"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        const std::string rider = RiderFile(nlohmann::json::array({c.step}));
+        EXPECT_EQ(Run(server->BaseUrl(), {"--rider", rider}), RiderTaps::TAP_FAILED) << AllShown();
+        const auto failed = std::find_if(traced.begin(), traced.end(), [](const std::string& line) {
+            return line.starts_with("rider taps: step 1 (");
+        });
+        ASSERT_NE(failed, traced.end()) << TracedTail();
+        const std::string marker = "; nearest tap paths: ";
+        const std::size_t at = failed->find(marker);
+        ASSERT_NE(at, std::string::npos) << *failed;
+        const std::string named = failed->substr(at + marker.size());
+        EXPECT_TRUE(named.starts_with(std::string(c.nearest) + ", ")) << named;
+        // The few nearest, all on the one open screen.
+        std::size_t count = 0;
+        for (std::size_t start = 0; start != std::string::npos; ++count) {
+            EXPECT_TRUE(named.compare(start, 7, "HomeUI/") == 0) << named;
+            start = named.find(", ", start);
+            start = start == std::string::npos ? start : start + 2;
+        }
+        EXPECT_EQ(count, RiderTaps::NEAREST_PATHS) << named;
+        EXPECT_TRUE(IsShown(named)) << "standard error names them too: " << AllShown();
+    }
+}
+
 TEST_F(RiderTapsRunTest, ARiderFileWithAMalformedStepIsRefusedBeforeTheRunStarts) {
     const std::string rider = RiderFile(nlohmann::json::array({{{"on", "HomeUI"}, {"tapp", "bottomUI/setting"}}}));
     EXPECT_EQ(Run(server->BaseUrl(), {"--rider", rider}), 2);

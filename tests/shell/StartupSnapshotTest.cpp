@@ -109,4 +109,28 @@ TEST_F(StartupSnapshotTest, TheHomeScreenIsPicturedWithItsEntriesAndItsRidersBad
     EXPECT_NEAR(pixel[2], 0x5B, 30);
 }
 
+// The partner app's FTP exam ends on its result screen, which waits for the test's upload (sent
+// 3 s after the end) behind a waiting panel: the picture shows the answered result, with the
+// value the trace gives, and the rider taps the end button only after it.
+TEST_F(StartupSnapshotTest, TheFtpResultIsPicturedWithItsValueOnceItsUploadIsAnswered) {
+    const std::string rider = std::string(CYCLEGAME_RIDERS_DIR) + "/ftp.json";
+    ASSERT_EQ(Run(server->BaseUrl(), {"--rider", rider, "--snapshot", pictures.Path().string()}), 0) << AllShown();
+    const std::vector<std::filesystem::path> result = WrittenContaining("-opened-FTPResultUI");
+    ASSERT_EQ(result.size(), 1u);
+    const std::string svg = Read(result.front());
+    EXPECT_EQ(svg.find("正在保存测试结果"), std::string::npos) << "not the waiting panel";
+    EXPECT_NE(svg.find(">您的FTP</text>"), std::string::npos);
+    const auto figures = std::find_if(traced.begin(), traced.end(),
+                                      [](const std::string& line) { return line.starts_with("hud result: FTP "); });
+    ASSERT_NE(figures, traced.end());
+    const std::size_t start = std::string("hud result: FTP ").size();
+    const std::string value = figures->substr(start, figures->find(" |") - start);
+    EXPECT_NE(value, "0w") << "the shipped rider's test measured a value";
+    EXPECT_NE(svg.find(">" + value + "</text>"), std::string::npos) << value;
+    const auto uploaded = std::find(traced.begin(), traced.end(), "ftp result uploaded");
+    const auto ended = std::find(traced.begin(), traced.end(), "rider taps: step 3: tap FTPResultUI/panel/end");
+    EXPECT_LT(uploaded, ended);
+    EXPECT_EQ(std::find(traced.begin(), traced.end(), "ftp result: the end waits for the upload"), traced.end());
+}
+
 } // namespace

@@ -73,6 +73,20 @@ TEST_F(ScreenTraceAndSnapshotTest, TheSnapshotPicturesEachChangeOnceTheScreensHa
     ASSERT_TRUE(StepUntil([&] { return !Picture("-tap-1").empty(); }, 1s));
     EXPECT_NE(Picture("-tap-1").find("重试中"), std::string::npos);
 
+    {
+        // An answer the screen shows it waits for, not asked for yet, holds it back past the
+        // game-time bound of counts: its bound is real time.
+        const ScreenSnapshot::Unsettled saving(ScreenSnapshot::Wait::Answer);
+        dialog->SetMessage("正在保存");
+        ScreenSnapshot::MarkSettled("answered");
+        StepFor(std::chrono::duration<double>(ScreenSnapshot::SETTLE_BOUND_SECONDS + 2));
+        EXPECT_EQ(Picture("-answered"), "");
+        EXPECT_TRUE(ScreenSnapshot::IsSettling()) << "a rider's next tap waits too";
+        dialog->SetMessage("已保存");
+    }
+    ASSERT_TRUE(StepUntil([&] { return !Picture("-answered").empty(); }, 1s));
+    EXPECT_NE(Picture("-answered").find("已保存"), std::string::npos);
+
     const int written = ScreenSnapshot::WrittenCount();
     ScreenSnapshot::MarkSettled("tap-2");
     StepFor(1s);

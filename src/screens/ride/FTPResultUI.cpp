@@ -69,6 +69,10 @@ void FTPResultUI::Start() {
 void FTPResultUI::showWaiting(bool isWaiting) {
     ComponentExtension::SetActive(content.Get(), !isWaiting);
     ComponentExtension::SetActive(wait.Get(), isWaiting);
+    if (!isWaiting)
+        awaited.reset();
+    else if (!awaited)
+        awaited = std::make_unique<ScreenSnapshot::Unsettled>(ScreenSnapshot::Wait::Answer);
 }
 
 void FTPResultUI::ShowResult() {

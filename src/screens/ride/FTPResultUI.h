@@ -1,11 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "ui/GameResultUI.h"
+#include "ui/ScreenSnapshot.h"
 
 class Button;
 class Task;
@@ -67,6 +69,8 @@ private:
     void showWaiting(bool isWaiting);
 
     Subscription settlement;
+    // Held while the waiting panel shows: the answer is awaited even while the upload's delay runs.
+    std::unique_ptr<ScreenSnapshot::Unsettled> awaited;
     bool isSettled = false;  // the test's upload was answered, given up, or never needed
     bool isQuitting = false; // the end button waits for the upload
     bool isQuitSent = false;
