@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::int64_t RIDE_END_TICKS = 638'700'000'000'000'000;
+constexpr std::int64_t UPLOAD_RIDE_TICKS = 638'700'000'000'000'000;
 
 // Floats whose widened double is written 16 or 17 digits long by the JSON writer.
 constexpr float DEGREE = 0.6666663f;
@@ -60,14 +60,14 @@ TEST_F(DataHandlerUploadNumbersTest, EveryFloatMemberOfEveryUploadIsSentInItsSho
          [this](std::function<void()> done) {
              hub->SetCourseRating(
                  101, 1, "S", CALORIE, 600, DISTANCE, 80, 12, DEGREE, 0.25, Samples(), GameType::Course, 0, "",
-                 RIDE_END_TICKS, [done](const ::NotifiedData*) { done(); }, [done](const std::string&) { done(); });
+                 UPLOAD_RIDE_TICKS, [done](const ::NotifiedData*) { done(); }, [done](const std::string&) { done(); });
          },
          GamePath("/datas/courseDataSettlement"), SETTLE_MEMBERS},
         {"a plan ride's result",
          [this](std::function<void()> done) {
              hub->SetCourseDIYRating(
                  1002, 0, 3600, 2, 1, "", CALORIE, 600, DISTANCE, 80, 10, DEGREE, 0.25, Samples(), GameType::DiyCourse,
-                 0, RIDE_END_TICKS + 1, [done](const ::NotifiedData*) { done(); },
+                 0, UPLOAD_RIDE_TICKS + 1, [done](const ::NotifiedData*) { done(); },
                  [done](const std::string&) { done(); });
          },
          GamePath("/datas/myCourseDataSettlement"), SETTLE_MEMBERS},
@@ -81,7 +81,7 @@ TEST_F(DataHandlerUploadNumbersTest, EveryFloatMemberOfEveryUploadIsSentInItsSho
              ride.distance = DISTANCE;
              ride.degree = DEGREE;
              ride.datas = Samples();
-             ride.ticks = RIDE_END_TICKS + 2;
+             ride.ticks = UPLOAD_RIDE_TICKS + 2;
              RideResultUpload::Send(
                  ride, [done](const ::NotifiedData*) { done(); }, [done](const std::string&) { done(); });
          },
