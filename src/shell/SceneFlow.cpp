@@ -608,6 +608,11 @@ Task SceneFlow::boundRoomStart(Ref<LoadUI> shown, GameType gameType, std::int64_
     co_await goneOrBound;
     if (!shown || rideView.Get() != shown.Get())
         co_return;
+    if (root().loading()) {
+        Log::Warn("room race {} {}: past the room's start bound while another scene change runs", ToString(gameType),
+                  gameID);
+        co_return;
+    }
     Log::Warn("room race {} {}: the room did not start within {} s; the ride is given up", ToString(gameType), gameID,
               ROOM_START_BOUND.count());
     abandonRide(gameType, gameID, ROOM_NOT_STARTED);

@@ -10,9 +10,7 @@
 #include "loading/ResourcesLoader.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Terrain.h"
 #include "ride/DynamicObject.h"
-#include "ride/DynamicTerrain.h"
 #include "ride/GameCamera.h"
 #include "ride/StaticObject.h"
 
