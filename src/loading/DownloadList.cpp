@@ -1,5 +1,7 @@
 #include "loading/DownloadList.h"
 
+#include <algorithm>
+
 #include "loading/ResourceManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Guarded.h"
@@ -34,7 +36,8 @@ void DownloadList::DownloadFile(const std::string& fileName, const std::string& 
 void DownloadList::onFileProgress(const std::string& fileName, std::uint64_t bytes, float fraction) {
     if (!taskProgress.contains(fileName))
         return;
-    taskProgress[fileName] = fraction - 0.00001f;
+    // Below 1 until the file is whole, and never below 0, which would read as a failure.
+    taskProgress[fileName] = std::max(0.0f, fraction - 0.00001f);
     taskSize[fileName] = bytes;
     onProgress.Raise(fileName, bytes, taskProgress[fileName]);
 }

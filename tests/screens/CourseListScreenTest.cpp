@@ -79,6 +79,9 @@ TEST_F(CourseListScreenTest, AVideoCourseDownloadsOnTheFirstPressAndThenAsksForA
         });
     ASSERT_TRUE(Tap("UnitUI", "btn_start"));
     EXPECT_EQ(Screen("ConfirmUI"), nullptr); // the press downloads instead of starting
+    // While it downloads, a second press cannot start it again or be lost.
+    EXPECT_EQ(TextOf("UnitUI", "btn_start/Text"), "下载中");
+    EXPECT_FALSE(CanTap("UnitUI", "btn_start"));
     ASSERT_TRUE(StepUntil([&] { return TextOf("UnitUI", "btn_start/Text") == "开始课程"; }, WAIT));
     EXPECT_TRUE(ResourceManager::Instance()->IsMovieReady(VIDEO));
     ASSERT_FALSE(seen.empty());

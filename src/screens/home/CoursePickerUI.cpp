@@ -119,10 +119,11 @@ void CoursePickerUI::OnProgress(const std::string& file, std::uint64_t bytes, fl
     const Configs::GameConfig* game = SelectedGame();
     if (!game || !game->VideoGame() || game->Video() != file)
         return;
-    // A failed download reports -1: the button is given back so that the rider can try again.
+    // An absent or failed download reports -1: the button is given back so that the rider can try
+    // again. A download that has just begun reports 0 and keeps the button off.
     if (fraction >= 1)
         SetStartButton(true, ReadyText());
-    else if (fraction <= 0)
+    else if (fraction < 0)
         SetStartButton(true, DOWNLOAD_TEXT);
     else
         SetStartButton(false, DOWNLOADING_TEXT);
