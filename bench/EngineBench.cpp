@@ -68,36 +68,44 @@ GameObject& BuildScreen(int nodes) {
     return root;
 }
 
-// Destroying a screen of the given number of nodes while 10,000 other components are alive:
-// the engine's destruction step itself, timed from the end-of-frame hook that runs just before it
-// to the end of that frame, so that no frame of the others is in the figure.
-void DestroyScreen(benchmark::State& state) {
-    const int nodes = static_cast<int>(state.range(0));
+// Destroying screens of 2,000 and of 8,000 nodes while 10,000 other components are alive: the
+// engine's destruction step itself, timed from the end-of-frame hook that runs just before it to
+// the end of that frame, so that no frame of the others is in the figure. The two sizes take
+// turns, so that a change in the machine's load falls on both alike.
+void DestroyScreens(benchmark::State& state) {
+    constexpr int SIZES[] = {2'000, 8'000};
     Engine engine;
     AddSpinners(OTHER_COMPONENTS);
     engine.Step(1.0 / 30.0);
     std::chrono::steady_clock::time_point destroyStarted;
     Subscription hook =
         engine.OnFrameEnd.Subscribe([&destroyStarted] { destroyStarted = std::chrono::steady_clock::now(); });
-    std::vector<double> runs; // ms
+    std::vector<double> runs[2]; // ms, by size
+    int round = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        GameObject& screen = BuildScreen(nodes);
-        engine.Step(1.0 / 30.0);
-        state.ResumeTiming();
-        Object::Destroy(screen);
-        engine.Step(1.0 / 30.0);
-        const auto destroyed = std::chrono::steady_clock::now();
-        runs.push_back(std::chrono::duration<double, std::milli>(destroyed - destroyStarted).count());
-        engine.Step(1.0 / 30.0); // The frame that closes the holes.
+        ++round;
+        for (int turn = 0; turn < 2; ++turn) {
+            const int size = (round + turn) % 2; // which goes first alternates too
+            state.PauseTiming();
+            GameObject& screen = BuildScreen(SIZES[size]);
+            engine.Step(1.0 / 30.0);
+            state.ResumeTiming();
+            Object::Destroy(screen);
+            engine.Step(1.0 / 30.0);
+            const auto destroyed = std::chrono::steady_clock::now();
+            runs[size].push_back(std::chrono::duration<double, std::milli>(destroyed - destroyStarted).count());
+            engine.Step(1.0 / 30.0); // The frame that closes the holes.
+        }
     }
-    // The median, as a frame of the others now and then takes much longer on a busy machine.
-    const double perDestroy = Figures::Median(runs);
-    state.counters["destroy_ms"] = perDestroy;
-    Figures::Record("engine_destroy_" + std::to_string(nodes) + "_nodes", perDestroy, "ms");
+    // Medians, as a frame of the others now and then takes much longer on a busy machine.
+    for (int size = 0; size < 2; ++size) {
+        const double perDestroy = Figures::Median(runs[size]);
+        state.counters["destroy_" + std::to_string(SIZES[size]) + "_ms"] = perDestroy;
+        Figures::Record("engine_destroy_" + std::to_string(SIZES[size]) + "_nodes", perDestroy, "ms");
+    }
     Figures::RecordRatio("engine_destroy_8000_over_2000", "engine_destroy_8000_nodes", "engine_destroy_2000_nodes");
 }
-BENCHMARK(DestroyScreen)->Arg(2'000)->Arg(8'000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(DestroyScreens)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Unloading a scene of many root objects, each with a component, beside one scene that stays:
 // the frames from asking for the unload until it is done.

@@ -8,6 +8,9 @@
 #include "Figures.h"
 #include "server/DataHandler.h"
 #include "server/FriendRecords.h"
+#include "server/UploadBody.h"
+#include "transport/ContentType.h"
+#include "transport/HttpBody.h"
 
 namespace {
 
@@ -23,23 +26,24 @@ std::vector<PointData> HourOfSamples() {
     return samples;
 }
 
-// What the hub does on the main thread for a ride-result upload: the record with its aggregates,
-// and the body text.
+// What the hub and the HTTP client do on the main thread for a ride-result upload: the record with
+// its aggregates, the body text, and the body sent with its "r".
 void BuildAndWriteASettle(benchmark::State& state) {
     const std::vector<PointData> samples = HourOfSamples();
     std::vector<double> runs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const CourseSettle settle = DataHandler::MakeSettle(101, 1, "S+", 620, 3600, 30000, 82, 120, 0.95f, 0, samples,
-                                                            GameType::Course, 0, "", 638'500'000'000'000'000);
-        const std::string body = nlohmann::ordered_json(settle).dump();
+        CourseSettle settle = DataHandler::MakeSettle(101, 1, "S+", 620, 3600, 30000, 82, 120, 0.95f, 0, samples,
+                                                      GameType::Course, 0, "", 638'500'000'000'000'000);
+        const std::string body =
+            HttpBody::BodyWith(UploadBody(std::move(settle)), "POST", ContentType::JSON, HttpBody::DrawR());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(body.size());
         state.SetIterationTime(seconds);
         runs.push_back(seconds * 1000);
     }
     Figures::Record("hub_settle_3600_samples", Figures::Median(runs), "ms");
-    state.SetLabel("3,600 samples, record and body");
+    state.SetLabel("3,600 samples, record, body and r");
 }
 BENCHMARK(BuildAndWriteASettle)->UseManualTime()->Unit(benchmark::kMillisecond);
 

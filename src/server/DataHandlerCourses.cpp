@@ -11,6 +11,7 @@
 #include "server/DataHandler.h"
 #include "server/PendingResults.h"
 #include "server/SmallConfigs.h"
+#include "server/UploadBody.h"
 #include "transport/ReplyWatch.h"
 #include "transport/Request.h"
 #include "transport/ZumiroData.h"
@@ -25,6 +26,11 @@ template<typename Ratings> auto FindRating(Ratings& ratings, std::int64_t pathID
     auto found = std::find_if(ratings->begin(), ratings->end(),
                               [pathID](const CourseRating& rating) { return rating.path == pathID; });
     return found == ratings->end() ? nullptr : &*found;
+}
+
+// A ride result, its text written straight into the body.
+template<typename Settle> HubRequest::Target PostSettle(std::string path, Settle settle) {
+    return {HubMethod::Post, std::move(path), UploadBody(std::move(settle)), ContentType::JSON};
 }
 
 } // namespace
@@ -92,11 +98,10 @@ void DataHandler::SetCourseRating(std::int64_t pathID, std::int32_t direction, c
                                   float degree, double startPoint, std::vector<PointData> datas, GameType gameType,
                                   std::int32_t rank, const std::string& roomid, std::int64_t ticks,
                                   NotifiedCallback callback, ErrorCallback onError, Refusal refusal) {
-    const CourseSettle settle =
-        MakeSettle(pathID, direction, comment, calorie, duration, distance, cadence, ridingPoint, degree, startPoint,
-                   std::move(datas), gameType, rank, roomid, ticks);
-    uploadSettle(postJson(Request::urlSellet, settle), ticks, FollowUp::GradeMap, refusal, std::move(callback),
-                 std::move(onError));
+    CourseSettle settle = MakeSettle(pathID, direction, comment, calorie, duration, distance, cadence, ridingPoint,
+                                     degree, startPoint, std::move(datas), gameType, rank, roomid, ticks);
+    uploadSettle(PostSettle(Request::urlSellet, std::move(settle)), ticks, FollowUp::GradeMap, refusal,
+                 std::move(callback), std::move(onError));
 }
 
 void DataHandler::SetCourseDIYRating(std::int64_t pathID, std::int32_t direction, std::int64_t totalTime,
@@ -112,7 +117,7 @@ void DataHandler::SetCourseDIYRating(std::int64_t pathID, std::int32_t direction
     settle.courseNo = courseNumber;
     settle.day = day;
     settle.mapDuring = totalTime;
-    uploadSettle(postJson(Request::urlSelletDIY, settle), ticks, FollowUp::CoursePlan, COURSE_REFUSAL,
+    uploadSettle(PostSettle(Request::urlSelletDIY, std::move(settle)), ticks, FollowUp::CoursePlan, COURSE_REFUSAL,
                  std::move(callback), std::move(onError));
 }
 
@@ -153,10 +158,9 @@ void DataHandler::sendPendingResults() {
         }
         Log::Info("DataHandler: a kept ride result of ticks {} is sent again", pending.ticks);
         const std::filesystem::path file = pending.file;
-        send<nlohmann::json>(
-            HubRequest::Target{HubMethod::Post, PendingResults::PathOf(pending.kind), std::move(*body),
-                               ContentType::JSON},
-            [file](const HubReply<nlohmann::json>&) { PendingResults::Forget(file); }, {});
+        send<nlohmann::json>(HubRequest::Target{HubMethod::Post, PendingResults::PathOf(pending.kind), std::move(*body),
+                                                ContentType::JSON},
+                             [file](const HubReply<nlohmann::json>&) { PendingResults::Forget(file); }, {});
     }
 }
 

@@ -3,21 +3,21 @@
 #include <memory>
 
 #include "platform/log/Log.h"
-#include "platform/store/JsonWriter.h"
 #include "server/AccountManager.h"
 #include "server/DataHandler.h"
 #include "server/HubRequest.h"
 #include "server/PendingResults.h"
+#include "server/UploadBody.h"
 #include "transport/Request.h"
 
-nlohmann::ordered_json RideResultUpload::Body(const Ride& ride) {
-    return DataHandler::MakeSettle(ride.pathID, ride.direction, ride.comment, ride.calorie, ride.duration,
-                                   ride.distance, ride.cadence, ride.ridingPoint, ride.degree, ride.startPoint,
-                                   ride.datas, ride.gameType, ride.rank, ride.roomid, ride.ticks);
+std::string RideResultUpload::Body(const Ride& ride) {
+    return UploadBody(DataHandler::MakeSettle(
+        ride.pathID, ride.direction, ride.comment, ride.calorie, ride.duration, ride.distance, ride.cadence,
+        ride.ridingPoint, ride.degree, ride.startPoint, ride.datas, ride.gameType, ride.rank, ride.roomid, ride.ticks));
 }
 
 void RideResultUpload::Send(const Ride& ride, Callback callback, ErrorCallback onError) {
-    HubRequest::Target target{HubMethod::Post, Request::urlSellet, JsonWriter::Write(Body(ride)), ContentType::JSON};
+    HubRequest::Target target{HubMethod::Post, Request::urlSellet, Body(ride), ContentType::JSON};
     // Kept until an answer comes, whatever it says: a kill before it loses no ride.
     const std::filesystem::path kept =
         PendingResults::KeepUpload(AccountManager::Instance() ? AccountManager::Instance()->RoleID() : -1, ride.ticks,

@@ -37,8 +37,8 @@ public:
     using Callback = std::function<void(const NotifiedData* reply)>; // none when the reply has none
     using ErrorCallback = std::function<void(const std::string& error)>;
 
-    // The hub's settle record (key order, aggregates) of the ride.
-    static nlohmann::ordered_json Body(const Ride& ride);
+    // The text of the hub's settle record (key order, aggregates) of the ride.
+    static std::string Body(const Ride& ride);
     // On success the statistics and the grade map are refreshed one after the other, then the
     // callback runs; a failed transfer or a failure reply calls onError instead.
     static void Send(const Ride& ride, Callback callback, ErrorCallback onError);

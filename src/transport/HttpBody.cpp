@@ -3,8 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <system_error>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/log/Log.h"
+#include "platform/store/JsonObjectRewriter.h"
 #include "platform/store/JsonText.h"
 #include "platform/store/JsonWriter.h"
 #include "transport/ContentType.h"
@@ -34,12 +36,20 @@ std::string RText(const std::string& r) {
     return r;
 }
 
-// The object's text with r as its last member.
+// The text of an object written compactly, with r as its last member, in the same buffer.
+std::string EndWithR(std::string text, const std::string& r) {
+    text.pop_back(); // the closing brace
+    if (text.size() > 1)
+        text += ',';
+    text += "\"r\":";
+    text += RText(r);
+    text += '}';
+    return text;
+}
+
 std::string WithR(nlohmann::ordered_json object, const std::string& r) {
     object.erase("r");
-    std::string text = JsonWriter::Write(object);
-    text.pop_back(); // the closing brace
-    return text + (object.empty() ? "" : ",") + "\"r\":" + RText(r) + "}";
+    return EndWithR(JsonWriter::Write(object), r);
 }
 
 } // namespace
@@ -73,6 +83,9 @@ std::string HttpBody::BodyWith(const std::string& body, const std::string& metho
         return WithR(nlohmann::ordered_json::object(), r);
     if (trimmed.front() == '[')
         return body;
+    // Room for the member r, which is at most a few dozen bytes.
+    if (std::optional<std::string> text = JsonObjectRewriter::Compact(trimmed, "r", 32))
+        return EndWithR(std::move(*text), r);
     Result<nlohmann::ordered_json> object = JsonText::ParseOrdered(trimmed, "the body");
     if (!object || !object->is_object()) {
         Log::Warn("HttpBody: a {} body that is no JSON object is sent without r", contentType);

@@ -16,6 +16,19 @@ namespace {
 
 Engine* current = nullptr;
 
+// The snapshots a destruction walks, used as stacks by its recursion and kept between frames, so
+// that destroying a tree allocates nothing per object: freeing already is half of its time.
+// Main thread only.
+std::vector<Ref<Component>>& DoomedComponents() {
+    static std::vector<Ref<Component>> stack;
+    return stack;
+}
+
+std::vector<GameObject*>& DoomedChildren() {
+    static std::vector<GameObject*> stack;
+    return stack;
+}
+
 template<typename Action> void Guarded(Component& component, const char* phase, Action&& action) {
     try {
         action();
@@ -265,19 +278,29 @@ void Engine::RunDestroyCallbacks(Component& component) {
 
 void Engine::RunDestroyCallbacks(GameObject& object) {
     object.isDestroying = true;
-    std::vector<Ref<Component>> list;
+    // Indices, not references: a callback that destroys more at once grows the stacks.
+    std::vector<Ref<Component>>& components = DoomedComponents();
+    const std::size_t firstComponent = components.size();
     for (const auto& component : object.components)
-        list.emplace_back(component.get());
-    for (Ref<Component>& item : list)
-        if (Component* component = item.Get(); component && component->isEnabledCalled) {
+        components.emplace_back(component.get());
+    const std::size_t endComponent = components.size();
+    for (std::size_t i = firstComponent; i < endComponent; ++i)
+        if (Component* component = components[i].Get(); component && component->isEnabledCalled) {
             component->isEnabledCalled = false;
             Guarded(*component, "OnDisable", [&] { component->OnDisable(); });
         }
-    for (GameObject* child : object.Children())
-        RunDestroyCallbacks(*child);
-    for (Ref<Component>& item : list)
-        if (Component* component = item.Get())
+    std::vector<GameObject*>& children = DoomedChildren();
+    const std::size_t firstChild = children.size();
+    for (const auto& child : object.children)
+        children.push_back(child.get());
+    const std::size_t endChild = children.size();
+    for (std::size_t i = firstChild; i < endChild; ++i)
+        RunDestroyCallbacks(*children[i]);
+    children.resize(firstChild);
+    for (std::size_t i = firstComponent; i < endComponent; ++i)
+        if (Component* component = components[i].Get())
             RunDestroyCallbacks(*component);
+    components.resize(firstComponent);
     object.MarkDead();
 }
 

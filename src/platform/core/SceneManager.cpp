@@ -1,5 +1,9 @@
 #include "platform/core/SceneManager.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 #include "platform/core/Engine.h"
@@ -117,6 +121,12 @@ void SceneManager::Unload(Scene& scene) {
     std::unique_ptr<Scene> gone = TakeOwned(scenes, scene);
     if (activeScene == gone.get())
         activeScene = scenes.empty() ? nullptr : scenes.front().get();
+    gone.reset();
+#if defined(__GLIBC__)
+    // The pages the scene's objects freed go back to the system, so that the next scene's peak
+    // does not sit on top of them.
+    malloc_trim(0);
+#endif
 }
 
 void SceneManager::Shutdown() {

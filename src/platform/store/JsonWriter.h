@@ -12,6 +12,8 @@ class JsonWriter {
 public:
     static std::string Write(const nlohmann::json& value);
     static std::string Write(const nlohmann::ordered_json& value);
+    // Appends the value's text to out, for a text written a piece at a time.
+    static void Append(const nlohmann::ordered_json& value, std::string& out);
 
     // The text of one number with a fraction; non-finite values are written as null, as nlohmann does.
     static std::string Number(double value);
