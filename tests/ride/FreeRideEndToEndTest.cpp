@@ -26,6 +26,7 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
     ASSERT_TRUE(BikeRolls());
     EnterHome();
     Screen("HomeUI")->GetComponent<UIView>()->Close();
+    const int levelBeforeRide = FitnessDevice::Instance()->LoadLevel();
     ASSERT_TRUE(Ride(GameType::Training, FREE_RIDE, 0));
     GameController& controller = Controller();
     TrainingGame& mode = Mode();
@@ -60,9 +61,10 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
     // The first push came with the start; every later change is a level the terrain asked for.
     // The bike's level is read back from the host's status, sent once a second, so a read-back
     // may show the ask of up to a status earlier: which one depends on where the host's second
-    // falls among the ride's frames, and that on how long start-up waited on the servers.
+    // falls among the ride's frames, and that on how long start-up waited on the servers. The
+    // first status of the ride may still carry the level the bike had before the start's push.
     constexpr std::size_t READ_BACK_FRAMES = 2 * 30;
-    std::deque<int> asked;
+    std::deque<int> asked{levelBeforeRide};
     int lastLevel = FitnessDevice::Instance()->LoadLevel();
     std::set<int> levels{lastLevel};
     Vector3 lastPlace = user->gameObject().transform.localPosition;
