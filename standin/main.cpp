@@ -93,13 +93,16 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     std::int64_t readTimeoutMs = options.readTimeout.count();
     std::int64_t keepAliveSeconds = options.keepAliveIdle.count();
+    // Whole ranges, so that a wrong value is named in one short line (PositiveNumber prints its
+    // double bound in full) and no negative count wraps into a size without a limit.
     app.add_option("--read-timeout-ms", readTimeoutMs, "longest wait for each read of a request (and write of a reply)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{3'600'000}));
     app.add_option("--keep-alive-s", keepAliveSeconds, "a connection without a further request is closed after this")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{86'400}));
     app.add_option("--max-workers", options.maxWorkers, "connections served at once; more wait for a worker")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--max-body-bytes", options.maxBodyBytes, "a longer request body is refused with 413");
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{65'536}));
+    app.add_option("--max-body-bytes", options.maxBodyBytes, "a longer request body is refused with 413")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 30));
     std::vector<std::string> faultSwitches;
     app.add_option("--fault", faultSwitches,
                    std::string("arm a fault for the requests of one path; repeat for more paths. ") +

@@ -179,6 +179,8 @@ void NetGame::OnPrepared() {
         Messages::M0408_RoleReadyReq ready;
         ready.set_roomid(RoomId());
         ready.set_roleid(accountRoleId());
+        if (ChampionData* room = Room())
+            room->AskReady();
         Send("0408", ready);
     } else {
         Send_M0409();

@@ -75,6 +75,7 @@ void ChampionData::ShortReset() {
     roomId.clear();
     isEntryAsked = false;
     isInviteAsked = false;
+    isReadyAsked = false;
     isAskedFor = false;
     matchingExpireTime = Clocks::UtcNowTicks();
     isGameOver = 0;
@@ -244,7 +245,13 @@ void ChampionData::OnRoomOK(const Messages::M0407_RoomOkResp& message) {
 }
 
 void ChampionData::OnRoleReady(const Messages::M0408_RoleReadyResp&) {
-    // The reply names no room: it only counts while the room waits for this rider's ride.
+    // The reply names no room: it only counts as the answer to this rider's own ready, while the
+    // room waits for this rider's ride.
+    if (!isReadyAsked) {
+        leaveOut("0408", "no ready was sent");
+        return;
+    }
+    isReadyAsked = false;
     if (status == GameStatus::NoReady)
         status = GameStatus::Ready;
 }

@@ -61,6 +61,8 @@ public:
     bool IsEntryAsked() const { return isEntryAsked; }
     // The rider invited a friend ("0410"): only the answer to that invitation may open a friend race.
     void AskInvite() { isInviteAsked = true; }
+    // The rider's ride told the room it is ready ("0408"): only the answer to that makes it Ready.
+    void AskReady() { isReadyAsked = true; }
     // The room held is one the rider asked for (entry, invitation, team room) or that the game
     // server returned as the rider's; false without a room.
     bool IsAskedFor() const { return isAskedFor && !roomId.empty(); }
@@ -157,6 +159,7 @@ private:
     std::vector<std::pair<std::int64_t, Messages::SimpleRoomRoleInfo>> roles;
     bool isEntryAsked = false;
     bool isInviteAsked = false;
+    bool isReadyAsked = false;
     bool isAskedFor = false;
     std::vector<std::string> leftOut; // ids already logged as left out
 };

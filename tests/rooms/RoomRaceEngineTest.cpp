@@ -51,6 +51,7 @@ protected:
         Messages::M0408_RoleReadyReq ready;
         ready.set_roomid(roomId);
         ready.set_roleid(ROLE_ID);
+        room.AskReady();
         client->Send("0408", ready);
         StepSettled(100ms);
         ready.set_roleid(OTHER_ID);

@@ -140,4 +140,19 @@ TEST_F(RoomStateHostileTest, AnInvitationAnswerNobodyAskedForOpensNoFriendRace) 
     EXPECT_TRUE(room.RoomID().empty());
 }
 
+TEST_F(RoomStateHostileTest, AReadyAnswerTheRidersRideDidNotAskForLeavesTheRoomWaitingForIt) {
+    Enter();
+    OtherEnters();
+    ASSERT_EQ(room.Status(), GameStatus::NoReady);
+    Messages::M0408_RoleReadyResp ready;
+    ready.set_success("1");
+    hostile.Frame("0408", ready.SerializeAsString());
+    StepSettled(100ms);
+    EXPECT_EQ(room.Status(), GameStatus::NoReady);
+    EXPECT_EQ(log.CountContaining("a 0408 was left out"), 1);
+
+    Ready(ROLE_ID);
+    EXPECT_EQ(room.Status(), GameStatus::Ready) << "the answer to the rider's own ready";
+}
+
 } // namespace

@@ -56,6 +56,7 @@ protected:
         ready.set_roomid(room.roomId.empty() ? Rooms().ChampionRoomOf(ROLE_ID) : room.roomId);
         ready.set_roleid(roleId);
         if (roleId == ROLE_ID) {
+            room.AskReady(); // as the room race's ride does
             client->Send("0408", ready);
             StepSettled(std::chrono::milliseconds(100));
         } else {

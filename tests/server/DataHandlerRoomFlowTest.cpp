@@ -64,6 +64,7 @@ protected:
         messages::M0408_RoleReadyReq ready;
         ready.set_roomid(hub->ChampionData().RoomID());
         ready.set_roleid(ROLE_ID);
+        hub->ChampionData().AskReady(); // as the room race's ride does
         client->Send("0408", ready);
     }
 };

@@ -134,21 +134,36 @@ TEST(StandinExecutableTest, ArmsTheFaultsOfItsFlags) {
     }
 }
 
-TEST(StandinExecutableTest, RefusesAWrongFaultFlagWithItsReason) {
-    ChildGuard guard;
-    const int errors = Spawn({"--fault", "/api/rank=explode"}, STDERR_FILENO, guard);
-    ASSERT_GE(errors, 0);
-    std::string said;
-    char chunk[512];
-    for (ssize_t got = 0; (got = read(errors, chunk, sizeof chunk)) > 0;)
-        said.append(chunk, static_cast<std::size_t>(got));
-    close(errors);
-    int status = 0;
-    ASSERT_EQ(waitpid(guard.pid, &status, 0), guard.pid);
-    guard.pid = 0;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_NE(said.find("unknown kind \"explode\""), std::string::npos) << said;
+TEST(StandinExecutableTest, RefusesAWrongFlagInAShortLineNamingIt) {
+    struct Case {
+        std::vector<std::string> flags;
+        const char* said; // a text the refusal holds
+    };
+    const Case CASES[] = {
+        {{"--fault", "/api/rank=explode"}, "unknown kind \"explode\""},
+        {{"--max-body-bytes", "-5"}, "--max-body-bytes"},
+        {{"--read-timeout-ms", "0"}, "--read-timeout-ms"},
+        {{"--keep-alive-s", "99999999"}, "--keep-alive-s"},
+        {{"--max-workers", "0"}, "--max-workers"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.flags.front());
+        ChildGuard guard;
+        const int errors = Spawn(c.flags, STDERR_FILENO, guard);
+        ASSERT_GE(errors, 0);
+        std::string said;
+        char chunk[512];
+        for (ssize_t got = 0; (got = read(errors, chunk, sizeof chunk)) > 0;)
+            said.append(chunk, static_cast<std::size_t>(got));
+        close(errors);
+        int status = 0;
+        ASSERT_EQ(waitpid(guard.pid, &status, 0), guard.pid);
+        guard.pid = 0;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_LT(said.size(), 400u) << "no page of digits: " << said;
+    }
 }
 
 } // namespace

@@ -9,18 +9,13 @@
 
 namespace {
 
-// The message with every control byte written as \xNN: a line may carry a text a server or a
-// peer sent, and a line break or terminal escape in it must not forge or hide lines.
+// The message as one line (Log::OneLine): it may carry a text a server or a peer sent, and a
+// line break or terminal escape in it must not forge or hide lines.
 class EscapedMessage final : public spdlog::custom_flag_formatter {
 public:
     void format(const spdlog::details::log_msg& message, const std::tm&, spdlog::memory_buf_t& line) override {
-        for (const char c : message.payload) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7f)
-                fmt::format_to(std::back_inserter(line), "\\x{:02x}", byte);
-            else
-                line.push_back(c);
-        }
+        const std::string shown = Log::OneLine(std::string_view(message.payload.data(), message.payload.size()));
+        line.append(shown.data(), shown.data() + shown.size());
     }
     std::unique_ptr<custom_flag_formatter> clone() const override { return std::make_unique<EscapedMessage>(); }
 };
@@ -39,6 +34,19 @@ spdlog::level::level_enum ToSpdlog(Log::Level level) {
 } // namespace
 
 namespace Log {
+
+std::string OneLine(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            fmt::format_to(std::back_inserter(shown), "\\x{:02x}", byte);
+        else
+            shown.push_back(c);
+    }
+    return shown;
+}
 
 void Configure(Level level) { Configure(level, std::make_shared<spdlog::sinks::stderr_color_sink_mt>()); }
 

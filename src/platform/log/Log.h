@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -22,6 +23,10 @@ template<typename... Args> void Warn(fmt::format_string<Args...> format, Args&&.
 template<typename... Args> void Error(fmt::format_string<Args...> format, Args&&... args) {
     spdlog::error(format, std::forward<Args>(args)...);
 }
+
+// The text with every control byte (line breaks, escapes) written as \\xNN, so that it shows as
+// one line whatever a server or peer put in it.
+std::string OneLine(std::string_view text);
 
 enum class Level { Debug, Info, Warn, Error, Off };
 // Lines at the level and above go to standard error, one line each: control bytes in a message

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/log/Log.h"
+
 namespace {
 
 bool isEnabled = false;
@@ -21,7 +23,9 @@ void Line(const std::string& text) {
     }
     if (!isEnabled)
         return;
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // One line each, also when a dialog's text from a server holds line breaks.
+    const std::string shown = Log::OneLine(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
