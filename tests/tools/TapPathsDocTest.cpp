@@ -16,7 +16,8 @@ TEST(TapPathsDocTest, TheDocumentIsWhatTheToolWritesFromTheShippedTemplates) {
     ASSERT_TRUE(written) << written.error().message;
     Result<std::string> kept = Files::ReadText(DOCUMENT);
     ASSERT_TRUE(kept) << kept.error().message;
-    EXPECT_TRUE(*written == *kept) << "run: build/dev/tools/bundler/tappaths --assets assets --out docs/tap-paths.md";
+    EXPECT_TRUE(*written == *kept)
+        << "run: build/run/tools/bundler/tappaths --assets assets --out docs/tap-paths.md (after scripts/build-run)";
 }
 
 TEST(TapPathsDocTest, EveryPathTheShippedRidersUseIsListedUnderItsScreen) {
