@@ -213,7 +213,7 @@ void RiderTaps::Run(std::vector<RiderTap> steps, AtEnd atEnd) {
     StartCoroutine(carryOut());
 }
 
-Result<void> RiderTaps::attempt(const RiderTap& step) {
+Result<void> RiderTaps::attempt(const RiderTap& step, std::size_t number) {
     GameObject* screen = FindScreen(step.on);
     if (!screen) {
         if (!IsScreenName(step.on))
@@ -228,16 +228,19 @@ Result<void> RiderTaps::attempt(const RiderTap& step) {
     }
     if (seenFrame == frame)
         return Error::NotFound("the screen " + step.on + " is still opening");
+    // Every step starts where a finger can touch the element; the trace tells the step before
+    // what it makes happen (a screen that opens at once), and once.
+    Result<Vector2> reached = FingerReach::Reach(*screen, step.path);
+    if (!reached)
+        return reached.error();
+    if (tracedStep != number) {
+        tracedStep = number;
+        Trace::Linef("{}: step {}: {}", label, number, step.Describe());
+    }
     switch (step.kind) {
     case RiderTap::Kind::Tap: return FingerReach::Tap(*screen, step.path);
     case RiderTap::Kind::Type: return FingerReach::Type(*screen, step.path, step.text);
-    case RiderTap::Kind::Drag: {
-        // A drag starts where a finger can touch the element.
-        Result<Vector2> reached = FingerReach::Reach(*screen, step.path);
-        if (!reached)
-            return reached.error();
-        return FingerReach::Drag(*screen, step.path, step.by);
-    }
+    case RiderTap::Kind::Drag: return FingerReach::Drag(*screen, step.path, step.by);
     case RiderTap::Kind::Choose: return FingerReach::Choose(*screen, step.path, step.index);
     }
     return Error::Failed("unknown step");
@@ -255,7 +258,7 @@ Task RiderTaps::carryOut() {
             // With pictures on, the rider looks at the settled screens first, so each is pictured,
             // also a screen that opens while the step waits for it.
             co_await WaitWhile([] { return ScreenSnapshot::IsSettling(); });
-            done = attempt(step);
+            done = attempt(step, i + 1);
         } while (!done && Clocks::RealNow() < due);
         if (!done) {
             const std::string why = WithNearestPaths(step, done.error().message);
@@ -265,7 +268,6 @@ Task RiderTaps::carryOut() {
             Application::Quit(TAP_FAILED);
             co_return;
         }
-        Trace::Linef("{}: step {}: {}", label, i + 1, step.Describe());
         ScreenSnapshot::MarkSettled(fmt::format("{}-{}", end == AtEnd::GoOn ? "start-tap" : "tap", i + 1));
     }
     if (end == AtEnd::GoOn) {

@@ -64,12 +64,14 @@ public:
 
 private:
     Task carryOut();
-    // Done, or why the step cannot happen now.
-    Result<void> attempt(const RiderTap& step);
+    // Done, or why the step cannot happen now; the step's trace line comes once a finger reaches
+    // its element, before what the step makes happen.
+    Result<void> attempt(const RiderTap& step, std::size_t number);
 
     std::vector<RiderTap> taps;
     AtEnd end = AtEnd::EndTheRun;
     std::string label = "rider taps"; // the trace lines' start
     Ref<GameObject> seenScreen;       // the step's screen as first found, and the frame it was
     std::uint64_t seenFrame = 0;
+    std::size_t tracedStep = 0; // the number of the step whose trace line was written
 };

@@ -104,6 +104,7 @@ private:
                 .careerRoutes = Standin::ShippedFixtures("career"),
                 .equipmentRoutes = true,
                 .loginRoutes = Standin::ShippedFixtures("login"),
+                .makerRoutes = Standin::ShippedFixtures("maker"),
                 .clock = withRooms ? &realTime : nullptr,
                 .roomPort = 9,
                 .rooms = withRooms,

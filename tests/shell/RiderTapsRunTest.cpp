@@ -91,10 +91,11 @@ std::string TestNameOf(std::string file) {
 struct ShippedRider {
     const char* file;
     const char* result;
-    bool hasSteps;      // a course changes its steps during the ride
-    bool isBackHome;    // the FTP test's end quits the application instead
-    const char* figure; // the result screen's figure that its trace line names
-    int model;          // the game type friends see at "/state/update"; 0: none is sent
+    bool hasSteps;         // a course changes its steps during the ride
+    bool isBackHome;       // the FTP test's end quits the application instead
+    const char* figure;    // the result screen's figure that its trace line names
+    int model;             // the game type friends see at "/state/update"; 0: none is sent
+    const char* levelTerm; // what the mode's term of the load level follows
 };
 
 class ShippedRiderRunTest : public RiderTapsRunTest, public ::testing::WithParamInterface<ShippedRider> {};
@@ -153,8 +154,11 @@ TEST_P(ShippedRiderRunTest, TellsTheRideAndItsResultInTheTraceAndKeepsStandardEr
     EXPECT_EQ(std::count_if(finished, traced.end(), isReadout), 0) << "no readout after the finish";
     const auto withDistance = std::find_if(traced.begin(), finished, isReadout);
     EXPECT_NE(withDistance->find(" km | "), std::string::npos) << *withDistance;
-    EXPECT_TRUE(std::any_of(traced.begin(), finished,
-                            [](const std::string& line) { return line.starts_with("hud load level "); }));
+    const auto level = std::find_if(traced.begin(), finished,
+                                    [](const std::string& line) { return line.starts_with("hud load level "); });
+    ASSERT_NE(level, finished);
+    // "hud load level 2: course step's level 3 - last grade 1": the mode's term is a level, not a step's number.
+    EXPECT_NE(level->find(std::string(": ") + c.levelTerm + "'s level "), std::string::npos) << *level;
 
     const auto figures =
         std::find_if(finished, traced.end(), [](const std::string& line) { return line.starts_with("hud result: "); });
@@ -162,16 +166,15 @@ TEST_P(ShippedRiderRunTest, TellsTheRideAndItsResultInTheTraceAndKeepsStandardEr
     EXPECT_NE(figures->find(c.figure), std::string::npos) << *figures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Riders, ShippedRiderRunTest,
-                         ::testing::Values(ShippedRider{"course.json", "CourseResultUI", true, true, "grade ", 1},
-                                           ShippedRider{"free-ride.json", "TrainingResultUI", false, true, " KM", 2},
-                                           ShippedRider{"promotion.json", "GradeResultUI", false, true, "place ", 3},
-                                           ShippedRider{"ftp.json", "FTPResultUI", false, false, "FTP ", 0},
-                                           ShippedRider{"plan-day.json", "CourseResultUI", true, true, "grade ", 4},
-                                           ShippedRider{"video-course.json", "CourseResultUI", true, true, "grade ", 1}),
-                         [](const ::testing::TestParamInfo<ShippedRider>& rider) {
-                             return TestNameOf(rider.param.file);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Riders, ShippedRiderRunTest,
+    ::testing::Values(ShippedRider{"course.json", "CourseResultUI", true, true, "grade ", 1, "course step"},
+                      ShippedRider{"free-ride.json", "TrainingResultUI", false, true, " KM", 2, "route"},
+                      ShippedRider{"promotion.json", "GradeResultUI", false, true, "place ", 3, "route"},
+                      ShippedRider{"ftp.json", "FTPResultUI", false, false, "FTP ", 0, "FTP step"},
+                      ShippedRider{"plan-day.json", "CourseResultUI", true, true, "grade ", 4, "course step"},
+                      ShippedRider{"video-course.json", "CourseResultUI", true, true, "grade ", 1, "course step"}),
+    [](const ::testing::TestParamInfo<ShippedRider>& rider) { return TestNameOf(rider.param.file); });
 
 // The shipped champion rider races the stand-in's bots in real time, as the stand-in program
 // sets its room service up: the room's race runs on the server's clock, which --fast cannot

@@ -72,4 +72,31 @@ TEST_F(StartupEditionTest, TheRidersStartTapsPassTheMakersConsentScreen) {
     EXPECT_NE(exitCode, RiderTaps::TAP_FAILED);
 }
 
+// The shipped maker rider passes every screen of the maker's first start from the command line:
+// consent, the account chooser, the phone sign-in with the test phone and code of the shipped
+// manifest, the agreement and the role creation; then it opens the settings and goes home.
+TEST_F(StartupEditionTest, TheShippedMakerRiderSignsInByPhoneCreatesItsRoleAndRidesItsTaps) {
+    Settings::Reload(); // a first start: the consent is asked
+    // The resource server keeps each edition's bundles apart, as scripts/run serves them.
+    std::filesystem::create_directories(resources.Path() / "3.2.2zumiro" / "AssetBundles");
+    std::filesystem::copy(CYCLEGAME_BUNDLE_DIR, resources.Path() / "3.2.2zumiro" / "AssetBundles" / "Android",
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path riders = CYCLEGAME_RIDERS_DIR;
+    const int exitCode =
+        Run(server->BaseUrl(), {"--edition", "zumiro", "--rider", (riders / "maker-signin.json").string(), "--manifest",
+                                (riders / ".." / "manifests" / "maker-test.json").string()});
+    Branch::Select(Branch::WEXO);
+    EXPECT_EQ(exitCode, 0) << AllShown();
+    for (const char* screen : {"GrantUI", "LoginUI", "CreateUI", "RegisterUI", "AgreeUI", "RoleUI", "HomeUI"}) {
+        SCOPED_TRACE(screen);
+        EXPECT_TRUE(IsTracedContaining(std::string("screen opened: LobbyUI/") + screen));
+    }
+    EXPECT_TRUE(IsTraced("rider start taps: done"));
+    EXPECT_TRUE(IsTraced("rider taps: done"));
+    const auto toast =
+        std::find_if(traced.begin(), traced.end(), [](const std::string& line) { return line.starts_with("toast: "); });
+    EXPECT_EQ(toast, traced.end()) << "no refusal of the phone or the code: " << (toast == traced.end() ? "" : *toast);
+    EXPECT_TRUE(Shown().empty()) << "a good run at the default level: " << AllShown();
+}
+
 } // namespace

@@ -130,6 +130,8 @@ TEST_F(StartupSnapshotTest, TheFtpResultIsPicturedWithItsValueOnceItsUploadIsAns
     const auto uploaded = std::find(traced.begin(), traced.end(), "ftp result uploaded");
     const auto ended = std::find(traced.begin(), traced.end(), "rider taps: step 3: tap FTPResultUI/panel/end");
     EXPECT_LT(uploaded, ended);
+    // The tap's line comes before the loading view that its quit opens at once.
+    EXPECT_NE(std::find(ended, traced.end(), "screen opened: LobbyUI/LoadUI"), traced.end());
     EXPECT_EQ(std::find(traced.begin(), traced.end(), "ftp result: the end waits for the upload"), traced.end());
 }
 

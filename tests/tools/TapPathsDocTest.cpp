@@ -16,7 +16,8 @@ TEST(TapPathsDocTest, TheDocumentIsWhatTheToolWritesFromTheShippedTemplates) {
     ASSERT_TRUE(written) << written.error().message;
     Result<std::string> kept = Files::ReadText(DOCUMENT);
     ASSERT_TRUE(kept) << kept.error().message;
-    EXPECT_TRUE(*written == *kept) << "run: build/dev/tools/bundler/tappaths --assets assets --out docs/tap-paths.md";
+    EXPECT_TRUE(*written == *kept)
+        << "run: build/run/tools/bundler/tappaths --assets assets --out docs/tap-paths.md (after scripts/build-run)";
 }
 
 TEST(TapPathsDocTest, EveryPathTheShippedRidersUseIsListedUnderItsScreen) {
@@ -27,7 +28,10 @@ TEST(TapPathsDocTest, EveryPathTheShippedRidersUseIsListedUnderItsScreen) {
         Result<std::string> text = Files::ReadText(entry.path());
         ASSERT_TRUE(text);
         const nlohmann::json rider = nlohmann::json::parse(*text);
-        for (const nlohmann::json& step : rider.value("taps", nlohmann::json::array())) {
+        nlohmann::json steps = rider.value("taps", nlohmann::json::array());
+        for (const nlohmann::json& step : rider.value("startTaps", nlohmann::json::array()))
+            steps.push_back(step);
+        for (const nlohmann::json& step : steps) {
             const std::string screen = step.value("on", "");
             std::string path;
             for (const char* kind : {"tap", "type", "choose", "drag"})
@@ -44,7 +48,15 @@ TEST(TapPathsDocTest, EveryPathTheShippedRidersUseIsListedUnderItsScreen) {
             const std::size_t row = path.find("/Viewport/Content/");
             const std::string named =
                 row == std::string::npos ? "`" + path + "`" : "`" + path.substr(0, row) + "/Viewport/Content/N`";
-            EXPECT_NE(listed.find(named), std::string::npos) << named;
+            // What a screen puts into a scroll area's content is below the content's path.
+            bool isInContent = false;
+            const std::string CONTENT = "its content `";
+            for (std::size_t at = listed.find(CONTENT); at != std::string::npos; at = listed.find(CONTENT, at + 1)) {
+                const std::size_t start = at + CONTENT.size();
+                const std::string content = listed.substr(start, listed.find('`', start) - start);
+                isInContent = isInContent || path.starts_with(content + "/");
+            }
+            EXPECT_TRUE(listed.find(named) != std::string::npos || isInContent) << named;
             ++checked;
         }
     }

@@ -21,9 +21,11 @@ std::string Line(const ViewTapPath& entry) {
         line += fmt::format(" \"{}\"", entry.text);
     if (entry.isHidden)
         line += ", hidden at first";
-    if (entry.isList)
-        line += fmt::format("; its rows, made when the data arrives, are `{}` (N from 0)",
-                            ViewTapPaths::RowPath(entry.path));
+    if (!entry.rows.empty())
+        line += fmt::format("; its rows, made when the data arrives, are `{}` (N from 0)", entry.rows);
+    if (!entry.content.empty())
+        line += fmt::format("; its content `{}` holds what the screen puts there (the snapshots' titles name it)",
+                            entry.content);
     return line;
 }
 

@@ -14,8 +14,14 @@ const std::vector<std::pair<std::string_view, std::string_view>> FINGER_WIDGETS 
     {"Slider", "drag"}, {"ScrollView", "drag"}, {"ScrollRect", "drag"}, {"MyVerticalScroll", "drag"},
 };
 
-bool IsList(std::string_view type) {
-    return type == "ScrollView" || type == "ScrollRect" || type == "MyVerticalScroll";
+// Lists that make their rows by index below their content; a plain scroll area only moves its content.
+bool IsList(std::string_view type) { return type == "ScrollView" || type == "MyVerticalScroll"; }
+
+// The path of a scroll widget's content: its "content" field, below the node.
+std::string ContentPath(const std::string& path, const ViewComponentEntry& widget, const char* fallback) {
+    const auto content = widget.fields.find("content");
+    const bool isGiven = content != widget.fields.end() && content->is_string() && !content->get<std::string>().empty();
+    return path + "/" + (isGiven ? content->get<std::string>() : std::string(fallback));
 }
 
 std::string FirstText(const ViewNode& node) {
@@ -38,16 +44,20 @@ std::string FirstText(const ViewNode& node) {
 void Walk(const ViewNode& node, const std::string& path, bool isHidden, std::vector<ViewTapPath>& found) {
     const bool hidden = isHidden || !node.isActive;
     if (!path.empty()) {
-        ViewTapPath entry{path, {}, {}, {}, hidden, false};
+        ViewTapPath entry{path, {}, {}, {}, hidden, {}, {}};
         for (const ViewComponentEntry& widget : node.widgets)
             for (const auto& [name, step] : FINGER_WIDGETS)
                 if (widget.type == name) {
                     entry.kinds.push_back(widget.type);
                     entry.steps.emplace(step);
-                    entry.isList = entry.isList || IsList(widget.type);
+                    if (IsList(widget.type))
+                        entry.rows = ContentPath(path, widget, "Viewport/Content") + "/N";
+                    else if (widget.type == "ScrollRect")
+                        entry.content = ContentPath(path, widget, "");
                 }
         if (!entry.kinds.empty()) {
-            if (!entry.isList)
+            // A scroll widget's texts are those of what it holds.
+            if (entry.rows.empty() && entry.content.empty())
                 entry.text = FirstText(node);
             found.push_back(std::move(entry));
         }
@@ -81,8 +91,6 @@ std::vector<ViewTapPath> Of(const ViewNode& root) {
     Walk(root, "", false, found);
     return found;
 }
-
-std::string RowPath(const std::string& list) { return list + "/Viewport/Content/N"; }
 
 std::vector<std::string> Nearest(const std::vector<std::string>& candidates, std::string_view wanted,
                                  std::size_t count) {

@@ -16,7 +16,8 @@ struct ViewTapPath {
     std::set<std::string> steps;    // "tap", "type", "choose", "drag"
     std::string text;               // the first text it or its children show, on one line
     bool isHidden = false;          // the template starts it or a parent hidden
-    bool isList = false;            // its rows are made when the data arrives
+    std::string rows;               // a list's rows, made by index when the data arrives: "list/Viewport/Content/N"
+    std::string content;            // a scroll area's content, which holds what its screen puts there
 };
 
 // The one list of a template's tap paths: docs/tap-paths.md is written from it (the tool
@@ -24,9 +25,6 @@ struct ViewTapPath {
 namespace ViewTapPaths {
 
 std::vector<ViewTapPath> Of(const ViewNode& root);
-
-// The paths a list row of list takes: "list/Viewport/Content/N".
-std::string RowPath(const std::string& list);
 
 // Up to count of candidates, nearest to wanted by edit distance first (ties keep their order);
 // wanted itself is left out.

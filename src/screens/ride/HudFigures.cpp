@@ -18,13 +18,14 @@ namespace {
 
 bool IsCourse(GameType type) { return type == GameType::Course || type == GameType::DiyCourse; }
 
-// What the mode's own term of the load level follows in each ride type.
+// What the mode's own term of the load level follows in each ride type; named as a level, so
+// that "course step's level 3" does not read as the third step.
 const char* ModeTermName(GameType type) {
     if (IsCourse(type))
-        return "course step";
+        return "course step's level";
     if (type == GameType::FTP)
-        return "FTP step";
-    return "route";
+        return "FTP step's level";
+    return "route's level";
 }
 
 } // namespace
