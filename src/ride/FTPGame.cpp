@@ -237,7 +237,6 @@ void FTPGame::SendResult(float ftp, Ref<FTPGame> mode) {
         mode->isUploading = true;
         mode->isUploadFailed = false;
     }
-    // The hub keeps the value on disk before it returns, so nothing says "upload" of an unkept one.
     hub->SetFTPResult(
         ftp,
         [mode](const std::string& text) {
@@ -257,5 +256,6 @@ void FTPGame::SendResult(float ftp, Ref<FTPGame> mode) {
             ConfirmUI::Show(
                 UPLOAD_FAILED, CANCEL, [] { onSettlement.Raise(); }, RETRY, [ftp, mode] { SendResult(ftp, mode); });
         });
+    // Only now: the hub has kept the value on disk before it returned.
     Trace::Line("ftp result upload");
 }

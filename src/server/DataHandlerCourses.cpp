@@ -242,7 +242,8 @@ void DataHandler::patchFtp(std::string body, std::function<void(bool, const std:
         // The server now holds this FTP; the account's later load levels follow it.
         AccountManager* accounts = AccountManager::Instance();
         const Result<nlohmann::json> sent = ParseJson(body);
-        if (accounts && accounts->current && sent && sent->is_object() && sent->value("ftp", nlohmann::json()).is_number()) {
+        const bool isFtp = sent && sent->is_object() && sent->value("ftp", nlohmann::json()).is_number();
+        if (accounts && accounts->current && isFtp) {
             accounts->current->ftp = (*sent)["ftp"].get<float>();
             accounts->CalcBodyObstacle();
         }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 

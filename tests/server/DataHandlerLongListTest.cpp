@@ -36,14 +36,15 @@ TEST_F(DataHandlerLongListTest, ListsOfAHundredThousandEntriesHoldAPageOfRecords
          }},
         {"leaderboard", "POST", "/rank", entries,
          [](DataHandler& asked, std::function<void(std::size_t)> done) {
-             asked.GetRankData(
-                 1, 1, [done](const std::vector<RankData>* rows) { done(rows ? rows->size() : 0); }, {});
+             asked.GetRankData(1, 1, [done](const std::vector<RankData>* rows) { done(rows ? rows->size() : 0); }, {});
          }},
-        {"race leaderboard", "POST", "/game/winRank", {{"rank", 1}, {"rankList", entries}},
+        {"race leaderboard",
+         "POST",
+         "/game/winRank",
+         {{"rank", 1}, {"rankList", entries}},
          [](DataHandler& asked, std::function<void(std::size_t)> done) {
-             asked.GetChampionRank(
-                 RankType::CHAMPION_TODAY, 1, [done](const ChampionRank* rank) { done(rank ? rank->rankList.size() : 0); },
-                 {});
+             asked.GetChampionRank(RankType::CHAMPION_TODAY, 1,
+                                   [done](const ChampionRank* rank) { done(rank ? rank->rankList.size() : 0); }, {});
          }},
         {"feed", "GET", "/dynamic/list", entries,
          [](DataHandler& asked, std::function<void(std::size_t)> done) {

@@ -47,7 +47,10 @@ TEST(EnvelopeListPageTest, TheParsedReplyHoldsAPageOfEachListItCarries) {
     };
     const Case CASES[] = {
         {"a list of records", records, EnvelopeJson::ListBound::Page, PAGE, ""},
-        {"a list in the data object", {{"rank", 3}, {"rankList", records}}, EnvelopeJson::ListBound::Page, PAGE,
+        {"a list in the data object",
+         {{"rank", 3}, {"rankList", records}},
+         EnvelopeJson::ListBound::Page,
+         PAGE,
          "rankList"},
         {"a short list", Numbers(7), EnvelopeJson::ListBound::Page, 7, ""},
         {"a reply read whole", records, EnvelopeJson::ListBound::Whole, LONG_LIST, ""},

@@ -24,14 +24,11 @@ inline constexpr int MAX_DEPTH = 128;
 // the byte where it stopped.
 std::string Reason(const nlohmann::json::exception& error);
 
-// keep, when given, is nlohmann's parser callback: it decides which values are kept as they are read.
-template<typename Json = nlohmann::json>
-Result<Json> ParseAs(std::string_view text, std::string_view what,
-                     const typename Json::parser_callback_t& keep = nullptr) {
+template<typename Json = nlohmann::json> Result<Json> ParseAs(std::string_view text, std::string_view what) {
     if (Result<void> depth = CheckDepth(text, what); !depth)
         return depth.error();
     try {
-        return Json::parse(text, keep);
+        return Json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         return Error::BadData(fmt::format("{} is not JSON: {}", what, Reason(e)));
     }
