@@ -303,7 +303,6 @@ void CourseGame::Send(Sender sender, std::function<void()> beforeAnswer, std::in
                       const std::string& comment, int panelIndex, Ref<CourseGame> mode) {
     if (mode)
         mode->isUploading = true;
-    Trace::Line("course result upload");
     auto idle = [mode] {
         if (mode)
             mode->isUploading = false;
@@ -326,4 +325,6 @@ void CourseGame::Send(Sender sender, std::function<void()> beforeAnswer, std::in
                                 [=] { Send(sender, beforeAnswer, pathID, comment, panelIndex, mode); });
             });
     });
+    // Only now: the upload has begun and its result is kept on disk.
+    Trace::Line("course result upload");
 }

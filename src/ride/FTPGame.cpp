@@ -14,7 +14,6 @@
 #include "ride/FTPCoach.h"
 #include "ride/GameController.h"
 #include "ride/GameRole.h"
-#include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
 #include "server/GameConfigs.h"
@@ -238,18 +237,12 @@ void FTPGame::SendResult(float ftp, Ref<FTPGame> mode) {
         mode->isUploading = true;
         mode->isUploadFailed = false;
     }
-    Trace::Line("ftp result upload");
     hub->SetFTPResult(
         ftp,
-        [ftp, mode](const std::string& text) {
+        [mode](const std::string& text) {
             if (mode) {
                 mode->isUploading = false;
                 mode->tips = text;
-            }
-            // The server now holds this FTP; the account's later load levels follow it.
-            if (AccountManager* accounts = AccountManager::Instance(); accounts && accounts->current) {
-                accounts->current->ftp = ftp;
-                accounts->CalcBodyObstacle();
             }
             Trace::Line("ftp result uploaded");
             onSettlement.Raise();
@@ -263,4 +256,6 @@ void FTPGame::SendResult(float ftp, Ref<FTPGame> mode) {
             ConfirmUI::Show(
                 UPLOAD_FAILED, CANCEL, [] { onSettlement.Raise(); }, RETRY, [ftp, mode] { SendResult(ftp, mode); });
         });
+    // Only now: the hub has kept the value on disk before it returned.
+    Trace::Line("ftp result upload");
 }

@@ -105,7 +105,6 @@ void GradeGame::UploadResult(int place, std::int64_t ticks) {
 void GradeGame::send(RideResultUpload::Ride ride, Ref<GradeGame> mode) {
     if (mode)
         mode->isUploading = true;
-    Trace::Linef("promotion result upload: place {}", ride.rank);
     auto idle = [mode] {
         if (mode)
             mode->isUploading = false;
@@ -135,4 +134,6 @@ void GradeGame::send(RideResultUpload::Ride ride, Ref<GradeGame> mode) {
             },
             DataHandler::Refusal::Failure);
     });
+    // Only now: the upload has begun and its result is kept on disk.
+    Trace::Linef("promotion result upload: place {}", ride.rank);
 }

@@ -156,7 +156,6 @@ void TrainingGame::UploadResult(std::int64_t ticks) { SendRide(UploadRecord(tick
 void TrainingGame::SendRide(RideResultUpload::Ride ride, Ref<TrainingGame> mode) {
     if (mode)
         mode->isUploading = true;
-    Trace::Line("ride result upload");
     auto idle = [mode] {
         if (mode)
             mode->isUploading = false;
@@ -175,4 +174,6 @@ void TrainingGame::SendRide(RideResultUpload::Ride ride, Ref<TrainingGame> mode)
                 ConfirmUI::Show(UPLOAD_FAILED, CANCEL, nullptr, RETRY, [ride, mode] { SendRide(ride, mode); });
             });
     });
+    // Only now: the upload has begun and its result is kept on disk.
+    Trace::Line("ride result upload");
 }

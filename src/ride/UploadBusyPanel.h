@@ -2,9 +2,9 @@
 
 #include <functional>
 
-// The busy panel over a ride result upload ("LobbyUI", "LoadPanel"): Open shows it at index and
-// then runs send with the closer, which removes the panel and runs onClosed; calling it again, or
-// after the panel is gone, is harmless. Without a screen root send runs at once. Main thread only.
+// The busy panel over a ride result upload ("LobbyUI", "LoadPanel"): Open runs send at once with
+// the closer and shows the panel at index; the closer removes the panel (also one still loading)
+// and runs onClosed once, and calling it again is harmless. Main thread only.
 class UploadBusyPanel {
 public:
     using Close = std::function<void()>;

@@ -128,8 +128,9 @@ public:
                             float duration, float distance, float cadence, float ridingPoint, float degree,
                             double startPoint, std::vector<PointData> datas, GameType gameType, std::int32_t rank,
                             std::int64_t ticks, NotifiedCallback callback, ErrorCallback onError);
-    // Stores the FTP on the account server; the callback hears the reply's data text only when
-    // the reply's status is success, anything else reaches onError.
+    // Stores the FTP on the account server, and on the current account once stored; the callback
+    // hears the reply's data text only when the reply's status is success, anything else reaches
+    // onError. The value is kept in the data folder until the server answers.
     void SetFTPResult(float ftp, std::function<void(const std::string&)> callback, ErrorCallback onError);
     // The result record as SetCourseRating sends it (the device texts and the role filled in).
     static CourseSettle MakeSettle(std::int64_t pathID, std::int32_t direction, const std::string& comment,
@@ -293,6 +294,9 @@ private:
                       NotifiedCallback callback, ErrorCallback onError);
     // Sends the account's kept results again, each forgotten once the server answers it.
     void sendPendingResults();
+    // PATCHes an FTP body: onAnswer hears each reply the client read, stored (true) or refused, with
+    // its text; onError a failed transfer or a reply that could not be read.
+    void patchFtp(std::string body, std::function<void(bool, const std::string&)> onAnswer, ErrorCallback onError);
     void refreshAfterUpload(FollowUp followUp, std::function<void()> done);
     void onCareerClaimed(std::int32_t level, const HubReply<CareerReward>& reply, const MessageCallback& callback);
     void onApplyAnswered(std::int64_t friendId, std::int32_t operate, const HubReply<bool>& reply,

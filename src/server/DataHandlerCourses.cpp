@@ -6,6 +6,7 @@
 #include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/Json.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
@@ -131,7 +132,10 @@ void DataHandler::uploadSettle(HubRequest::Target target, std::int64_t ticks, Fo
     send<::NotifiedData>(
         std::move(target),
         [this, kept, followUp, refusal, onRefusal, callback](const HubReply<::NotifiedData>& reply) {
-            PendingResults::Forget(kept);
+            // A reply that could not be read may be of a ride the server took: the copy stays, and
+            // its resend of the same ticks counts once.
+            if (reply.isDecoded)
+                PendingResults::Forget(kept);
             if (!reply.success && refusal == Refusal::Failure) {
                 Log::Warn("DataHandler: ride result upload refused: code {}", reply.code);
                 if (onRefusal)
@@ -158,9 +162,23 @@ void DataHandler::sendPendingResults() {
         }
         Log::Info("DataHandler: a kept ride result of ticks {} is sent again", pending.ticks);
         const std::filesystem::path file = pending.file;
-        send<nlohmann::json>(HubRequest::Target{HubMethod::Post, PendingResults::PathOf(pending.kind), std::move(*body),
-                                                ContentType::JSON},
-                             [file](const HubReply<nlohmann::json>&) { PendingResults::Forget(file); }, {});
+        // Only a server's answer ends the keeping; a failed transfer leaves it for the next start.
+        const auto keptForNextStart = [](const std::string&) {
+            Log::Warn("DataHandler: a kept ride result had no answer; it stays kept for the next start");
+        };
+        if (pending.kind == PendingResults::Kind::Ftp) {
+            patchFtp(std::move(*body), [file](bool, const std::string&) { PendingResults::Forget(file); },
+                     keptForNextStart);
+            continue;
+        }
+        send<nlohmann::json>(
+            HubRequest::Target{HubMethod::Post, PendingResults::PathOf(pending.kind), std::move(*body),
+                               ContentType::JSON},
+            [file](const HubReply<nlohmann::json>& reply) {
+                if (reply.isDecoded)
+                    PendingResults::Forget(file);
+            },
+            keptForNextStart);
     }
 }
 
@@ -184,6 +202,29 @@ void DataHandler::refreshAfterUpload(FollowUp followUp, std::function<void()> do
 }
 
 void DataHandler::SetFTPResult(float ftp, std::function<void(const std::string&)> callback, ErrorCallback onError) {
+    std::string body = nlohmann::ordered_json{{"ftp", ftp}}.dump();
+    // Kept until the account server answers, like a ride's result: a kill before it loses no FTP.
+    Result<std::filesystem::path> kept = PendingResults::Keep(roleId(), 0, PendingResults::Kind::Ftp, body);
+    if (!kept)
+        Log::Warn("DataHandler: the FTP is sent without a kept copy: {}", kept.error().message);
+    // A copy: onError itself moves into the transport's failure path below.
+    ErrorCallback onRefusal = onError;
+    patchFtp(
+        std::move(body),
+        [kept = kept ? *kept : std::filesystem::path(), callback, onRefusal](bool isStored, const std::string& text) {
+            PendingResults::Forget(kept);
+            if (isStored) {
+                if (callback)
+                    callback(text);
+            } else if (onRefusal) {
+                onRefusal(text);
+            }
+        },
+        std::move(onError));
+}
+
+void DataHandler::patchFtp(std::string body, std::function<void(bool, const std::string&)> onAnswer,
+                           ErrorCallback onError) {
     HttpUtility* http = HttpUtility::Instance();
     if (!http) {
         Log::Error("DataHandler.SetFTPResult: no HTTP client");
@@ -195,15 +236,23 @@ void DataHandler::SetFTPResult(float ftp, std::function<void(const std::string&)
         if (onError)
             onError("the reply could not be read");
     }));
-    auto onReply = [answer, callback, onError](std::int64_t, const std::string& message, const Reply& reply, bool) {
+    auto onReply = [answer, onAnswer, body](std::int64_t, const std::string& message, const Reply& reply, bool) {
         answer->MarkAnswered();
         // An HTTP 200 whose status says failure did not store the value.
-        if (reply.Success()) {
-            if (callback)
-                callback(reply.data.value_or(""));
-        } else if (onError) {
-            onError(message.empty() || message == "success" ? "the account server refused the FTP value" : message);
+        if (!reply.Success()) {
+            onAnswer(false,
+                     message.empty() || message == "success" ? "the account server refused the FTP value" : message);
+            return;
         }
+        // The server now holds this FTP; the account's later load levels follow it.
+        AccountManager* accounts = AccountManager::Instance();
+        const Result<nlohmann::json> sent = ParseJson(body);
+        const bool isFtp = sent && sent->is_object() && sent->value("ftp", nlohmann::json()).is_number();
+        if (accounts && accounts->current && isFtp) {
+            accounts->current->ftp = (*sent)["ftp"].get<float>();
+            accounts->CalcBodyObstacle();
+        }
+        onAnswer(true, reply.data.value_or(""));
     };
     HttpUtility::ErrorCallback error;
     if (onError) {
@@ -213,8 +262,7 @@ void DataHandler::SetFTPResult(float ftp, std::function<void(const std::string&)
         };
     }
     const AccountManager* accounts = AccountManager::Instance();
-    const nlohmann::ordered_json body = {{"ftp", ftp}};
-    http->ZumiroPatch<Reply>(ZumiroRequest::urlWexo, body.dump(), accounts ? accounts->Authorization() : std::string(),
+    http->ZumiroPatch<Reply>(ZumiroRequest::urlWexo, body, accounts ? accounts->Authorization() : std::string(),
                              ContentType::JSON, {{"uuid", WexoSDK::GetAccountInfo()}}, std::move(onReply),
                              std::move(error));
 }

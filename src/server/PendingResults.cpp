@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "transport/Request.h"
+#include "transport/ZumiroRequest.h"
 
 namespace {
 
@@ -16,7 +18,22 @@ constexpr std::string_view SUFFIX = ".json";
 
 std::filesystem::path Folder() { return DataFolder::Path() / PendingResults::FOLDER; }
 
-const char* NameOf(PendingResults::Kind kind) { return kind == PendingResults::Kind::Plan ? "plan" : "ride"; }
+constexpr std::pair<PendingResults::Kind, std::string_view> NAMES[] = {
+    {PendingResults::Kind::Ride, "ride"}, {PendingResults::Kind::Plan, "plan"}, {PendingResults::Kind::Ftp, "ftp"}};
+
+std::string_view NameOf(PendingResults::Kind kind) {
+    for (const auto& [named, name] : NAMES)
+        if (named == kind)
+            return name;
+    return "ride";
+}
+
+std::optional<PendingResults::Kind> KindNamed(std::string_view text) {
+    for (const auto& [kind, name] : NAMES)
+        if (name == text)
+            return kind;
+    return std::nullopt;
+}
 
 std::optional<std::int64_t> Number(std::string_view text) {
     std::int64_t value = 0;
@@ -38,17 +55,21 @@ std::optional<PendingResults::Pending> Parse(const std::filesystem::path& file, 
         return std::nullopt;
     const std::optional<std::int64_t> role = Number(stem.substr(0, first));
     const std::optional<std::int64_t> ticks = Number(stem.substr(first + 1, second - first - 1));
-    const std::string_view kind = stem.substr(second + 1);
-    if (!role || *role != roleId || !ticks || (kind != "ride" && kind != "plan"))
+    const std::optional<PendingResults::Kind> kind = KindNamed(stem.substr(second + 1));
+    if (!role || *role != roleId || !ticks || !kind)
         return std::nullopt;
-    return PendingResults::Pending{file, kind == "plan" ? PendingResults::Kind::Plan : PendingResults::Kind::Ride,
-                                   *ticks};
+    return PendingResults::Pending{file, *kind, *ticks};
 }
 
 } // namespace
 
 const char* PendingResults::PathOf(Kind kind) {
-    return kind == Kind::Plan ? Request::urlSelletDIY : Request::urlSellet;
+    switch (kind) {
+    case Kind::Plan: return Request::urlSelletDIY;
+    case Kind::Ftp: return ZumiroRequest::urlWexo;
+    case Kind::Ride: break;
+    }
+    return Request::urlSellet;
 }
 
 std::optional<PendingResults::Kind> PendingResults::KindOf(std::string_view path) {
@@ -67,7 +88,8 @@ Result<std::filesystem::path> PendingResults::Keep(std::int64_t roleId, std::int
     std::filesystem::create_directories(Folder(), error);
     if (error)
         return Error::Failed(fmt::format("cannot make the folder of kept results: {}", error.message()));
-    const std::filesystem::path file = Folder() / fmt::format("{}-{}-{}{}", roleId, ticks, NameOf(kind), SUFFIX);
+    const std::filesystem::path file =
+        Folder() / fmt::format("{}-{}-{}{}", roleId, kind == Kind::Ftp ? 0 : ticks, NameOf(kind), SUFFIX);
     if (Result<void> written = Files::WriteAtomically(file, body); !written)
         return written.error();
     return file;

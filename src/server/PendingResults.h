@@ -11,11 +11,12 @@
 
 // The ride results whose upload has had no answer yet, kept in the data folder ("results/") so
 // that a kill between the finish and the server's answer loses no ride. The data hub writes each
-// upload body before it is sent, forgets it once the server has answered, and sends what is left
-// again, as it stands (its ticks are the ride's identity), at the next sign-in. Main thread only.
+// upload body before it is sent, forgets it once a server has answered, and sends what is left
+// again, as it stands (its ticks are the ride's identity), at the next sign-in. An FTP value has
+// no ride identity: a role keeps one, with ticks 0, and a newer one replaces it. Main thread only.
 class PendingResults {
 public:
-    enum class Kind { Ride, Plan };
+    enum class Kind { Ride, Plan, Ftp };
     struct Pending {
         std::filesystem::path file;
         Kind kind = Kind::Ride;
@@ -23,7 +24,8 @@ public:
     };
     static constexpr const char* FOLDER = "results";
 
-    // The upload path of a kind, and the kind of an upload path (none: not kept).
+    // The upload path of a kind (the FTP's is the account server's), and the kind of a game
+    // server's upload path (none: not kept).
     static const char* PathOf(Kind kind);
     static std::optional<Kind> KindOf(std::string_view path);
 

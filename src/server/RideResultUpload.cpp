@@ -29,7 +29,9 @@ void RideResultUpload::Send(const Ride& ride, Callback callback, ErrorCallback o
         return AccountManager::Instance() && AccountManager::Instance()->RoleID() == rider;
     };
     auto onReply = [kept, callback, onError](const HubReply<NotifiedData>& reply) {
-        PendingResults::Forget(kept);
+        // A reply that could not be read may be of a ride the server took: the copy stays for a resend.
+        if (reply.isDecoded)
+            PendingResults::Forget(kept);
         if (!reply.success) {
             Log::Warn("ride result upload refused: code {}", reply.code);
             if (onError)

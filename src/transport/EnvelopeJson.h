@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -21,18 +22,20 @@ template<typename T> Result<void> Read(const nlohmann::json& object, std::string
     return Ok{};
 }
 
-inline Result<nlohmann::json> ParseObject(std::string_view text) {
-    Result<nlohmann::json> parsed = JsonText::Parse(text, "the reply");
-    if (!parsed)
-        return Error::BadReply(parsed.error().message);
-    if (!parsed->is_object())
-        return Error::BadReply("the reply is not a JSON object");
-    return parsed;
-}
+// A list reply keeps at most this many records: those past it are skipped while the text is read,
+// so that a list of any length the servers send holds no more than a page.
+inline constexpr std::size_t MAX_LIST_RECORDS = 500;
+
+enum class ListBound { Whole, Page };
+
+// With Page, the list the envelope carries (its "data" array, or each array directly inside its
+// "data" object) keeps its first MAX_LIST_RECORDS elements.
+Result<nlohmann::json> ParseObject(std::string_view text, ListBound bound = ListBound::Whole);
 
 // Parses a reply text and reads an envelope from it with read(object, envelope).
-template<typename Envelope, typename Reader> Result<Envelope> Decode(std::string_view text, Reader read) {
-    Result<nlohmann::json> object = ParseObject(text);
+template<typename Envelope, typename Reader>
+Result<Envelope> Decode(std::string_view text, Reader read, ListBound bound = ListBound::Whole) {
+    Result<nlohmann::json> object = ParseObject(text, bound);
     if (!object)
         return object.error();
     Envelope envelope;

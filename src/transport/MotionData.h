@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Result.h"
 #include "platform/store/JsonFields.h"
@@ -43,9 +44,14 @@ Result<void> ReadMotionData(const nlohmann::json& json, MotionData<T>& envelope,
 
 // Reads the envelope from a reply text. Strict by default; the configuration store reads its
 // tables leniently.
+// A payload read into records keeps a page of each list it carries; one read as JSON (the
+// configuration tables) is kept whole.
 template<typename T>
 Result<MotionData<T>> DecodeMotionData(std::string_view text, FieldPolicy policy = FieldPolicy::Strict) {
-    return EnvelopeJson::Decode<MotionData<T>>(text, [policy](const nlohmann::json& json, MotionData<T>& envelope) {
-        return ReadMotionData(json, envelope, policy);
-    });
+    return EnvelopeJson::Decode<MotionData<T>>(
+        text,
+        [policy](const nlohmann::json& json, MotionData<T>& envelope) {
+            return ReadMotionData(json, envelope, policy);
+        },
+        std::is_same_v<T, nlohmann::json> ? EnvelopeJson::ListBound::Whole : EnvelopeJson::ListBound::Page);
 }

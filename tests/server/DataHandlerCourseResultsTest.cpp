@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/ConfigTestSupport.h"
 #include "server/DataHubTest.h"
@@ -178,6 +179,66 @@ TEST_F(DataHandlerCourseResultsTest, AResultWithoutAnAnswerIsKeptAndSentAgainAtT
     Answered([this](auto done) { hub->LoadData([done] { done(); }, [done](const std::string&) { done(); }); });
     ASSERT_TRUE(PumpUntil([] { return PendingResults::Of(ROLE_ID).empty(); }, WAIT_BOUND));
     EXPECT_EQ(storedRides(), 1);
+}
+
+// Only a server's answer ends the keeping: a kept ride whose resend fails in transport, or whose
+// reply cannot be read, stays kept for the next start; one the server refuses is let go.
+TEST_F(DataHandlerCourseResultsTest, AKeptResultIsForgottenOnlyWhenTheServerAnswersItsResend) {
+    struct Case {
+        const char* what;
+        std::optional<standin::Fault> fault;
+        bool isKept;
+    };
+    const Case CASES[] = {
+        {"a failed transfer", standin::Fault::Status(503), true},
+        {"a reply cut short", standin::Fault::Truncate(), true},
+        {"a refusal", std::nullopt, false},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PendingResults::Keep(ROLE_ID, RIDE_END_TICKS, PendingResults::Kind::Ride,
+                                         nlohmann::json{{"roleId", ROLE_ID}, {"ticks", RIDE_END_TICKS}}.dump()));
+        if (c.fault)
+            server->Faults().Set(GamePath("/datas/courseDataSettlement"), *c.fault, standin::FaultRepeat::Always());
+        else
+            ServeFailure("POST", "/datas/courseDataSettlement");
+        const std::size_t sent = SentTo("/datas/courseDataSettlement");
+        // The client's requests go one at a time in order, so the load ends after the resend's answer.
+        Answered([this](auto done) { hub->LoadData([done] { done(); }, [done](const std::string&) { done(); }); });
+        EXPECT_GT(SentTo("/datas/courseDataSettlement"), sent);
+        EXPECT_EQ(PendingResults::Of(ROLE_ID).size(), c.isKept ? 1u : 0u);
+        server->Faults().ClearAll();
+        for (const PendingResults::Pending& left : PendingResults::Of(ROLE_ID))
+            PendingResults::Forget(left.file);
+    }
+}
+
+// The FTP result is kept like a ride's until the account server answers; the newest value
+// replaces an older kept one, and the next load sends it and makes it the account's.
+TEST_F(DataHandlerCourseResultsTest, AnFtpWithoutAnAnswerIsKeptNewestFirstAndSentAgainAtTheNextLoad) {
+    const std::string ftpPath = standin::StandinServer::AccountPath("/quenlo");
+    server->Faults().Set(ftpPath, standin::Fault::Status(503), standin::FaultRepeat::Always());
+    for (const float ftp : {180.0f, 215.5f}) {
+        std::optional<std::string> error;
+        hub->SetFTPResult(
+            ftp, [](const std::string&) {}, [&](const std::string& text) { error = text; });
+        ASSERT_TRUE(PumpUntil([&] { return error.has_value(); }, WAIT_BOUND));
+    }
+    std::vector<PendingResults::Pending> kept = PendingResults::Of(ROLE_ID);
+    ASSERT_EQ(kept.size(), 1u) << "one FTP a role, the newest";
+    EXPECT_EQ(kept[0].kind, PendingResults::Kind::Ftp);
+
+    server->Faults().ClearAll();
+    server->AccountApi().Add("PATCH", "/quenlo",
+                             [](const standin::ApiRequest&) { return standin::ZumiroData::Ok("stored"); });
+    const std::size_t sent = server->Requests().ForPath(ftpPath).size();
+    Answered([this](auto done) { hub->LoadData([done] { done(); }, [done](const std::string&) { done(); }); });
+    const std::vector<standin::RecordedRequest> patches = server->Requests().ForPath(ftpPath);
+    ASSERT_EQ(patches.size(), sent + 1);
+    EXPECT_DOUBLE_EQ(nlohmann::json::parse(patches.back().body)["ftp"].get<double>(), 215.5);
+    EXPECT_TRUE(PendingResults::Of(ROLE_ID).empty());
+    ASSERT_NE(AccountManager::Instance()->Current(), nullptr);
+    EXPECT_FLOAT_EQ(AccountManager::Instance()->Current()->ftp, 215.5f);
 }
 
 TEST_F(DataHandlerCourseResultsTest, ARetriedUploadOfTheSameRideChangesTheStoredGradeOnlyOnce) {

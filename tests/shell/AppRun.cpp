@@ -10,6 +10,13 @@
 
 extern char** environ;
 
+namespace {
+
+// Often enough that a kill moment a test draws is met within a frame of the application's.
+constexpr int ASK_EVERY_MS = 10;
+
+} // namespace
+
 AppRun AppRun::Run(const std::vector<std::string>& arguments, std::chrono::seconds bound) {
     return RunUntilKilled(arguments, bound, {});
 }
@@ -48,7 +55,7 @@ AppRun AppRun::RunUntilKilled(const std::vector<std::string>& arguments, std::ch
         if (isTimeToKill && isTimeToKill(text))
             break; // killed below, as a power cut would
         pollfd ready{output[0], POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0)
+        if (poll(&ready, 1, ASK_EVERY_MS) <= 0)
             continue;
         char buffer[4096];
         const ssize_t got = read(output[0], buffer, sizeof buffer);

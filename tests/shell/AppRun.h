@@ -15,7 +15,7 @@ struct AppRun {
 
     static AppRun Run(const std::vector<std::string>& arguments, std::chrono::seconds bound);
     // The same, killed with SIGKILL as soon as the test says so, asked with the trace so far
-    // whenever output comes and at least every 100 ms.
+    // whenever output comes and at least every 10 ms.
     static AppRun RunUntilKilled(const std::vector<std::string>& arguments, std::chrono::seconds bound,
                                  const std::function<bool(const std::string& trace)>& isTimeToKill);
 

@@ -1,5 +1,9 @@
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,29 @@ constexpr std::chrono::seconds PROCESS_BOUND{RUN_SECONDS + 10};
 constexpr std::int64_t ROLE_ID = 10001;
 constexpr const char* SETTLE = "/datas/courseDataSettlement";
 
+constexpr int KILLS = 4;
+constexpr std::uint32_t KILL_SEED = 34;
+constexpr std::int64_t LATEST_KILL_MS = 2000;
+
+// The moments after the upload line at which the runs are killed, drawn from the seed (or from
+// CYCLEGAME_KILL_SEED), so that the same commit always kills at the same moments.
+std::vector<std::chrono::milliseconds> KillMoments() {
+    std::uint32_t seed = KILL_SEED;
+    if (const char* chosen = std::getenv("CYCLEGAME_KILL_SEED"))
+        seed = static_cast<std::uint32_t>(std::strtoul(chosen, nullptr, 10));
+    // The engine's own numbers, not a distribution's, which may differ between standard libraries.
+    std::mt19937 draw(seed);
+    std::vector<std::chrono::milliseconds> moments;
+    std::string shown = "kill seed " + std::to_string(seed) + ", ms after the upload line:";
+    for (int kill = 0; kill < KILLS; ++kill) {
+        moments.emplace_back(draw() % (LATEST_KILL_MS + 1));
+        shown += " " + std::to_string(moments.back().count());
+    }
+    std::cout << shown << std::endl;
+    ::testing::Test::RecordProperty("kill_seed", std::to_string(seed));
+    return moments;
+}
+
 // The built application rides the shipped course rider against the stand-in and is killed with
 // SIGKILL after the finish, while the server holds the result upload unanswered; the next start
 // on the same data folder sends the kept result again, and the stand-in stores the ride once.
@@ -39,6 +66,18 @@ protected:
         return all;
     }
     fs::path Kept() const { return data.Path() / "app" / "results"; }
+    // Kept rides whole, named "<role>-<ticks>-ride.json"; a temporary file of a write cut short
+    // is not one.
+    int KeptRides() const {
+        const std::string prefix = std::to_string(ROLE_ID) + "-";
+        int count = 0;
+        std::error_code error;
+        for (fs::directory_iterator entry(Kept(), error), end; !error && entry != end; entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            count += name.starts_with(prefix) && name.ends_with("-ride.json") ? 1 : 0;
+        }
+        return count;
+    }
     bool HasKept() const {
         std::error_code error;
         return fs::exists(Kept(), error) && !fs::is_empty(Kept(), error);
@@ -61,46 +100,43 @@ protected:
 };
 
 TEST_F(ResultKeptRunTest, AKillBeforeTheUploadsAnswerLosesNoRideAndTheNextStartStoresItOnce) {
-    // Two moments between the finish and the answer: as soon as the result is kept, and once
-    // the upload has been on the wire a while.
-    const std::chrono::milliseconds AFTER_KEPT[] = {0ms, 700ms};
+    // Moments between the finish and the answer, counted from the line that says the upload has
+    // begun: before the request is sent, on the wire, held by the server.
     int expected = 0;
-    for (const std::chrono::milliseconds wait : AFTER_KEPT) {
-        SCOPED_TRACE(wait.count());
+    for (const std::chrono::milliseconds wait : KillMoments()) {
+        SCOPED_TRACE("killed " + std::to_string(wait.count()) + " ms after the upload line");
         server->Faults().Set(standin::StandinServer::GamePath(SETTLE), standin::Fault::Stall(20s),
                              standin::FaultRepeat::Always());
-        std::chrono::steady_clock::time_point keptAt{};
+        std::chrono::steady_clock::time_point uploadAt{};
         const AppRun killed = AppRun::RunUntilKilled(
             Arguments({"--rider", std::string(CYCLEGAME_RIDERS_DIR) + "/course.json"}), PROCESS_BOUND,
-            [&](const std::string&) {
-                if (keptAt == std::chrono::steady_clock::time_point{} && HasKept())
-                    keptAt = std::chrono::steady_clock::now();
-                return keptAt != std::chrono::steady_clock::time_point{} &&
-                       std::chrono::steady_clock::now() >= keptAt + wait;
+            [&](const std::string& trace) {
+                if (uploadAt == std::chrono::steady_clock::time_point{} &&
+                    trace.find("course result upload\n") != std::string::npos)
+                    uploadAt = std::chrono::steady_clock::now();
+                return uploadAt != std::chrono::steady_clock::time_point{} &&
+                       std::chrono::steady_clock::now() >= uploadAt + wait;
             });
         ASSERT_EQ(killed.exitCode, AppRun::KILLED) << killed.Text();
         ASSERT_TRUE(killed.Traced("course result upload")) << killed.Text();
         EXPECT_FALSE(killed.Traced("course result uploaded"));
         EXPECT_EQ(StoredRides(), expected) << "the stalled upload was not taken";
-        ASSERT_TRUE(HasKept());
+        ASSERT_EQ(KeptRides(), 1) << "the result is whole on disk once the upload is said to begin";
 
         server->Faults().ClearAll();
-        // A start that reaches home may end before its resend is answered (the stand-in's
-        // workers can still be held by the stalled attempts); the result then stays kept for
-        // the start after, so a few starts must store it, and exactly once.
-        std::string shown;
-        for (int start = 0; start < 3 && StoredRides() == expected; ++start) {
-            const AppRun again = AppRun::Run(Arguments({"--exit-after-home"}), PROCESS_BOUND);
-            EXPECT_EQ(again.exitCode, 0) << again.Text();
-            shown = again.Text();
-        }
-        EXPECT_EQ(StoredRides(), ++expected) << shown;
+        // The resend goes first in the client's one-at-a-time request queue, so home, and the end
+        // of this run, come only after its answer.
+        const AppRun again = AppRun::Run(Arguments({"--exit-after-home"}), PROCESS_BOUND);
+        EXPECT_EQ(again.exitCode, 0) << again.Text();
+        EXPECT_EQ(StoredRides(), ++expected) << again.Text();
         EXPECT_FALSE(HasKept()) << "the answered result is forgotten";
-
-        const AppRun third = AppRun::Run(Arguments({"--exit-after-home"}), PROCESS_BOUND);
-        EXPECT_EQ(third.exitCode, 0) << third.Text();
-        EXPECT_EQ(StoredRides(), expected) << "nothing is sent twice";
     }
+
+    // The uploads the killed runs left held are answered too, and still count once.
+    server->Faults().ReleaseHeld();
+    const AppRun last = AppRun::Run(Arguments({"--exit-after-home"}), PROCESS_BOUND);
+    EXPECT_EQ(last.exitCode, 0) << last.Text();
+    EXPECT_EQ(StoredRides(), expected) << "nothing is sent twice";
 }
 
 } // namespace
