@@ -200,7 +200,8 @@ void GameRole::SetData(const Messages::SimpleRoleRunInfo& info) {
 
 void GameRole::finishReported() {
     onRoleFinish.Raise(*this, true);
-    Log::Error("GameRole SetData timer  costTime:{},(int)costTime:{}", costTime, static_cast<int>(costTime));
+    // Info, not error: it comes in every good room race, and a good run keeps standard error empty.
+    Log::Info("GameRole SetData timer  costTime:{},(int)costTime:{}", costTime, static_cast<int>(costTime));
     Finish();
 }
 

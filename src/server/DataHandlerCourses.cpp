@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Json.h"
+#include "platform/store/JsonText.h"
 #include "server/AccountManager.h"
 #include "server/ConfigManager.h"
 #include "server/DataHandler.h"
@@ -160,6 +161,13 @@ void DataHandler::sendPendingResults() {
             Log::Warn("DataHandler: a kept ride result cannot be read: {}", body.error().message);
             continue;
         }
+        // Written whole, so a body that is no object was damaged on disk: a server would refuse it.
+        if (Result<nlohmann::json> parsed = JsonText::Parse(*body, "a kept ride result");
+            !parsed || !parsed->is_object()) {
+            Log::Warn("DataHandler: a kept ride result of ticks {} is damaged and set aside", pending.ticks);
+            PendingResults::SetAside(pending.file);
+            continue;
+        }
         Log::Info("DataHandler: a kept ride result of ticks {} is sent again", pending.ticks);
         const std::filesystem::path file = pending.file;
         // Only a server's answer ends the keeping; a failed transfer leaves it for the next start.
@@ -167,8 +175,8 @@ void DataHandler::sendPendingResults() {
             Log::Warn("DataHandler: a kept ride result had no answer; it stays kept for the next start");
         };
         if (pending.kind == PendingResults::Kind::Ftp) {
-            patchFtp(std::move(*body), [file](bool, const std::string&) { PendingResults::Forget(file); },
-                     keptForNextStart);
+            patchFtp(
+                std::move(*body), [file](bool, const std::string&) { PendingResults::Forget(file); }, keptForNextStart);
             continue;
         }
         send<nlohmann::json>(

@@ -81,7 +81,7 @@ std::optional<PendingResults::Kind> PendingResults::KindOf(std::string_view path
 }
 
 Result<std::filesystem::path> PendingResults::Keep(std::int64_t roleId, std::int64_t ticks, Kind kind,
-                                                    const std::string& body) {
+                                                   const std::string& body) {
     if (DataFolder::Path().empty())
         return Error::Failed("no data folder");
     std::error_code error;
@@ -115,6 +115,15 @@ void PendingResults::Forget(const std::filesystem::path& file) {
     std::filesystem::remove(file, error);
     if (error)
         Log::Warn("PendingResults: a sent result stays kept: {}", error.message());
+}
+
+void PendingResults::SetAside(const std::filesystem::path& file) {
+    std::filesystem::path aside = file;
+    aside += ".damaged";
+    std::error_code error;
+    std::filesystem::rename(file, aside, error);
+    if (error)
+        Log::Warn("PendingResults: a damaged result cannot be set aside: {}", error.message());
 }
 
 std::vector<PendingResults::Pending> PendingResults::Of(std::int64_t roleId) {

@@ -39,6 +39,9 @@ public:
                                                            const std::string& path, const std::string& body);
     // An empty path is nothing kept.
     static void Forget(const std::filesystem::path& file);
+    // A kept file that no longer reads as an upload body: renamed beside it (".damaged") so that
+    // it is neither sent nor lost.
+    static void SetAside(const std::filesystem::path& file);
     // The role's kept uploads, oldest ride first; names of another shape are left alone.
     static std::vector<Pending> Of(std::int64_t roleId);
 };

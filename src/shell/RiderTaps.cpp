@@ -30,6 +30,13 @@
 namespace {
 
 constexpr const char* KINDS[] = {"tap", "type", "drag", "choose"};
+// Bounds that keep a step's wait and a drag within what the clock and a float can count.
+constexpr double MAX_STEP_SECONDS = 86400;
+constexpr double MAX_DRAG_PIXELS = 100000;
+
+bool IsWithin(const nlohmann::json& value, double low, double high) {
+    return value.is_number() && value.get<double>() >= low && value.get<double>() <= high;
+}
 
 Error BadStep(std::size_t number, const std::string& why) {
     return Error::BadData(fmt::format("taps step {}: {}", number, why));
@@ -55,15 +62,16 @@ Result<RiderTap> ParseStep(const nlohmann::json& step, std::size_t number) {
                                        : RiderTap::Kind::Choose;
             ++kinds;
         } else if (key == "by") {
-            if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
-                return BadStep(number, "\"by\" is no [dx, dy]");
+            if (!value.is_array() || value.size() != 2 || !IsWithin(value[0], -MAX_DRAG_PIXELS, MAX_DRAG_PIXELS) ||
+                !IsWithin(value[1], -MAX_DRAG_PIXELS, MAX_DRAG_PIXELS))
+                return BadStep(number, "\"by\" is no [dx, dy] within 100000 pixels");
             tap.by = {value[0].get<float>(), value[1].get<float>()};
         } else if (key == "index") {
             if (!JsonFields::ReadValue(value, tap.index, "index", FieldPolicy::Strict))
                 return BadStep(number, "\"index\" is no whole number within range");
         } else if (key == "seconds") {
-            if (!value.is_number() || !(value.get<double>() > 0))
-                return BadStep(number, "\"seconds\" is no number above 0");
+            if (!IsWithin(value, 0, MAX_STEP_SECONDS) || !(value.get<double>() > 0))
+                return BadStep(number, "\"seconds\" is no number above 0 and at most 86400");
             tap.seconds = value.get<double>();
         } else {
             return BadStep(number, fmt::format("has no member \"{}\"", key));

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "server/AccountManager.h"
@@ -213,6 +215,25 @@ TEST_F(DataHandlerCourseResultsTest, AKeptResultIsForgottenOnlyWhenTheServerAnsw
     }
 }
 
+TEST_F(DataHandlerCourseResultsTest, AKeptResultDamagedOnDiskIsSetAsideNotSent) {
+    const std::string whole = nlohmann::json{{"roleId", ROLE_ID}, {"ticks", RIDE_END_TICKS}}.dump();
+    for (const std::string& damaged :
+         {whole.substr(0, whole.size() / 2), std::string("\x01\xff garbage"), std::string("[1]")}) {
+        SCOPED_TRACE(damaged);
+        Result<std::filesystem::path> kept =
+            PendingResults::Keep(ROLE_ID, RIDE_END_TICKS, PendingResults::Kind::Ride, damaged);
+        ASSERT_TRUE(kept);
+        const std::size_t sent = SentTo("/datas/courseDataSettlement");
+        Answered([this](auto done) { hub->LoadData([done] { done(); }, [done](const std::string&) { done(); }); });
+        EXPECT_EQ(SentTo("/datas/courseDataSettlement"), sent);
+        EXPECT_TRUE(PendingResults::Of(ROLE_ID).empty());
+        std::filesystem::path aside = *kept;
+        aside += ".damaged";
+        EXPECT_TRUE(std::filesystem::exists(aside)) << "the damaged copy is kept beside, not lost";
+        std::filesystem::remove(aside);
+    }
+}
+
 // The FTP result is kept like a ride's until the account server answers; the newest value
 // replaces an older kept one, and the next load sends it and makes it the account's.
 TEST_F(DataHandlerCourseResultsTest, AnFtpWithoutAnAnswerIsKeptNewestFirstAndSentAgainAtTheNextLoad) {
@@ -351,13 +372,12 @@ TEST_F(DataHandlerCourseResultsTest, APlanRideMayStartWhenTheEnvelopeSucceedsWha
     std::string reason;
     auto available = [this, &reason](std::int32_t day, std::int32_t courseNumber) {
         std::optional<bool> answer;
-        hub->GetCourseAvailable(
-            day, courseNumber,
-            [&](bool success, const std::string& message) {
-                answer = success;
-                reason = message;
-            },
-            {});
+        hub->GetCourseAvailable(day, courseNumber,
+                                [&](bool success, const std::string& message) {
+                                    answer = success;
+                                    reason = message;
+                                },
+                                {});
         EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }, WAIT_BOUND));
         return answer.value_or(true);
     };

@@ -251,14 +251,15 @@ TEST_F(ChampionRiderRunTest, RacesTheStandinsBotsToTheResultAndGoesHome) {
 // The rider pedals through the ramp (the shipped FTP rider's pedalling stops before it begins).
 TEST_F(RiderTapsRunTest, TheFtpValueIsStoredOnTheAccountServerBeforeTheApplicationQuits) {
     const std::filesystem::path file = data.Path() / "ftp-measured.json";
-    std::ofstream(file) << nlohmann::json{
-        {"cadence", {{"kind", "constant"}, {"value", 85}}},
-        {"heartRate", {{"kind", "constant"}, {"value", 140}}},
-        {"world", {{"host", {{"isFtp", true}}}}},
-        {"taps", nlohmann::json::array({{{"on", "ChangeSexUI"}, {"tap", "btn_finish"}},
-                                        {{"on", "ChangeWeightUI"}, {"tap", "btn_finish"}},
-                                        {{"on", "FTPResultUI"}, {"tap", "panel/end"}, {"seconds", 3000}}})}}
-                                .dump();
+    std::ofstream(file) << nlohmann::json{{"cadence", {{"kind", "constant"}, {"value", 85}}},
+                                          {"heartRate", {{"kind", "constant"}, {"value", 140}}},
+                                          {"world", {{"host", {{"isFtp", true}}}}},
+                                          {"taps",
+                                           nlohmann::json::array(
+                                               {{{"on", "ChangeSexUI"}, {"tap", "btn_finish"}},
+                                                {{"on", "ChangeWeightUI"}, {"tap", "btn_finish"}},
+                                                {{"on", "FTPResultUI"}, {"tap", "panel/end"}, {"seconds", 3000}}})}}
+                               .dump();
     ASSERT_EQ(Run(server->BaseUrl(), {"--rider", file.string(), "--max-seconds", "600"}), 0) << AllShown();
     const std::size_t uploaded = TracedAt("ftp result uploaded");
     ASSERT_LT(uploaded, traced.size()) << AllShown();
@@ -433,6 +434,10 @@ TEST(RiderTapsParseTest, RefusesStepsAFingerCouldNotMakeNamingTheStepAndMember) 
          "taps step 2: \"index\" is no whole number"},
         {"an index outside its range", nlohmann::json::array({{{"on", "A"}, {"choose", "c"}, {"index", 1e300}}}),
          "taps step 1: \"index\" is no whole number"},
+        {"a wait past what the clock counts", nlohmann::json::array({{{"on", "A"}, {"tap", "b"}, {"seconds", 1e300}}}),
+         "taps step 1: \"seconds\" is no number above 0"},
+        {"a drag past a float", nlohmann::json::array({{{"on", "A"}, {"drag", "b"}, {"by", {1e300, 0}}}}),
+         "taps step 1: \"by\" is no [dx, dy]"},
     };
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);

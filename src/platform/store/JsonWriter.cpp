@@ -64,9 +64,7 @@ std::string JsonWriter::Write(const nlohmann::ordered_json& value) {
     return out;
 }
 
-void JsonWriter::Append(const nlohmann::ordered_json& value, std::string& out) {
-    WriteValue(value, out);
-}
+void JsonWriter::Append(const nlohmann::ordered_json& value, std::string& out) { WriteValue(value, out); }
 
 std::string JsonWriter::Number(double value) {
     if (!std::isfinite(value))
