@@ -19,6 +19,7 @@
 #include "shell/Role.h"
 #include "shell/RoleUI.h"
 #include "shell/SceneFlow.h"
+#include "ui/PerspectiveCanvasScaler.h"
 
 namespace Startup {
 
@@ -54,6 +55,7 @@ void RegisterScenes() {
     scenes.RegisterBuilder("Main", [](Scene&) {
         // The home screen stands on this canvas, outside the screen root's stack.
         Canvas& perspective = GameObject::Create(PERSPECTIVE_CANVAS).AddComponent<Canvas>();
+        perspective.gameObject().AddComponent<PerspectiveCanvasScaler>();
         GameObject::Create("Main").AddComponent<Main>().SetPerspectiveCanvas(&perspective);
         ResourceManager::Initialize().LoadBuiltInTemplates();
     });

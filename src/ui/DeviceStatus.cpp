@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinder.h"
+#include "transport/HttpUtility.h"
 
 namespace {
 
@@ -37,6 +38,14 @@ Color NetworkColor(float latency) {
     return Color::Red();
 }
 
+// The host name of an address such as "https://host:port/path".
+std::string HostOf(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t end = url.find_first_of(":/?#", start);
+    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 std::string LocalClock() {
     std::time_t now = static_cast<std::time_t>(Clocks::UnixNowMilliseconds() / 1000);
     std::tm local{};
@@ -60,6 +69,8 @@ void DeviceStatus::Start() {
     meanLatency = 0;
     pings.clear();
     subscriptions.Add(onPingResult.Subscribe([this](float seconds) { onPing(seconds); }));
+    if (const HttpUtility* http = HttpUtility::Instance(); host.empty() && http)
+        host = HostOf(http->Host());
     StartCoroutine(Tick());
 }
 

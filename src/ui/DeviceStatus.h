@@ -31,7 +31,7 @@ public:
     Ref<Image> blueTooth;
     Ref<Image> wifi;
     Ref<Text> time;
-    std::string host; // Pinged each second; none when empty.
+    std::string host; // Pinged each second; the game server's host when the template names none.
 
     float latency() const { return meanLatency; }
     const std::deque<float>& history() const { return pings; }

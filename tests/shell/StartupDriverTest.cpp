@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "shell/LaunchOptions.h"
 #include "shell/Main.h"
 #include "shell/Startup.h"
@@ -13,7 +17,9 @@
 #include "support/ScreenTest.h"
 #include "support/Standin.h"
 #include "support/TempDir.h"
+#include "support/UiHarness.h"
 #include "ui/ConfirmUI.h"
+#include "ui/PerspectiveCanvasScaler.h"
 
 namespace {
 
@@ -133,6 +139,53 @@ TEST_F(StartupDriverTest, TheFirstSceneGivesTheRootItsPerspectiveCanvasForTheHom
     Step();
     EXPECT_TRUE(ScreenNames().empty());
     EXPECT_TRUE(homeRef);
+}
+
+TEST_F(StartupDriverTest, ThePerspectiveCanvasFitsTheDisplayAndTheHomeEntriesStayWithinReach) {
+    struct Case {
+        int width, height;
+    };
+    // Every entry this edition shows at first (the Bluetooth button is the maker's edition's).
+    const std::vector<std::string> ENTRIES = {
+        "top/userinfo",         "top/quit",          "rightUI/craateCoursebtn", "bottomUI/course",
+        "bottomUI/competition", "bottomUI/training", "bottomUI/equip",          "bottomUI/career",
+        "bottomUI/ranking",     "bottomUI/friends",  "bottomUI/setting"};
+    Startup::RegisterScenes();
+    for (const Case c : {Case{1920, 1080}, Case{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        (void)Engine::Current().Scenes().LoadScene("Main", LoadSceneMode::Additive);
+        ASSERT_TRUE(StepUntil([&] { return GameObject::Find("Main") != nullptr; }, std::chrono::seconds(2)));
+        Step();
+        Object::Destroy(*GameObject::Find("Main"));
+        root().CloseAllViewExclude("");
+        Step();
+        Canvas* canvas = root().perspectiveCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const PerspectiveCanvasScaler* scaler = canvas->gameObject().GetComponent<PerspectiveCanvasScaler>();
+        ASSERT_NE(scaler, nullptr);
+        EXPECT_EQ(scaler->width(), c.width);
+        EXPECT_EQ(scaler->height(), c.height);
+        const RectTransform& rect = RectTransform::Of(canvas->gameObject());
+        EXPECT_NEAR(rect.rect().height, PerspectiveCanvasScaler::CANVAS_HEIGHT, 0.01f);
+        EXPECT_NEAR(rect.rect().width, c.width * 1440.0f / c.height, 0.01f);
+        EXPECT_NEAR(canvas->gameObject().transform.localScale.x, c.height / 1440.0f, 1e-6f);
+
+        GameObject* home = Open("LobbyUI", "HomeUI", 0);
+        ASSERT_NE(home, nullptr);
+        Step();
+        for (const std::string& entry : ENTRIES) {
+            EXPECT_TRUE(UiHarness::CanTap(*home, entry));
+            const Rect shown = UiHarness::ScreenRectOf(*home, entry);
+            EXPECT_GE(shown.x, -0.5f) << entry;
+            EXPECT_LE(shown.xMax(), c.width + 0.5f) << entry;
+            EXPECT_GE(shown.y, -0.5f) << entry;
+            EXPECT_LE(shown.yMax(), c.height + 0.5f) << entry;
+        }
+        Object::Destroy(*home);
+        Object::Destroy(canvas->gameObject()); // the next case's scene brings its own
+        Step();
+    }
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -110,16 +109,8 @@ TEST_F(DeviceStatusBarTest, BluetoothIsWhiteWhileTheBikeReportsItsCadenceSensor)
 }
 
 TEST_F(DeviceStatusBarTest, TheClockShowsTheLocalHourAndMinuteAndTheSnapshotShowsTheBar) {
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 4;
-    local.tm_mday = 3;
-    local.tm_hour = 9;
-    local.tm_min = 5;
-    local.tm_isdst = -1;
-    std::time_t at = std::mktime(&local);
     ManualUtcClock clock;
-    clock.Set(Clocks::UnixMillisecondsToTicks(static_cast<std::int64_t>(at) * 1000));
+    clock.Set(LocalTimeTicks(2026, 5, 3, 9, 5));
     ScopedUtcClock installed(clock);
     DeviceInfo::SetBattery(0.25f, false);
     OpenBar();
