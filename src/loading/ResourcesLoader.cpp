@@ -1,6 +1,7 @@
 #include "loading/ResourcesLoader.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 
@@ -102,13 +103,16 @@ void ResourcesLoader::Step() {
         task->Execute();
     }
 
-    const std::filesystem::path folder = AssetBundlePath();
+    // Made only when a bundle opens: most frames open none.
+    std::optional<std::filesystem::path> folder;
     for (std::int32_t i = 0; i < budget; ++i) {
         ResourcesReference::Entry entry = resourceReference.loadingResource.First();
         // An old entry of the same name still in service is unloaded first.
         if (!entry || resourceReference.usingResource.Contains(entry->assetBundleName))
             break;
-        entry->DoLoad(folder);
+        if (!folder)
+            folder = AssetBundlePath();
+        entry->DoLoad(*folder);
         resourceReference.loadingResource.Remove(entry->assetBundleName);
         resourceReference.usingResource.Add(entry);
     }

@@ -133,6 +133,13 @@ std::filesystem::path TemplateFile(const std::string& name) {
 
 bool IsScreenName(const std::string& name) { return !TemplateFile(name).empty(); }
 
+// Why a step cannot find its screen open.
+std::string MissingScreen(const std::string& name) {
+    if (!IsScreenName(name))
+        return fmt::format("no screen is named {} (open now: {})", name, OpenScreens());
+    return fmt::format("the screen {} is not open (open now: {})", name, OpenScreens());
+}
+
 // The open screens' tap paths as docs/tap-paths.md lists them, each as "Screen/path".
 std::vector<std::string> OpenTapPaths() {
     std::vector<std::string> paths;
@@ -223,11 +230,10 @@ void RiderTaps::Run(std::vector<RiderTap> steps, AtEnd atEnd) {
 
 Result<void> RiderTaps::attempt(const RiderTap& step, std::size_t number) {
     GameObject* screen = FindScreen(step.on);
-    if (!screen) {
-        if (!IsScreenName(step.on))
-            return Error::NotFound(fmt::format("no screen is named {} (open now: {})", step.on, OpenScreens()));
-        return Error::NotFound(fmt::format("the screen {} is not open (open now: {})", step.on, OpenScreens()));
-    }
+    // The reason is worded by carryOut once the step gives up: a screen awaited through a ride
+    // is looked for every frame.
+    if (!screen)
+        return Error::NotFound(std::string());
     // A screen made this frame starts in the next one: until then its buttons are not wired.
     const std::uint64_t frame = Engine::Current().FrameCount();
     if (seenScreen.Get() != screen) {
@@ -269,7 +275,8 @@ Task RiderTaps::carryOut() {
             done = attempt(step, i + 1);
         } while (!done && Clocks::RealNow() < due);
         if (!done) {
-            const std::string why = WithNearestPaths(step, done.error().message);
+            const std::string& reason = done.error().message;
+            const std::string why = WithNearestPaths(step, reason.empty() ? MissingScreen(step.on) : reason);
             Trace::Linef("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), why);
             // The reason also without the trace; a rider file's texts are the person's own.
             Log::Error("{}: step {} ({}) failed: {}", label, i + 1, step.Describe(), why);
