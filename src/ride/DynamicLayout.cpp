@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/JsonVector.h"
 #include "platform/store/Json.h"
+#include "platform/store/JsonFields.h"
 #include "ride/DynamicObject.h"
 #include "ride/DynamicTerrain.h"
 #include "ride/StaticObject.h"
@@ -32,12 +33,14 @@ Result<int> DynamicLayout::Build(std::string_view text, GameObject* parent) {
     int placed = 0;
     for (std::size_t i = 0; i < objects->size(); ++i) {
         const nlohmann::json& entry = (*objects)[i];
-        const std::string kind = entry.is_object() ? entry.value("kind", std::string()) : std::string();
-        if (kind != "object" && kind != "terrain" && kind != "static") {
+        std::string kind;
+        std::string name = "streamed";
+        JsonFields fields(entry, "a layout entry", FieldPolicy::Strict);
+        fields.Read("kind", kind).Read("name", name);
+        if (!fields.Finish() || (kind != "object" && kind != "terrain" && kind != "static")) {
             Log::Warn("layout entry {} has no known kind", i);
             continue;
         }
-        const std::string name = entry.value("name", std::string("streamed"));
         GameObject& object = parent ? GameObject::Create(name, *parent) : GameObject::Create(name);
         if (auto position = entry.find("position"); position != entry.end())
             object.transform.localPosition = JsonVector3(*position).value_or(Vector3::Zero());

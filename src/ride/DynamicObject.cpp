@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Json.h"
+#include "platform/store/JsonFields.h"
 
 Result<std::vector<std::shared_ptr<const Mesh>>> DynamicObject::ReadMeshes(std::string_view text) {
     Result<nlohmann::json> parsed = ParseJson(text);
@@ -99,12 +100,13 @@ Result<void> DynamicObject::ReadKind(const nlohmann::json& record) {
     if (auto mesh = record.find("sharedMesh"); mesh != record.end()) {
         if (!mesh->is_object())
             return Error::BadData("sharedMesh is an object");
-        sharedMesh.asset.assetPath = mesh->value("assetPath", std::string());
-        sharedMesh.asset.assetBundleName = mesh->value("assetBundleName", std::string());
-        sharedMesh.meshName = mesh->value("meshName", std::string());
-        auto instance = mesh->find("instanceId");
-        if (instance != mesh->end() && instance->is_number_integer())
-            sharedMesh.instanceId = instance->get<int>();
+        JsonFields fields(*mesh, "sharedMesh", FieldPolicy::Strict);
+        fields.Read("assetPath", sharedMesh.asset.assetPath)
+            .Read("assetBundleName", sharedMesh.asset.assetBundleName)
+            .Read("meshName", sharedMesh.meshName)
+            .Read("instanceId", sharedMesh.instanceId);
+        if (Result<void> read = fields.Finish(); !read)
+            return read.error();
     }
     if (auto materials = record.find("sharedMaterials"); materials != record.end()) {
         if (!materials->is_array())

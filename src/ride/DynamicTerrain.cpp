@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/JsonVector.h"
 #include "platform/store/Json.h"
+#include "platform/store/JsonFields.h"
 
 Result<TerrainData> DynamicTerrain::ReadTerrain(std::string_view text) {
     Result<nlohmann::json> parsed = ParseJson(text);
@@ -12,7 +13,10 @@ Result<TerrainData> DynamicTerrain::ReadTerrain(std::string_view text) {
     if (!parsed->is_object())
         return Error::BadData("a terrain record is an object");
     TerrainData data;
-    data.name = parsed->value("name", std::string());
+    if (Result<void> name =
+            JsonFields(*parsed, "a terrain record", FieldPolicy::Strict).Read("name", data.name).Finish();
+        !name)
+        return name.error();
     if (auto resolution = parsed->find("heightmapResolution"); resolution != parsed->end()) {
         if (!resolution->is_number_integer() || resolution->get<long long>() < 0 || resolution->get<long long>() > 8193)
             return Error::BadData("heightmapResolution is a whole number up to 8193");
@@ -77,9 +81,12 @@ void DynamicTerrain::Clear() {
 
 Result<void> DynamicTerrain::ReadKind(const nlohmann::json& record) {
     if (auto data = record.find("terrain"); data != record.end() && data->is_object()) {
-        terrain.asset.assetPath = data->value("assetPath", std::string());
-        terrain.asset.assetBundleName = data->value("assetBundleName", std::string());
-        terrain.terrainName = data->value("terrainName", std::string());
+        JsonFields fields(*data, "terrain", FieldPolicy::Strict);
+        fields.Read("assetPath", terrain.asset.assetPath)
+            .Read("assetBundleName", terrain.asset.assetBundleName)
+            .Read("terrainName", terrain.terrainName);
+        if (Result<void> read = fields.Finish(); !read)
+            return read.error();
     }
     if (auto item = record.find("material"); item != record.end()) {
         Result<MaterialAsset> read = ReadMaterial(*item);

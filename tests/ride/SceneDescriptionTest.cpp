@@ -147,19 +147,35 @@ TEST_F(SceneDescriptionTest, StreamedSceneryTakesItsWholeRecordWithItsNestedAsse
 }
 
 TEST_F(SceneDescriptionTest, AStreamedRecordThatCannotBeReadStopsAtItsObjectAndSaysWhy) {
-    Result<std::shared_ptr<const SceneDescription>> scene = SceneDescription::Parse(
-        R"({"format": 1, "objects": [
-            {"name": "First"},
-            {"name": "Rock", "script": {"class": "DynamicObject", "fields": {"sharedMaterials": {"assetPath": "x"}}}}
-        ]})",
-        "Streamed.kelda");
-    ASSERT_TRUE(scene);
-    Result<void> built = (*scene)->Build();
-    ASSERT_FALSE(built);
-    EXPECT_NE(built.error().message.find("Rock (DynamicObject): sharedMaterials is a list"), std::string::npos)
-        << built.error().message;
-    Step();
-    EXPECT_EQ(RootNames(), std::vector<std::string>{"First"});
+    // A downloaded scene may carry members of the wrong type: each is an error of its object.
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    const Case CASES[] = {
+        {R"({"class": "DynamicObject", "fields": {"sharedMaterials": {"assetPath": "x"}}})",
+         "sharedMaterials is a list"},
+        {R"({"class": "DynamicObject", "fields": {"sharedMesh": {"assetPath": 5}}})", "assetPath"},
+        {R"({"class": "DynamicObject", "fields": {"sharedMesh": {"instanceId": "one"}}})", "instanceId"},
+        {R"({"class": "DynamicTerrain", "fields": {"terrain": {"terrainName": [1]}}})", "terrainName"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.script);
+        Result<std::shared_ptr<const SceneDescription>> scene = SceneDescription::Parse(
+            std::string(R"({"format": 1, "objects": [{"name": "First"}, {"name": "Rock", "script": )") + c.script +
+                "}]}",
+            "Streamed.kelda");
+        ASSERT_TRUE(scene);
+        Result<void> built = (*scene)->Build();
+        ASSERT_FALSE(built);
+        EXPECT_NE(built.error().message.find("Rock ("), std::string::npos) << built.error().message;
+        EXPECT_NE(built.error().message.find(c.reason), std::string::npos) << built.error().message;
+        Step();
+        EXPECT_EQ(RootNames(), std::vector<std::string>{"First"});
+        for (GameObject* root : engine().Scenes().SceneForNewObjects().RootObjects())
+            Object::Destroy(*root);
+        Step();
+    }
 }
 
 } // namespace
