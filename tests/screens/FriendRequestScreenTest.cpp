@@ -121,9 +121,14 @@ TEST_F(FriendRequestScreenTest, ASearchFindsRidersByNameAndSendsRequestsToOneOrT
 
     ASSERT_TRUE(Tap(FRIENDS, "go_search/go_result/btn_applyAll"));
     ASSERT_TRUE(StepUntil([&] { return Stored("friendApplies", 10003).size() == 1; }, WAIT)) << "山岚 is asked too";
-    Step(2);
-    for (FriendSearchResultItem* row : Rows<FriendSearchResultItem>(FRIENDS, RESULTS))
-        EXPECT_EQ(UiHarness::TextOf(row->gameObject(), "btn_send/txt_send"), "已申请");
+    // The server stores the request before its answer reaches the rows.
+    const auto allAsked = [&] {
+        for (FriendSearchResultItem* row : Rows<FriendSearchResultItem>(FRIENDS, RESULTS))
+            if (UiHarness::TextOf(row->gameObject(), "btn_send/txt_send") != "已申请")
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(StepUntil(allAsked, WAIT)) << "every row shows its request sent";
     EXPECT_EQ(StoredNames("friendApplies", 10005).size(), 1u) << "one asked before is not asked again";
 
     ASSERT_TRUE(Tap(FRIENDS, "go_search/go_result/btn_backToSearch"));
