@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "TeamRoomFixture.h"
+#include "platform/android/DeviceInfo.h"
 #include "platform/ui/Text.h"
 #include "rooms/Messages.h"
 #include "screens/social/FriendPkTrackUI.h"
@@ -67,10 +68,16 @@ TEST_F(FriendRaceTeamTabTest, OfflineTheRoomActionsShowTheNetworkDialogAndSendNo
         {"invite", [](FriendPkTrackUI& race) { race.onStartClick(); }},
         {"start", [](FriendPkTrackUI& race) { race.onStartGame("room"); }},
     };
+    // No network, so no connection is to come: a closed socket alone is reopened within a second.
+    struct NetworkBack {
+        ~NetworkBack() { android::DeviceInfo::Reset(); }
+    } networkBack;
+    android::DeviceInfo::SetReachability(android::NetworkReachability::NotReachable);
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
         client->CloseSocket();
         ASSERT_FALSE(client->IsOnline());
+        ASSERT_FALSE(client->IsOpening());
         c.act(Race());
         ASSERT_TRUE(Until([&] { return Screen("ConfirmUI") != nullptr; }));
         EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), FriendPkTrackUI::NETWORK_MESSAGE);
@@ -80,6 +87,18 @@ TEST_F(FriendRaceTeamTabTest, OfflineTheRoomActionsShowTheNetworkDialogAndSendNo
         ASSERT_TRUE(Until([&] { return Screen("ConfirmUI") == nullptr; }));
     }
     EXPECT_EQ(SentTo("/gameFour/startGame"), 0u);
+}
+
+// A tap before the room connection has opened (a rider's first tap under --fast) waits for it.
+TEST_F(FriendRaceTeamTabTest, AnInviteTappedWhileTheConnectionOpensWaitsForItAndThenShowsTheFriends) {
+    ASSERT_TRUE(Until([&] { return Race().pkType == FriendPkTrackUI::TAB_1V1; }));
+    client->CloseSocket();
+    ASSERT_TRUE(client->IsOpening());
+    Race().onStartClick();
+    EXPECT_FALSE(IsShown(SCREEN, "friendPKState")) << "not before the connection is there";
+    ASSERT_TRUE(Until([&] { return IsShown(SCREEN, "friendPKState"); }));
+    EXPECT_TRUE(client->IsOnline());
+    EXPECT_EQ(Screen("ConfirmUI"), nullptr) << "no network dialog";
 }
 
 TEST_F(FriendRaceTeamTabTest, TheTeamTabCreatesARoomAFriendJoinsAndTheStartGoesOut) {

@@ -29,6 +29,7 @@
 #include "ui/GameItem.h"
 #include "ui/GameSet.h"
 #include "ui/IDataSet.h"
+#include "ui/RoomOnline.h"
 #include "ui/ScrollView.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
@@ -238,6 +239,11 @@ void FriendPkTrackUI::showNetworkDialog() {
     ConfirmUI::Show(NETWORK_MESSAGE, "", nullptr, ConfirmUI::OK_TEXT, nullptr);
 }
 
+// Tried again once the connection that is still opening is there; the dialog when it does not open.
+void FriendPkTrackUI::whenOnline(std::function<void()> action) {
+    RoomOnline::Run(*this, std::move(action), &FriendPkTrackUI::showNetworkDialog);
+}
+
 void FriendPkTrackUI::onSet() { WexoSDK::Connect(); }
 
 void FriendPkTrackUI::onStartClick() {
@@ -251,7 +257,7 @@ void FriendPkTrackUI::onHideFriendState() { ComponentExtension::Deactive(friendP
 
 void FriendPkTrackUI::onFriendActive() {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onFriendActive));
         return;
     }
     ComponentExtension::Active(friendPKState.Get());
@@ -274,7 +280,7 @@ void FriendPkTrackUI::onDataReady() {
 
 void FriendPkTrackUI::onFriendSelected(const FriendData& data) {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onFriendSelected, data));
         return;
     }
     if (pkType == TAB_1V1)
@@ -285,7 +291,7 @@ void FriendPkTrackUI::onFriendSelected(const FriendData& data) {
 
 void FriendPkTrackUI::onInvite(const FriendData& data) {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onInvite, data));
         return;
     }
     DataHandler* hub = DataHandler::Instance();
@@ -328,7 +334,7 @@ void FriendPkTrackUI::OnPk(const Messages::M0410_PkResp& resp) {
 
 void FriendPkTrackUI::onCreateRoom() {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onCreateRoom));
         return;
     }
     CadenceCheck::Run(&FriendPkTrackUI::onSet, Guarded(this, &FriendPkTrackUI::onCreate));
@@ -336,7 +342,7 @@ void FriendPkTrackUI::onCreateRoom() {
 
 void FriendPkTrackUI::onCreate() {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onCreate));
         return;
     }
     if (DataHandler* hub = DataHandler::Instance())
@@ -369,7 +375,7 @@ void FriendPkTrackUI::onInviteFriend(const std::string&) { onFriendActive(); }
 
 void FriendPkTrackUI::onStartGame(const std::string& roomId) {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onStartGame, roomId));
         return;
     }
     if (DataHandler* hub = DataHandler::Instance())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -84,6 +85,7 @@ protected:
 private:
     static bool isOnline();
     static void showNetworkDialog();
+    void whenOnline(std::function<void()> action);
     void onFriendActive();
     void onInvite(const FriendData& data);
     void onCreateRoom();
