@@ -101,6 +101,36 @@ TEST_F(FriendRaceTeamTabTest, AnInviteTappedWhileTheConnectionOpensWaitsForItAnd
     EXPECT_EQ(Screen("ConfirmUI"), nullptr) << "no network dialog";
 }
 
+// The create tapped before the connection has opened keeps its track, also when a tab is tapped
+// while it waits (which clears the screen's choice), and the room panel knows the track again.
+TEST_F(FriendRaceTeamTabTest, ARoomCreatedWhileTheConnectionOpensKeepsTheTrackTappedBeforeATabTap) {
+    ASSERT_TRUE(Until([&] { return !RowPath("sv_unit", 1).empty(); }));
+    ASSERT_TRUE(Tap(SCREEN, RowPath("sv_unit", 1)));
+    ASSERT_TRUE(Until([&] { return Race().pkType == FriendPkTrackUI::TAB_4V4 && !RowPath(ROOMS, 0).empty(); }));
+    Step(); // the rows wire their buttons when first shown
+    ASSERT_TRUE(Tap(SCREEN, RowPath(ROOMS, 0) + "/create"));
+    Step();
+    ASSERT_TRUE(Until([&] { return !RowPath("sv_course", 0).empty(); }));
+    Step();
+    ASSERT_TRUE(Tap(SCREEN, RowPath("sv_course", 0)));
+    Step();
+    ASSERT_NE(Race().selectedGame, nullptr);
+    const std::int64_t track = Race().selectedGame->ID();
+    client->CloseSocket();
+    ASSERT_TRUE(Tap(SCREEN, "btn_start"));
+    // The team tab chosen again while the start waits, as its row raises it.
+    ASSERT_TRUE(Race().sv_unit);
+    Race().onUnitChanged(1, false, Race().sv_unit->DataSet.Get());
+    ASSERT_EQ(Race().selectedGame, nullptr) << "the tab clears the choice";
+    ASSERT_EQ(Race().pkType, FriendPkTrackUI::TAB_4V4);
+    ASSERT_TRUE(Until([&] { return CanTap("ConfirmUI", "panel/btn_left"); })) << "no cadence source";
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_left")); // "直接开始"
+    ASSERT_TRUE(Until([&] { return IsShown(SCREEN, "roomUI") && hub->ChampionData().RoleCount() == 1; }));
+    EXPECT_EQ(hub->ChampionData().MapID(), track);
+    ASSERT_NE(Race().selectedGame, nullptr);
+    EXPECT_EQ(Race().selectedGame->ID(), track);
+}
+
 TEST_F(FriendRaceTeamTabTest, TheTeamTabCreatesARoomAFriendJoinsAndTheStartGoesOut) {
     const std::string roomId = CreateThroughTheScreen();
     ASSERT_FALSE(roomId.empty());

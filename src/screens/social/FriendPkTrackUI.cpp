@@ -332,29 +332,34 @@ void FriendPkTrackUI::OnPk(const Messages::M0410_PkResp& resp) {
                                 0, false);
 }
 
-void FriendPkTrackUI::onCreateRoom() {
+void FriendPkTrackUI::onCreateRoom() { createRoomOn(selectedGame ? selectedGame->ID() : 0); }
+
+// The track chosen at the tap is kept through the wait for the connection and the cadence
+// question: a tab tapped meanwhile clears the screen's choice.
+void FriendPkTrackUI::createRoomOn(std::int64_t track) {
     if (!isOnline()) {
-        whenOnline(Guarded(this, &FriendPkTrackUI::onCreateRoom));
+        whenOnline(Guarded(this, &FriendPkTrackUI::createRoomOn, track));
         return;
     }
-    CadenceCheck::Run(&FriendPkTrackUI::onSet, Guarded(this, &FriendPkTrackUI::onCreate));
+    CadenceCheck::Run(&FriendPkTrackUI::onSet, Guarded(this, &FriendPkTrackUI::onCreate, track));
 }
 
-void FriendPkTrackUI::onCreate() {
+void FriendPkTrackUI::onCreate(std::int64_t track) {
     if (!isOnline()) {
-        whenOnline(Guarded(this, &FriendPkTrackUI::onCreate));
+        whenOnline(Guarded(this, &FriendPkTrackUI::onCreate, track));
         return;
     }
     if (DataHandler* hub = DataHandler::Instance())
-        hub->CreateRoom4v4(selectedGame ? selectedGame->ID() : 0, Guarded(this, &FriendPkTrackUI::onCreated));
+        hub->CreateRoom4v4(track, Guarded(this, &FriendPkTrackUI::onCreated, track));
 }
 
-void FriendPkTrackUI::onCreated(const std::string& roomId, const std::string& message) {
+void FriendPkTrackUI::onCreated(std::int64_t track, const std::string& roomId, const std::string& message) {
     if (roomId.empty()) {
         FriendRows::Toast(message, TOAST_SECONDS);
         return;
     }
     selectedRoom = roomId;
+    selectedGame = ChampionMap(track);
     showRoom(roomId);
 }
 

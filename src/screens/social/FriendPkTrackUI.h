@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -89,8 +90,9 @@ private:
     void onFriendActive();
     void onInvite(const FriendData& data);
     void onCreateRoom();
-    void onCreate();
-    void onCreated(const std::string& roomId, const std::string& message);
+    void createRoomOn(std::int64_t track);
+    void onCreate(std::int64_t track);
+    void onCreated(std::int64_t track, const std::string& roomId, const std::string& message);
     void onJoined(std::string roomId, bool success, const std::string& message);
     void onStarted(std::string roomId, bool success);
     void onWaitScreen(FriendData invited, GameObject* screen);
