@@ -118,6 +118,11 @@ bool UDPClient::IsOnline() const {
            android::DeviceInfo::Reachability() != android::NetworkReachability::NotReachable;
 }
 
+bool UDPClient::IsOpening() const {
+    return running && status != SocketStatus::Connected &&
+           android::DeviceInfo::Reachability() != android::NetworkReachability::NotReachable;
+}
+
 std::uint16_t UDPClient::LocalPort() const { return socket ? socket->LocalPort() : 0; }
 
 std::uint64_t UDPClient::ArrivedDatagrams() const { return socket ? socket->Received() : 0; }

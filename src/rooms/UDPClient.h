@@ -43,6 +43,9 @@ public:
     static constexpr std::int32_t MAX_MISSED = 6;    // the tick that closes the socket
     static constexpr float RECONNECT_SECONDS = 1.0f; // between two reconnect checks
     static constexpr std::uint16_t DEFAULT_PORT = 10001;
+    // Real seconds a room action may wait for a connection that is still opening: the reconnect
+    // check's second and then some, for a loaded machine.
+    static constexpr float OPEN_BOUND_SECONDS = 10.0f;
     // Inbox items handled in one frame at most; the rest wait for the next frames.
     static constexpr int MAX_ITEMS_PER_FRAME = 256;
 
@@ -66,6 +69,8 @@ public:
     bool CountsRealTime() const { return isRealTime; }
 
     bool IsOnline() const;
+    // Not online yet, but a connection is to come: the client runs and the network is reachable.
+    bool IsOpening() const;
     const std::string& Host() const { return host; }
     std::uint16_t Port() const { return port; }
     bool IsRunning() const { return running; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "MatchScreensTest.h"
+#include "platform/android/DeviceInfo.h"
 #include "ride/NetGame.h"
 #include "rooms/EngineRoomClock.h"
 #include "rooms/UDPClient.h"
@@ -48,7 +49,10 @@ protected:
         client->SetIdentity([] { return RoomIdentity{ROLE_ID, "uuid-of-the-rider", "device-of-the-rider"}; });
         StoreMatch("champion", 3600);
     }
-    ~ChampionScreenTest() override { raceEngine.reset(); }
+    ~ChampionScreenTest() override {
+        raceEngine.reset();
+        android::DeviceInfo::Reset();
+    }
 
     void Connect() {
         client->Select("127.0.0.1", rooms.RoomPort());
@@ -144,9 +148,47 @@ TEST_F(ChampionScreenTest, TheChampionTileOpensTheScreenWithTheTodayRankingAndTh
     ASSERT_TRUE(StepUntil([&] { return Screen("MatchUI") && !Screen(SCREEN); }, WAIT));
 }
 
+// A start tapped before the room connection has opened (a rider's first tap under --fast) waits
+// for it, within the client's real-time bound, and then enters the match.
+TEST_F(ChampionScreenTest, AStartTappedWhileTheConnectionOpensWaitsForItAndThenMatches) {
+    ASSERT_TRUE(standin::ChampionRoutes::Register(server.Server(), rooms.Rooms()));
+    rooms.Rooms().SetChampionSize(2); // nobody else comes
+    OpenChampion();
+    client->Select("127.0.0.1", rooms.RoomPort());
+    client->Run();
+    ASSERT_FALSE(client->IsOnline());
+    ASSERT_TRUE(client->IsOpening());
+    ASSERT_TRUE(Tap(SCREEN, "frame/route/btn_start"));
+    EXPECT_FALSE(IsInteractable(SCREEN, "frame/route/btn_start")) << "one start while it waits";
+    ASSERT_TRUE(StepUntil([&] { return IsShown(SCREEN, "matchingBoard"); }, WAIT));
+    EXPECT_TRUE(client->IsOnline());
+    EXPECT_EQ(Screen("ConfirmUI"), nullptr) << "no network dialog";
+    EXPECT_FALSE(Room().RoomID().empty()) << "the room service gave a room";
+}
+
+// A connection that can no longer come while the start waits for it (the network goes away):
+// the wait ends with the network notice, and the start is there again.
+TEST_F(ChampionScreenTest, AStartWaitingForTheConnectionShowsTheNetworkNoticeWhenItCannotCome) {
+    OpenChampion();
+    client->Select("127.0.0.1", rooms.RoomPort()); // the socket is closed and opens again later
+    ASSERT_FALSE(client->IsOnline());
+    ASSERT_TRUE(client->IsOpening());
+    ASSERT_TRUE(Tap(SCREEN, "frame/route/btn_start"));
+    EXPECT_EQ(Screen("ConfirmUI"), nullptr) << "it waits";
+    android::DeviceInfo::SetReachability(android::NetworkReachability::NotReachable);
+    ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") != nullptr; }, 2s));
+    EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), ChampionMatchUI::NETWORK_ERROR);
+    EXPECT_FALSE(client->IsOnline());
+    EXPECT_TRUE(IsInteractable(SCREEN, "frame/route/btn_start")) << "the start is back";
+    EXPECT_TRUE(Room().RoomID().empty()) << "nothing was sent";
+}
+
 TEST_F(ChampionScreenTest, OfflineTheStartAnswersWithTheNetworkNoticeAndOnlineWithTheCadenceQuestion) {
     OpenChampion();
+    // No network, so no connection is to come: the notice at once.
+    android::DeviceInfo::SetReachability(android::NetworkReachability::NotReachable);
     ASSERT_FALSE(client->IsOnline());
+    ASSERT_FALSE(client->IsOpening());
     ASSERT_TRUE(Tap(SCREEN, "frame/route/btn_start"));
     ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") != nullptr; }, 2s));
     EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), ChampionMatchUI::NETWORK_ERROR);
@@ -155,6 +197,7 @@ TEST_F(ChampionScreenTest, OfflineTheStartAnswersWithTheNetworkNoticeAndOnlineWi
     ASSERT_TRUE(StepUntil([&] { return Screen("ConfirmUI") == nullptr; }, 2s));
     EXPECT_TRUE(Room().RoomID().empty()) << "nothing was sent";
 
+    android::DeviceInfo::Reset();
     Connect();
     android->Host().SetBikeLinked(false);
     ASSERT_TRUE(StepUntil([] { return !FitnessDevice::Instance()->IsCadenceConnected(); }, WAIT));

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "TeamRoomFixture.h"
+#include "platform/android/DeviceInfo.h"
 #include "platform/ui/Text.h"
 #include "rooms/Messages.h"
 #include "screens/social/FriendPkTrackUI.h"
@@ -67,10 +68,16 @@ TEST_F(FriendRaceTeamTabTest, OfflineTheRoomActionsShowTheNetworkDialogAndSendNo
         {"invite", [](FriendPkTrackUI& race) { race.onStartClick(); }},
         {"start", [](FriendPkTrackUI& race) { race.onStartGame("room"); }},
     };
+    // No network, so no connection is to come: a closed socket alone is reopened within a second.
+    struct NetworkBack {
+        ~NetworkBack() { android::DeviceInfo::Reset(); }
+    } networkBack;
+    android::DeviceInfo::SetReachability(android::NetworkReachability::NotReachable);
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.name);
         client->CloseSocket();
         ASSERT_FALSE(client->IsOnline());
+        ASSERT_FALSE(client->IsOpening());
         c.act(Race());
         ASSERT_TRUE(Until([&] { return Screen("ConfirmUI") != nullptr; }));
         EXPECT_EQ(TextOf("ConfirmUI", "panel/content/txt_message"), FriendPkTrackUI::NETWORK_MESSAGE);
@@ -80,6 +87,48 @@ TEST_F(FriendRaceTeamTabTest, OfflineTheRoomActionsShowTheNetworkDialogAndSendNo
         ASSERT_TRUE(Until([&] { return Screen("ConfirmUI") == nullptr; }));
     }
     EXPECT_EQ(SentTo("/gameFour/startGame"), 0u);
+}
+
+// A tap before the room connection has opened (a rider's first tap under --fast) waits for it.
+TEST_F(FriendRaceTeamTabTest, AnInviteTappedWhileTheConnectionOpensWaitsForItAndThenShowsTheFriends) {
+    ASSERT_TRUE(Until([&] { return Race().pkType == FriendPkTrackUI::TAB_1V1; }));
+    client->CloseSocket();
+    ASSERT_TRUE(client->IsOpening());
+    Race().onStartClick();
+    EXPECT_FALSE(IsShown(SCREEN, "friendPKState")) << "not before the connection is there";
+    ASSERT_TRUE(Until([&] { return IsShown(SCREEN, "friendPKState"); }));
+    EXPECT_TRUE(client->IsOnline());
+    EXPECT_EQ(Screen("ConfirmUI"), nullptr) << "no network dialog";
+}
+
+// The create tapped before the connection has opened keeps its track, also when a tab is tapped
+// while it waits (which clears the screen's choice), and the room panel knows the track again.
+TEST_F(FriendRaceTeamTabTest, ARoomCreatedWhileTheConnectionOpensKeepsTheTrackTappedBeforeATabTap) {
+    ASSERT_TRUE(Until([&] { return !RowPath("sv_unit", 1).empty(); }));
+    ASSERT_TRUE(Tap(SCREEN, RowPath("sv_unit", 1)));
+    ASSERT_TRUE(Until([&] { return Race().pkType == FriendPkTrackUI::TAB_4V4 && !RowPath(ROOMS, 0).empty(); }));
+    Step(); // the rows wire their buttons when first shown
+    ASSERT_TRUE(Tap(SCREEN, RowPath(ROOMS, 0) + "/create"));
+    Step();
+    ASSERT_TRUE(Until([&] { return !RowPath("sv_course", 0).empty(); }));
+    Step();
+    ASSERT_TRUE(Tap(SCREEN, RowPath("sv_course", 0)));
+    Step();
+    ASSERT_NE(Race().selectedGame, nullptr);
+    const std::int64_t track = Race().selectedGame->ID();
+    client->CloseSocket();
+    ASSERT_TRUE(Tap(SCREEN, "btn_start"));
+    // The team tab chosen again while the start waits, as its row raises it.
+    ASSERT_TRUE(Race().sv_unit);
+    Race().onUnitChanged(1, false, Race().sv_unit->DataSet.Get());
+    ASSERT_EQ(Race().selectedGame, nullptr) << "the tab clears the choice";
+    ASSERT_EQ(Race().pkType, FriendPkTrackUI::TAB_4V4);
+    ASSERT_TRUE(Until([&] { return CanTap("ConfirmUI", "panel/btn_left"); })) << "no cadence source";
+    ASSERT_TRUE(Tap("ConfirmUI", "panel/btn_left")); // "直接开始"
+    ASSERT_TRUE(Until([&] { return IsShown(SCREEN, "roomUI") && hub->ChampionData().RoleCount() == 1; }));
+    EXPECT_EQ(hub->ChampionData().MapID(), track);
+    ASSERT_NE(Race().selectedGame, nullptr);
+    EXPECT_EQ(Race().selectedGame->ID(), track);
 }
 
 TEST_F(FriendRaceTeamTabTest, TheTeamTabCreatesARoomAFriendJoinsAndTheStartGoesOut) {

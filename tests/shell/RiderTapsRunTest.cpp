@@ -176,14 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ShippedRider{"video-course.json", "CourseResultUI", true, true, "grade ", 1, "course step"}),
     [](const ::testing::TestParamInfo<ShippedRider>& rider) { return TestNameOf(rider.param.file); });
 
-// The shipped champion rider races the stand-in's bots in real time, as the stand-in program
-// sets its room service up: the room's race runs on the server's clock, which --fast cannot
-// speed up. The room table holds the program's own riders too: the friend who accepts an
-// invitation and the team bots that fill a started team room.
-class ChampionRiderRunTest : public RiderTapsRunTest {
+// The shipped room riders race the stand-in's bots as the stand-in program sets its room service
+// up: the room's race runs on the server's clock, which --fast cannot speed up; each rides in real
+// time and with --fast, whose first taps may come before the room connection has opened. The
+// room table holds the program's own riders too: the friend who accepts an invitation and the
+// team bots that fill a started team room.
+class RoomRaceRunTest : public RiderTapsRunTest {
 protected:
-    ChampionRiderRunTest() : RiderTapsRunTest(true) {
-        isFast = false;
+    RoomRaceRunTest() : RiderTapsRunTest(true) {
         std::ifstream file(Standin::ShippedFixtures("config") / "match.json");
         const nlohmann::json match = nlohmann::json::parse(file);
         for (const nlohmann::json& route : match.at("pathLines"))
@@ -193,7 +193,7 @@ protected:
         race->SetChampionBots(standin::RoomBots::Field(900001, 3, 7.5, 60, false));
         server.Rooms().Table().SetBots(standin::RoomBots::TableRiders());
     }
-    ~ChampionRiderRunTest() override { race.reset(); }
+    ~RoomRaceRunTest() override { race.reset(); }
 
     // Rides the shipped rider file to the result screen and home again; the race's room, or
     // empty when the run did not get there. A team rider's result opens at its own finish, while
@@ -241,11 +241,20 @@ protected:
     std::unique_ptr<standin::RoomRace> race;
 };
 
-TEST_F(ChampionRiderRunTest, RacesTheStandinsBotsToTheResultAndGoesHome) {
+// With --fast or in real time.
+class ChampionRiderRunTest : public RoomRaceRunTest, public ::testing::WithParamInterface<bool> {};
+
+std::string SpeedName(bool isFast) { return isFast ? "fast" : "real_time"; }
+
+TEST_P(ChampionRiderRunTest, RacesTheStandinsBotsToTheResultAndGoesHome) {
+    isFast = GetParam();
     ASSERT_GT(metres, 0);
     const std::string room = RideToResultAndHome("champion.json", "ChampionResultUI");
     ExpectOverWithTheRider(room, 4); // the rider and three bots
 }
+
+INSTANTIATE_TEST_SUITE_P(Riders, ChampionRiderRunTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& speed) { return SpeedName(speed.param); });
 
 // The FTP exam's value reaches the account server before its end button quits the application.
 // The rider pedals through the ramp (the shipped FTP rider's pedalling stops before it begins).
@@ -279,12 +288,14 @@ struct RoomRider {
     const char* result;
     std::size_t members;
     bool isResultAtTheEnd;
+    bool isFast;
 };
 
-class RoomRiderRunTest : public ChampionRiderRunTest, public ::testing::WithParamInterface<RoomRider> {};
+class RoomRiderRunTest : public RoomRaceRunTest, public ::testing::WithParamInterface<RoomRider> {};
 
 TEST_P(RoomRiderRunTest, RacesTheStandinsRidersToTheResultAndGoesHome) {
     const RoomRider& c = GetParam();
+    isFast = c.isFast;
     const std::string room = RideToResultAndHome(c.file, c.result, c.isResultAtTheEnd);
     ExpectOverWithTheRider(room, c.members);
     for (const std::int64_t role : {std::int64_t{10001}, standin::RoomBots::FRIEND_ROLE})
@@ -292,9 +303,13 @@ TEST_P(RoomRiderRunTest, RacesTheStandinsRidersToTheResultAndGoesHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Riders, RoomRiderRunTest,
-                         ::testing::Values(RoomRider{"friend-race.json", "FriendPKResultUI", 2, true},
-                                           RoomRider{"team-race.json", "TeamPKResultUI", 8, false}),
-                         [](const ::testing::TestParamInfo<RoomRider>& rider) { return TestNameOf(rider.param.file); });
+                         ::testing::Values(RoomRider{"friend-race.json", "FriendPKResultUI", 2, true, false},
+                                           RoomRider{"team-race.json", "TeamPKResultUI", 8, false, false},
+                                           RoomRider{"friend-race.json", "FriendPKResultUI", 2, true, true},
+                                           RoomRider{"team-race.json", "TeamPKResultUI", 8, false, true}),
+                         [](const ::testing::TestParamInfo<RoomRider>& rider) {
+                             return TestNameOf(rider.param.file) + (rider.param.isFast ? "_fast" : "");
+                         });
 
 // The shipped rider tries on an owned bike suit and keeps it, then claims the one open rung
 // of the ladder: the stand-in holds the new suit and the claim.

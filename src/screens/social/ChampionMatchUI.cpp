@@ -27,6 +27,7 @@
 #include "ui/CadenceCheck.h"
 #include "ui/ComponentExtension.h"
 #include "ui/ConfirmUI.h"
+#include "ui/RoomOnline.h"
 #include "ui/ScrollView.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
@@ -222,11 +223,24 @@ void ChampionMatchUI::onStartClick() {
     const ::ChampionMatch* match = CurrentMatch();
     if (!match || !match->Champion())
         return;
-    if (!IsOnline()) {
-        showNetworkError();
-        return;
-    }
+    // One start while the connection may still be opening.
+    enableStart(false);
+    RoomOnline::Run(*this, Guarded(this, &ChampionMatchUI::onOnline), Guarded(this, &ChampionMatchUI::onOffline));
+}
+
+void ChampionMatchUI::onOnline() {
+    enableStart(true);
     CadenceCheck::Run(Guarded(this, &ChampionMatchUI::onSet), Guarded(this, &ChampionMatchUI::onEnter));
+}
+
+void ChampionMatchUI::onOffline() {
+    enableStart(true);
+    showNetworkError();
+}
+
+void ChampionMatchUI::enableStart(bool interactable) {
+    if (Button* start = btn_start.Get())
+        start->SetInteractable(interactable);
 }
 
 void ChampionMatchUI::onSet() { WexoSDK::Connect(); }

@@ -88,6 +88,9 @@ protected:
 
 private:
     void enableButtons(bool interactable);
+    void enableStart(bool interactable);
+    void onOnline();
+    void onOffline();
     void stopTimers();
     void scheduleRetry();
     void beginRide();

@@ -29,6 +29,7 @@
 #include "ui/GameItem.h"
 #include "ui/GameSet.h"
 #include "ui/IDataSet.h"
+#include "ui/RoomOnline.h"
 #include "ui/ScrollView.h"
 #include "ui/UITool.h"
 #include "ui/UIViewRoot.h"
@@ -238,6 +239,11 @@ void FriendPkTrackUI::showNetworkDialog() {
     ConfirmUI::Show(NETWORK_MESSAGE, "", nullptr, ConfirmUI::OK_TEXT, nullptr);
 }
 
+// Tried again once the connection that is still opening is there; the dialog when it does not open.
+void FriendPkTrackUI::whenOnline(std::function<void()> action) {
+    RoomOnline::Run(*this, std::move(action), &FriendPkTrackUI::showNetworkDialog);
+}
+
 void FriendPkTrackUI::onSet() { WexoSDK::Connect(); }
 
 void FriendPkTrackUI::onStartClick() {
@@ -251,7 +257,7 @@ void FriendPkTrackUI::onHideFriendState() { ComponentExtension::Deactive(friendP
 
 void FriendPkTrackUI::onFriendActive() {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onFriendActive));
         return;
     }
     ComponentExtension::Active(friendPKState.Get());
@@ -274,7 +280,7 @@ void FriendPkTrackUI::onDataReady() {
 
 void FriendPkTrackUI::onFriendSelected(const FriendData& data) {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onFriendSelected, data));
         return;
     }
     if (pkType == TAB_1V1)
@@ -285,7 +291,7 @@ void FriendPkTrackUI::onFriendSelected(const FriendData& data) {
 
 void FriendPkTrackUI::onInvite(const FriendData& data) {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onInvite, data));
         return;
     }
     DataHandler* hub = DataHandler::Instance();
@@ -326,29 +332,34 @@ void FriendPkTrackUI::OnPk(const Messages::M0410_PkResp& resp) {
                                 0, false);
 }
 
-void FriendPkTrackUI::onCreateRoom() {
+void FriendPkTrackUI::onCreateRoom() { createRoomOn(selectedGame ? selectedGame->ID() : 0); }
+
+// The track chosen at the tap is kept through the wait for the connection and the cadence
+// question: a tab tapped meanwhile clears the screen's choice.
+void FriendPkTrackUI::createRoomOn(std::int64_t track) {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::createRoomOn, track));
         return;
     }
-    CadenceCheck::Run(&FriendPkTrackUI::onSet, Guarded(this, &FriendPkTrackUI::onCreate));
+    CadenceCheck::Run(&FriendPkTrackUI::onSet, Guarded(this, &FriendPkTrackUI::onCreate, track));
 }
 
-void FriendPkTrackUI::onCreate() {
+void FriendPkTrackUI::onCreate(std::int64_t track) {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onCreate, track));
         return;
     }
     if (DataHandler* hub = DataHandler::Instance())
-        hub->CreateRoom4v4(selectedGame ? selectedGame->ID() : 0, Guarded(this, &FriendPkTrackUI::onCreated));
+        hub->CreateRoom4v4(track, Guarded(this, &FriendPkTrackUI::onCreated, track));
 }
 
-void FriendPkTrackUI::onCreated(const std::string& roomId, const std::string& message) {
+void FriendPkTrackUI::onCreated(std::int64_t track, const std::string& roomId, const std::string& message) {
     if (roomId.empty()) {
         FriendRows::Toast(message, TOAST_SECONDS);
         return;
     }
     selectedRoom = roomId;
+    selectedGame = ChampionMap(track);
     showRoom(roomId);
 }
 
@@ -369,7 +380,7 @@ void FriendPkTrackUI::onInviteFriend(const std::string&) { onFriendActive(); }
 
 void FriendPkTrackUI::onStartGame(const std::string& roomId) {
     if (!isOnline()) {
-        showNetworkDialog();
+        whenOnline(Guarded(this, &FriendPkTrackUI::onStartGame, roomId));
         return;
     }
     if (DataHandler* hub = DataHandler::Instance())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -84,11 +86,13 @@ protected:
 private:
     static bool isOnline();
     static void showNetworkDialog();
+    void whenOnline(std::function<void()> action);
     void onFriendActive();
     void onInvite(const FriendData& data);
     void onCreateRoom();
-    void onCreate();
-    void onCreated(const std::string& roomId, const std::string& message);
+    void createRoomOn(std::int64_t track);
+    void onCreate(std::int64_t track);
+    void onCreated(std::int64_t track, const std::string& roomId, const std::string& message);
     void onJoined(std::string roomId, bool success, const std::string& message);
     void onStarted(std::string roomId, bool success);
     void onWaitScreen(FriendData invited, GameObject* screen);
