@@ -9,6 +9,7 @@
 #include "platform/assets/BundleName.h"
 
 void AssetReference::DoLoad(const std::filesystem::path& folder) {
+    ++unloadChanges; // the loader puts the entry in service next, opened or not
     if (count <= 0 || bundle)
         return;
     if (Result<void> valid = BundleName::Validate(assetBundleName); !valid) {

@@ -30,6 +30,13 @@ public:
     std::vector<std::shared_ptr<LoadTask<>>> refTasks; // waiting for the bundle to open
 
     bool NeedUnload() const { return count <= 0 || (!bundle && !found); }
+    // Counts the events that can make an entry need unloading (a use returned, an entry opened or
+    // found missing), so the loader looks for one only after such an event. Main thread only.
+    static std::uint64_t UnloadChanges() { return unloadChanges; }
+    void ReturnUse() {
+        count -= 1;
+        ++unloadChanges;
+    }
     bool NeedLoad() const { return count > 0 && !bundle; }
 
     // Opens the file below the folder when a use is held, then delivers this entry to every
@@ -100,4 +107,5 @@ private:
     }
 
     std::map<AssetKey, std::shared_ptr<const void>> loadedAssets;
+    static inline std::uint64_t unloadChanges = 0;
 };

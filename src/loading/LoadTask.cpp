@@ -21,7 +21,7 @@ void LoadTask<>::Unload(bool force) {
     if (!autoUnload && !force)
         return;
     for (auto& [name, entry] : bundles)
-        entry->count -= 1;
+        entry->ReturnUse();
     bundles.clear();
 }
 
@@ -34,7 +34,7 @@ void LoadTask<>::Release() {
             auto before = entry->refTasks.size();
             std::erase(entry->refTasks, self);
             if (entry->refTasks.size() != before)
-                entry->count -= 1;
+                entry->ReturnUse();
         }
     }
     awaited.clear();

@@ -118,12 +118,18 @@ void ResourcesLoader::Step() {
     }
 
     resourceReference.unloadingResource.Clear();
+    // Nothing returned a use or came into service since the last look: no entry needs unloading.
+    if (unloadScanAt == AssetReference::UnloadChanges())
+        return;
+    unloadScanAt = AssetReference::UnloadChanges();
     ResourcesReference::Entry unused =
         resourceReference.usingResource.FindFirst([](const AssetReference& entry) { return entry.NeedUnload(); });
     if (unused) {
         resourceReference.unloadingResource.Add(unused);
         unused->DoUnload(false);
         resourceReference.usingResource.Remove(unused->assetBundleName);
+        // One a frame: the next frame looks again for another.
+        unloadScanAt.reset();
     }
 }
 

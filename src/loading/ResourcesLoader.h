@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,4 +212,5 @@ private:
     ResourcesReference resourceReference;
     TaskReference taskReference;
     std::int32_t budget = 1;
+    std::optional<std::uint64_t> unloadScanAt; // AssetReference::UnloadChanges at the last fruitless look
 };

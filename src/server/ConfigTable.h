@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +20,7 @@ public:
         Record* stored = record.get();
         index.emplace(key, rows.size());
         rows.emplace_back(std::move(key), std::move(record));
+        changed();
         return stored;
     }
 
@@ -40,6 +42,7 @@ public:
         index.clear();
         for (std::size_t i = 0; i < rows.size(); ++i)
             index.emplace(rows[i].first, i);
+        changed();
         return true;
     }
 
@@ -48,7 +51,11 @@ public:
     void Clear() {
         rows.clear();
         index.clear();
+        changed();
     }
+    // Changes with every Add, Remove and Clear and is never shared by two tables of a kind, so a
+    // record found by key may be kept while the version stays.
+    std::uint64_t Version() const { return version; }
 
     // Table order; the iterators yield the records.
     template<typename Row, typename Value> class Iterator {
@@ -76,8 +83,12 @@ public:
     }
 
 private:
+    void changed() { version = ++versions; }
+
+    static inline std::uint64_t versions = 0; // main thread only, like the store
     std::vector<Entry> rows;
     std::unordered_map<Key, std::size_t> index;
+    std::uint64_t version = ++versions;
 };
 
 } // namespace Configs

@@ -11,7 +11,15 @@ const std::string& PathConfig::Scene() const {
 
 CourseDataConfig* PathConfig::Step() const {
     ConfigManager* store = ConfigManager::Instance();
-    return store ? store->getCourseData(pathData) : nullptr;
+    if (!store)
+        return nullptr;
+    // Asked every frame of a ride: the look-up by name runs again only when the table changed.
+    const std::uint64_t version = store->DictCourseData().Version();
+    if (stepsVersion != version) {
+        steps = store->getCourseData(pathData);
+        stepsVersion = version;
+    }
+    return steps;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ private:
     void loadPictures(ConfigAssets& assets, const std::function<void()>& countDown);
 
     RecordLife life;
+    // Step's answer, kept while the course data table has this version.
+    mutable CourseDataConfig* steps = nullptr;
+    mutable std::optional<std::uint64_t> stepsVersion;
 };
 
 } // namespace Configs
