@@ -26,9 +26,10 @@ public:
     template<typename Items>
     static std::string ObjectWithArray(const nlohmann::ordered_json& object, std::string_view key, const Items& items,
                                        std::size_t bytesPerItem) {
+        // Room for the array and the few short members after it is made once the array comes, so
+        // the members before it are written once, not first measured.
+        constexpr std::size_t MEMBERS_AFTER_BYTES = 1024;
         std::string out;
-        out.reserve(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).size() +
-                    items.size() * bytesPerItem);
         JsonStreamWriter writer(out);
         writer.BeginObject();
         for (const auto& [name, value] : object.items()) {
@@ -37,6 +38,7 @@ public:
                 writer.Value(value);
                 continue;
             }
+            out.reserve(out.size() + items.size() * bytesPerItem + MEMBERS_AFTER_BYTES);
             writer.BeginArray();
             for (const auto& item : items)
                 writer.Value(nlohmann::ordered_json(item));
