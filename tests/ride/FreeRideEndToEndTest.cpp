@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FreeRideTest.h"
+#include "devices/WexoSDK.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
     ASSERT_TRUE(BikeRolls());
     EnterHome();
     Screen("HomeUI")->GetComponent<UIView>()->Close();
-    const int levelBeforeRide = FitnessDevice::Instance()->LoadLevel();
+    // As the bike last reported it: the device's own record has no level before the first pull.
+    ASSERT_NE(WexoSDK::Instance(), nullptr);
+    const int levelBeforeRide = WexoSDK::Instance()->GetLoadLevel();
     ASSERT_TRUE(Ride(GameType::Training, FREE_RIDE, 0));
     GameController& controller = Controller();
     TrainingGame& mode = Mode();
@@ -59,11 +62,15 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
 
     // Riding: the user moves at the bike's speed, along the clip, and the bike follows the terrain.
     // The first push came with the start; every later change is a level the terrain asked for.
-    // The bike's level is read back from the host's status, sent once a second, so a read-back
-    // may show the ask of up to a status earlier: which one depends on where the host's second
-    // falls among the ride's frames, and that on how long start-up waited on the servers. The
-    // first status of the ride may still carry the level the bike had before the start's push.
-    constexpr std::size_t READ_BACK_FRAMES = 2 * 30;
+    // The ask is pushed every PUSH_EVERY seconds and read back every PULL_EVERY from the host's
+    // last status, sent once a second: a pull just before the status that follows a push reads
+    // the level of the push before, asked a whole push period and a status earlier. Whether it
+    // does depends on where the host's second falls among the ride's frames, and that on how long
+    // start-up waited on the servers. The first status of the ride may still carry the level the
+    // bike had before the start's push.
+    constexpr double HOST_STATUS_EVERY = 1;
+    constexpr auto READ_BACK_FRAMES = static_cast<std::size_t>(
+        (AbstractGame::PUSH_EVERY + HOST_STATUS_EVERY + AbstractGame::PULL_EVERY) * 30);
     std::deque<int> asked{levelBeforeRide};
     int lastLevel = FitnessDevice::Instance()->LoadLevel();
     std::set<int> levels{lastLevel};
@@ -79,7 +86,7 @@ TEST_F(FreeRideEndToEndTest, RidesTheRouteAtTheBikesSpeedUploadsOnceAndGoesHomeW
         const int level = FitnessDevice::Instance()->LoadLevel();
         if (level != lastLevel) {
             EXPECT_NE(std::find(asked.begin(), asked.end(), level), asked.end())
-                << "level " << level << " at " << user->realDistance << " m was not asked in the last two seconds";
+                << "level " << level << " at " << user->realDistance << " m was not asked within a push period and a status";
             levels.insert(level);
             lastLevel = level;
         }
