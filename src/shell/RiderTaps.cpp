@@ -242,6 +242,9 @@ Result<void> RiderTaps::attempt(const RiderTap& step, std::size_t number) {
     }
     if (seenFrame == frame)
         return Error::NotFound("the screen " + step.on + " is still opening");
+    // So is a panel shown this frame, its buttons wired when it starts in the next.
+    if (GameObject* target = FingerReach::Find(*screen, step.path); target && !FingerReach::HasStarted(*screen, *target))
+        return Error::NotFound("\"" + step.path + "\" under " + step.on + " is still opening");
     // Every step starts where a finger can touch the element; the trace tells the step before
     // what it makes happen (a screen that opens at once), and once.
     Result<Vector2> reached = FingerReach::Reach(*screen, step.path);

@@ -305,9 +305,8 @@ TEST_P(RoomRiderRunTest, RacesTheStandinsRidersToTheResultAndGoesHome) {
 INSTANTIATE_TEST_SUITE_P(Riders, RoomRiderRunTest,
                          ::testing::Values(RoomRider{"friend-race.json", "FriendPKResultUI", 2, true, false},
                                            RoomRider{"team-race.json", "TeamPKResultUI", 8, false, false},
-                                           // The team rider is not run under --fast: there its
-                                           // invitation list was once still empty at its tap.
-                                           RoomRider{"friend-race.json", "FriendPKResultUI", 2, true, true}),
+                                           RoomRider{"friend-race.json", "FriendPKResultUI", 2, true, true},
+                                           RoomRider{"team-race.json", "TeamPKResultUI", 8, false, true}),
                          [](const ::testing::TestParamInfo<RoomRider>& rider) {
                              return TestNameOf(rider.param.file) + (rider.param.isFast ? "_fast" : "");
                          });

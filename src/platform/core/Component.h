@@ -24,6 +24,8 @@ public:
     void SetEnabled(bool value);
     // Enabled and on an object active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // Its Start has run: a component enabled this frame starts before its first Update.
+    bool HasStarted() const { return hasStarted; }
 
     // Runs the task now until its first wait; it stops when this component is disabled or destroyed.
     Coroutine StartCoroutine(Task task);

@@ -33,6 +33,14 @@ Error Refused(GameObject& root, std::string_view path, std::string_view why) {
 
 namespace FingerReach {
 
+bool HasStarted(GameObject& root, GameObject& target) {
+    for (GameObject* at = &target; at; at = at == &root ? nullptr : at->parent())
+        for (const auto& component : at->Components())
+            if (component && component->enabled() && !component->HasStarted())
+                return false;
+    return true;
+}
+
 GameObject* Find(GameObject& root, std::string_view path) {
     if (path.empty() || path == ".")
         return &root;

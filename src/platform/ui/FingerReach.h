@@ -14,6 +14,11 @@ namespace FingerReach {
 
 GameObject* Find(GameObject& root, std::string_view path);
 
+// Every enabled component on the target and on the objects above it, up to the root, has started.
+// One shown this frame has not been drawn yet and its behaviours have not wired their buttons; a
+// run's scripted rider waits for that, the tests' harness taps in the frame it opens a screen.
+bool HasStarted(GameObject& root, GameObject& target);
+
 // The touch point of the object when a finger could tap it: it is active in the hierarchy, not
 // closing, its widget is interactable, it lies on the display and the touch at its centre lands
 // on it, not on something drawn above it (a dialog, the busy panel, a toast's blocker).
