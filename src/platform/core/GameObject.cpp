@@ -61,8 +61,11 @@ GameObject::~GameObject() {
     MarkDead();
     // Last child first: the destruction step's callbacks reached the last ones last, so these are
     // still in the cache, where first to last would find none of a tree larger than the cache.
-    while (!children.empty())
+    while (!children.empty()) {
+        if (children.size() > 1)
+            children[children.size() - 2]->Prefetch();
         children.pop_back();
+    }
 }
 
 namespace {

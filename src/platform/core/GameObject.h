@@ -145,6 +145,12 @@ private:
     void SetSceneRecursive(Scene* value);
     // Recomputes the kept hierarchy state from the parent, and the children's where it changed.
     void refreshActiveInHierarchy();
+    // Asks for the lines a destruction walk reads before it reaches this object.
+    void Prefetch() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&children);
+        __builtin_prefetch(&components);
+    }
     void Activate();   // Became active in the hierarchy.
     void Deactivate(); // Stopped being active in the hierarchy.
 
