@@ -1,4 +1,7 @@
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,29 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+
+namespace {
+
+// Counts the frees of each thread, so that the destruction figure comes with the number of blocks
+// it handed back to the allocator per node; only the main thread's count is read.
+thread_local std::uint64_t freeCount = 0;
+
+} // namespace
+
+// Out of line like the deletes below: inlined, the compiler would take their free for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+    freeCount += block != nullptr;
+    std::free(block);
+}
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
+    freeCount += block != nullptr;
+    std::free(block);
+}
 
 namespace {
 
@@ -78,9 +104,13 @@ void DestroyScreens(benchmark::State& state) {
     AddSpinners(OTHER_COMPONENTS);
     engine.Step(1.0 / 30.0);
     std::chrono::steady_clock::time_point destroyStarted;
-    Subscription hook =
-        engine.OnFrameEnd.Subscribe([&destroyStarted] { destroyStarted = std::chrono::steady_clock::now(); });
-    std::vector<double> runs[2]; // ms, by size
+    std::uint64_t freesBefore = 0;
+    Subscription hook = engine.OnFrameEnd.Subscribe([&destroyStarted, &freesBefore] {
+        freesBefore = freeCount;
+        destroyStarted = std::chrono::steady_clock::now();
+    });
+    std::vector<double> runs[2];          // ms, by size
+    std::vector<double> freesPerNode[2]; // by size
     int round = 0;
     for (auto _ : state) {
         ++round;
@@ -94,6 +124,7 @@ void DestroyScreens(benchmark::State& state) {
             engine.Step(1.0 / 30.0);
             const auto destroyed = std::chrono::steady_clock::now();
             runs[size].push_back(std::chrono::duration<double, std::milli>(destroyed - destroyStarted).count());
+            freesPerNode[size].push_back(static_cast<double>(freeCount - freesBefore) / SIZES[size]);
             engine.Step(1.0 / 30.0); // The frame that closes the holes.
         }
     }
@@ -102,6 +133,8 @@ void DestroyScreens(benchmark::State& state) {
         const double perDestroy = Figures::Median(runs[size]);
         state.counters["destroy_" + std::to_string(SIZES[size]) + "_ms"] = perDestroy;
         Figures::Record("engine_destroy_" + std::to_string(SIZES[size]) + "_nodes", perDestroy, "ms");
+        Figures::Record("engine_destroy_" + std::to_string(SIZES[size]) + "_frees_per_node",
+                        Figures::Median(freesPerNode[size]), "frees");
     }
     Figures::RecordRatio("engine_destroy_8000_over_2000", "engine_destroy_8000_nodes", "engine_destroy_2000_nodes");
 }

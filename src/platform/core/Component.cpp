@@ -6,8 +6,9 @@
 #include "platform/log/Log.h"
 
 Component::~Component() {
-    // Deleted without the destruction step (a scene unload, the engine's shutdown): its trees stop too.
-    if (Engine::HasCurrent())
+    // Deleted without the destruction step (a scene unload, the engine's shutdown): its trees stop
+    // too. After that step they have stopped, and it started none since.
+    if (!hasDestroyRun && Engine::HasCurrent())
         Engine::Current().Coroutines().ForgetOwner(*this);
 }
 

@@ -294,8 +294,16 @@ void Engine::RunDestroyCallbacks(GameObject& object) {
     for (const auto& child : object.children)
         children.push_back(child.get());
     const std::size_t endChild = children.size();
-    for (std::size_t i = firstChild; i < endChild; ++i)
+    for (std::size_t i = firstChild; i < endChild; ++i) {
+        // The walk asks for the next nodes early: a tree larger than the cache would otherwise
+        // wait on memory for each node in turn.
+        if (i + 2 < endChild)
+            children[i + 2]->Prefetch();
+        if (i + 1 < endChild)
+            for (const auto& component : children[i + 1]->components)
+                __builtin_prefetch(component.get());
         RunDestroyCallbacks(*children[i]);
+    }
     children.resize(firstChild);
     for (std::size_t i = firstComponent; i < endComponent; ++i)
         if (Component* component = components[i].Get())

@@ -1,7 +1,9 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <cassert>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Engine.h"
 #include "platform/core/OwnedList.h"
 #include "platform/core/Scene.h"
@@ -57,7 +59,26 @@ GameObject::~GameObject() {
         for (const auto& component : components)
             Engine::Current().Unregister(*component);
     MarkDead();
+    // Last child first: the destruction step's callbacks reached the last ones last, so these are
+    // still in the cache, where first to last would find none of a tree larger than the cache.
+    while (!children.empty()) {
+        if (children.size() > 1)
+            children[children.size() - 2]->Prefetch();
+        children.pop_back();
+    }
 }
+
+namespace {
+using GameObjectPool = BlockPool<sizeof(GameObject), alignof(GameObject)>;
+}
+
+void* GameObject::operator new(std::size_t size) {
+    assert(size == sizeof(GameObject));
+    (void)size;
+    return GameObjectPool::Allocate();
+}
+
+void GameObject::operator delete(void* block) noexcept { GameObjectPool::Release(block); }
 
 GameObject& GameObject::Create(std::string name) {
     std::unique_ptr<GameObject> object(new GameObject(std::move(name)));

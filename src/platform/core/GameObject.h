@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SmallVector.h"
 #include "platform/core/Transform.h"
 
 class Scene;
@@ -20,6 +21,11 @@ class Scene;
 class GameObject final : public Object {
 public:
     ~GameObject() override;
+
+    // Pooled: freeing a tree's objects one by one through malloc cost more than the rest of its
+    // destruction; the pool keeps their memory for the objects made next.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
 
     // A new root object in the active scene.
     static GameObject& Create(std::string name);
@@ -114,7 +120,8 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    using ComponentList = SmallVector<std::unique_ptr<Component>, 2>;
+    const ComponentList& Components() const { return components; }
 
     // Grows whenever any object gains or loses a parent or a component, so that a cache of a
     // hierarchy look-up (a parent's component) knows when to look again.
@@ -138,6 +145,12 @@ private:
     void SetSceneRecursive(Scene* value);
     // Recomputes the kept hierarchy state from the parent, and the children's where it changed.
     void refreshActiveInHierarchy();
+    // Asks for the lines a destruction walk reads before it reaches this object.
+    void Prefetch() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&children);
+        __builtin_prefetch(&components);
+    }
     void Activate();   // Became active in the hierarchy.
     void Deactivate(); // Stopped being active in the hierarchy.
 
@@ -168,5 +181,5 @@ private:
     Scene* ownerScene = nullptr;
     GameObject* parentObject = nullptr;
     std::vector<std::unique_ptr<GameObject>> children;
-    std::vector<std::unique_ptr<Component>> components;
+    ComponentList components;
 };

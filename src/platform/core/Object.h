@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Ref.h"
 
 class GameObject;
@@ -31,6 +32,7 @@ protected:
 
     void MarkDead() { life->isAlive = false; }
 
-    std::shared_ptr<LifeToken> life = std::make_shared<LifeToken>();
+    // Pooled: a tree's tokens would otherwise be as many frees again as its objects.
+    std::shared_ptr<LifeToken> life = std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>());
     bool isDestroying = false;
 };

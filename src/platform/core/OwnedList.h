@@ -1,18 +1,19 @@
 #pragma once
 
-#include <algorithm>
-#include <iterator>
+#include <cstddef>
 #include <memory>
-#include <vector>
 
-// Moves an item out of the list that owns it, or answers null when the list does not hold it.
-// The search runs from the back, where the newest items are and where unloading takes them
-// from, so that emptying a list from its back costs linear time.
-template<typename T> std::unique_ptr<T> TakeOwned(std::vector<std::unique_ptr<T>>& list, const T& item) {
-    auto found = std::find_if(list.rbegin(), list.rend(), [&](const auto& owned) { return owned.get() == &item; });
-    if (found == list.rend())
-        return nullptr;
-    std::unique_ptr<T> taken = std::move(*found);
-    list.erase(std::next(found).base());
-    return taken;
+// Moves an item out of the list that owns it (a std::vector or a SmallVector of unique_ptr), or
+// answers null when the list does not hold it. The search runs from the back, where the newest
+// items are and where unloading takes them from, so that emptying a list from its back costs
+// linear time.
+template<typename List, typename T> std::unique_ptr<T> TakeOwned(List& list, const T& item) {
+    for (std::size_t index = list.size(); index-- > 0;) {
+        if (list[index].get() != &item)
+            continue;
+        std::unique_ptr<T> taken = std::move(list[index]);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+        return taken;
+    }
+    return nullptr;
 }

@@ -93,6 +93,32 @@ TEST_F(ComponentLifecycleTest, ChildrenDieWithTheirParentAndTheirRefsTurnFalse) 
     EXPECT_EQ(GameObject::Find("Child"), nullptr);
 }
 
+// Life tokens are pooled: the token a Ref still holds is not handed to a newer object.
+TEST_F(ComponentLifecycleTest, RefsOfDestroyedObjectsStayFalseWhileNewObjectsTakeTheirPlace) {
+    std::vector<Ref<Recorder>> gone;
+    for (int i = 0; i < 300; ++i)
+        gone.emplace_back(&GameObject::Create("Old").AddComponent<Recorder>("old"));
+    const Ref<Recorder> survivor(&GameObject::Create("Survivor").AddComponent<Recorder>("s"));
+    for (const Ref<Recorder>& ref : gone)
+        Object::Destroy(ref->gameObject());
+    Step();
+    std::vector<Ref<Recorder>> fresh;
+    for (int i = 0; i < 600; ++i)
+        fresh.emplace_back(&GameObject::Create("New").AddComponent<Recorder>("new"));
+
+    for (const Ref<Recorder>& ref : gone)
+        EXPECT_FALSE(ref);
+    for (const Ref<Recorder>& ref : fresh)
+        EXPECT_TRUE(ref);
+    EXPECT_TRUE(survivor);
+    gone.clear();
+    Object::Destroy(survivor->gameObject());
+    Step();
+    EXPECT_FALSE(survivor);
+    for (const Ref<Recorder>& ref : fresh)
+        EXPECT_TRUE(ref) << "an object made after the tokens of the old ones came back";
+}
+
 TEST_F(ComponentLifecycleTest, ConvertedCopiedAndEmptyRefsAgreeWithTheObjectTheyName) {
     GameObject& object = GameObject::Create("Rider");
     Recorder& recorder = object.AddComponent<Recorder>("r");
