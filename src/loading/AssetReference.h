@@ -93,9 +93,13 @@ private:
     using AssetKey = std::pair<std::string, std::type_index>;
 
     template<LoadableAsset T> std::shared_ptr<const T> decode(const std::string& path) const {
-        Result<std::span<const std::byte>> bytes = bundle->View(path, AssetTraits<T>::TYPE);
+        // Read for this decode only: the decoded asset is what stays, not the bundle's bytes.
+        Result<std::vector<std::byte>> bytes = bundle->Read(path, AssetTraits<T>::TYPE);
         if (!bytes) {
-            Log::Debug("{} {} is not in bundle {}", AssetTypeName(AssetTraits<T>::TYPE), path, assetBundleName);
+            if (bytes.error().kind == Error::Kind::NotFound)
+                Log::Debug("{} {} is not in bundle {}", AssetTypeName(AssetTraits<T>::TYPE), path, assetBundleName);
+            else
+                Log::Warn("asset {} of bundle {} does not read: {}", path, assetBundleName, bytes.error().message);
             return nullptr;
         }
         Result<std::shared_ptr<const T>> asset = AssetTraits<T>::Decode(path, *bytes);

@@ -133,6 +133,15 @@ void ResourcesLoader::Step() {
     }
 }
 
+std::size_t ResourcesLoader::UnusedBundleCount() const {
+    std::size_t unused = 0;
+    resourceReference.usingResource.ForEach([&unused](const AssetReference& entry) {
+        if (entry.NeedUnload())
+            ++unused;
+    });
+    return unused;
+}
+
 ResourcesLoader::BundlePaths ResourcesLoader::normalised(const BundlePaths& pairs) {
     BundlePaths result;
     result.reserve(pairs.size());

@@ -135,6 +135,8 @@ public:
     std::int32_t speed() const { return budget; }
     // Tasks ready to run their step.
     int LoadingCount() const { return static_cast<int>(taskReference.ReadyCount()); }
+    // Bundles in service that nothing uses any more; the frame steps close them, one a frame.
+    std::size_t UnusedBundleCount() const;
 
     // The local bundle folder.
     static std::filesystem::path AssetBundlePath();

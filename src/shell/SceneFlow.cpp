@@ -653,7 +653,20 @@ Task SceneFlow::closeGame(float rate) {
     // kick-off has no notice to await, so this wait looks at it once a frame.
     WaitUntil repliedOrKickedOff([this, replies] { return replies.IsDone() || root().kickOff(); });
     co_await repliedOrKickedOff;
+    co_await bundlesClosed();
     SetLoadLevelZero();
+}
+
+Task SceneFlow::bundlesClosed() {
+    // The loader closes the bundles given back one a frame, so this ends within as many frames.
+    ResourcesLoader* loader = ResourcesLoader::Instance();
+    std::size_t framesLeft = loader ? loader->UnusedBundleCount() + 1 : 0;
+    while (framesLeft-- > 0) {
+        loader = ResourcesLoader::Instance();
+        if (!loader || loader->UnusedBundleCount() == 0)
+            break;
+        co_await NextFrame();
+    }
 }
 
 AsyncOperation<int> SceneFlow::refreshAfterRace(GameType gameType, std::shared_ptr<StepShare> share) {

@@ -63,6 +63,9 @@ private:
     Task closeHome(float rate);
     Task openGame(GameType gameType, std::int64_t gameID, float rate, std::int64_t pilotID);
     Task closeGame(float rate);
+    // Waits until the loader has closed every bundle nothing uses any more, so that what the ride
+    // held is given back before anything of the next scene loads.
+    Task bundlesClosed();
     Task reloadResource(float rate);
     Task openHome(GameType left, float rate, HomeTask::Task task);
     Task unloadScene(std::string name);

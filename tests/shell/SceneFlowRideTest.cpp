@@ -6,6 +6,7 @@
 
 #include "SceneFlowTest.h"
 #include "loading/ResourceManager.h"
+#include "loading/ResourcesLoader.h"
 #include "platform/audio/SoundFileBytes.h"
 #include "platform/audio/VideoPlayer.h"
 #include "platform/log/Trace.h"
@@ -107,6 +108,28 @@ TEST_F(SceneFlowRideTest, AnEndWithAHomeTaskQueuesItOpensTheHomeScreenAndKeepsTh
         root().CloseAllViewExclude("");
         Step();
     }
+}
+
+TEST_F(SceneFlowRideTest, TheBundlesARideGaveBackAreClosedBeforeTheHomesPicturesLoadAgain) {
+    const std::string HUD_BUNDLE = "prefabs/gameui";
+    EnterHome();
+    ASSERT_TRUE(Ride(GameType::Course, 1001, 3001));
+    ResourcesLoader* loader = ResourcesLoader::Instance();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(loader->Bundles().usingResource.Contains(HUD_BUNDLE));
+    ASSERT_TRUE(root().EndGame(HomeTask::Task::None));
+    auto isAPictureBack = [] {
+        for (const Configs::PathConfig& path : ConfigManager::Instance()->DictPath())
+            if (path.MiniMapEx())
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(isAPictureBack());
+    ASSERT_TRUE(StepUntil(isAPictureBack, 60s));
+    EXPECT_EQ(loader->UnusedBundleCount(), 0u);
+    EXPECT_FALSE(loader->Bundles().usingResource.Contains(HUD_BUNDLE));
+    ASSERT_TRUE(StepUntilSettled());
+    EXPECT_NE(Screen("UnitUI"), nullptr);
 }
 
 TEST_F(SceneFlowRideTest, TheHubStopsRefreshingWhileARideRunsAndRefreshesAgainAfter) {

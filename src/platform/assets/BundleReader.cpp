@@ -1,12 +1,18 @@
 #include "platform/assets/BundleReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <utility>
 
-#include "platform/assets/AssetFile.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/assets/BundleName.h"
 
 namespace {
@@ -51,6 +57,30 @@ std::uint64_t HeaderField(std::span<const std::byte> bytes, std::size_t offset, 
     return Cursor(bytes, offset).Unsigned(width).value_or(0);
 }
 
+// Fills the whole buffer from the file at the offset; false on an error or a file that ends first.
+bool ReadAt(int file, std::uint64_t offset, std::span<std::byte> into) {
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = ::pread(file, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Closes a file unless it was handed on.
+struct FileCloser {
+    int file;
+    ~FileCloser() {
+        if (file >= 0)
+            ::close(file);
+    }
+    int Release() { return std::exchange(file, -1); }
+};
+
 // Each string needs at least its length field and one byte, so a count larger than the
 // table can hold is rejected before anything is reserved for it.
 bool CountFits(std::uint64_t count, std::size_t minimumRecordSize, std::size_t remaining) {
@@ -60,21 +90,59 @@ bool CountFits(std::uint64_t count, std::size_t minimumRecordSize, std::size_t r
 } // namespace
 
 Result<std::unique_ptr<BundleReader>> BundleReader::Open(const std::filesystem::path& path) {
-    Result<std::vector<std::byte>> bytes = AssetFile::Read(path, BundleFormat::MAX_FILE_SIZE);
-    if (!bytes)
-        return bytes.error();
-    Result<std::unique_ptr<BundleReader>> reader = FromBytes(std::move(*bytes));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return Error::NotFound("no file at " + path.string());
+    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (opened < 0)
+        return Error::Failed("cannot open " + path.string() + ": " + std::strerror(errno));
+    FileCloser closer{opened};
+    struct stat status {};
+    if (::fstat(opened, &status) != 0)
+        return Error::Failed("cannot measure " + path.string() + ": " + std::strerror(errno));
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    if (fileSize > BundleFormat::MAX_FILE_SIZE)
+        return Error::BadData(path.string() + " is " + std::to_string(fileSize) + " bytes, more than " +
+                              std::to_string(BundleFormat::MAX_FILE_SIZE));
+
+    // The header, then everything up to the data region when the header places it inside the file.
+    std::vector<std::byte> head(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, BundleFormat::HEADER_SIZE)));
+    if (!ReadAt(opened, 0, head))
+        return Error::Failed("short read of " + path.string());
+    if (head.size() == BundleFormat::HEADER_SIZE) {
+        const std::uint64_t dataOffset = HeaderField(head, BundleFormat::DATA_OFFSET_OFFSET, 8);
+        if (dataOffset > head.size() && dataOffset <= fileSize) {
+            head.resize(static_cast<std::size_t>(dataOffset));
+            if (!ReadAt(opened, 0, head))
+                return Error::Failed("short read of " + path.string());
+        }
+    }
+    Result<std::unique_ptr<BundleReader>> reader = parse(head, fileSize);
     if (!reader)
         return Error{reader.error().kind, path.string() + ": " + reader.error().message};
+    (*reader)->file = closer.Release();
+    (*reader)->filePath = path.string();
     return reader;
 }
 
 Result<std::unique_ptr<BundleReader>> BundleReader::FromBytes(std::vector<std::byte> bytes) {
-    using namespace BundleFormat;
-    const std::span<const std::byte> file(bytes);
+    Result<std::unique_ptr<BundleReader>> reader = parse(bytes, bytes.size());
+    if (reader)
+        (*reader)->bytes = std::move(bytes);
+    return reader;
+}
 
-    if (file.size() < HEADER_SIZE)
-        return Damaged("truncated header (" + std::to_string(file.size()) + " bytes)");
+BundleReader::~BundleReader() {
+    if (file >= 0)
+        ::close(file);
+}
+
+Result<std::unique_ptr<BundleReader>> BundleReader::parse(std::span<const std::byte> head, std::uint64_t fileSize) {
+    using namespace BundleFormat;
+    const std::span<const std::byte> file = head;
+
+    if (fileSize < HEADER_SIZE)
+        return Damaged("truncated header (" + std::to_string(fileSize) + " bytes)");
     if (!std::equal(MAGIC.begin(), MAGIC.end(), file.begin()))
         return Damaged("bad magic, not a bundle file");
     const std::uint64_t version = HeaderField(file, VERSION_OFFSET, 2);
@@ -92,11 +160,11 @@ Result<std::unique_ptr<BundleReader>> BundleReader::FromBytes(std::vector<std::b
     if (entryCount > MAX_ENTRIES || sceneCount > MAX_SCENES || dependencyCount > MAX_DEPENDENCIES)
         return Damaged("absurd counts (" + std::to_string(entryCount) + " entries, " + std::to_string(sceneCount) +
                        " scenes, " + std::to_string(dependencyCount) + " dependencies)");
-    if (dataOffset < HEADER_SIZE || dataOffset > file.size())
+    if (dataOffset < HEADER_SIZE || dataOffset > fileSize)
         return Damaged("data region starts outside the file");
-    if (dataSize != file.size() - dataOffset)
+    if (dataSize != fileSize - dataOffset)
         return Damaged("data region of " + std::to_string(dataSize) + " bytes does not end at the end of the file (" +
-                       std::to_string(file.size() - dataOffset) + " bytes after the tables): truncated or padded");
+                       std::to_string(fileSize - dataOffset) + " bytes after the tables): truncated or padded");
 
     // The tables lie between the header and the data region, and must fill it exactly.
     Cursor tables(file.first(static_cast<std::size_t>(dataOffset)), HEADER_SIZE);
@@ -181,7 +249,6 @@ Result<std::unique_ptr<BundleReader>> BundleReader::FromBytes(std::vector<std::b
             return Damaged("entries " + previous.path + " and " + byOffset[i]->path + " overlap");
     }
 
-    reader->bytes = std::move(bytes);
     reader->dataOffset = static_cast<std::size_t>(dataOffset);
     return reader;
 }
@@ -192,29 +259,54 @@ const BundleEntry* BundleReader::Find(std::string_view path, AssetType type) con
     return found == entries.end() ? nullptr : &*found;
 }
 
-std::span<const std::byte> BundleReader::dataOf(const BundleEntry& entry) const {
-    return std::span<const std::byte>(bytes).subspan(dataOffset + static_cast<std::size_t>(entry.offset),
-                                                     static_cast<std::size_t>(entry.size));
+Result<std::vector<std::byte>> BundleReader::readFromFile(const BundleEntry& entry) const {
+    std::vector<std::byte> data(static_cast<std::size_t>(entry.size));
+    if (!ReadAt(file, dataOffset + entry.offset, data))
+        return Error::Failed("short read of " + entry.path + " from " + filePath +
+                             ": the file changed since it opened");
+    return data;
+}
+
+Result<std::span<const std::byte>> BundleReader::dataOf(const BundleEntry& entry) const {
+    if (file < 0)
+        return std::span<const std::byte>(bytes).subspan(dataOffset + static_cast<std::size_t>(entry.offset),
+                                                         static_cast<std::size_t>(entry.size));
+    auto kept = viewed.find(&entry);
+    if (kept == viewed.end()) {
+        Result<std::vector<std::byte>> data = readFromFile(entry);
+        if (!data)
+            return data.error();
+        kept = viewed.emplace(&entry, std::move(*data)).first;
+    }
+    return std::span<const std::byte>(kept->second);
 }
 
 Result<std::span<const std::byte>> BundleReader::View(std::string_view path, AssetType type) const {
     const BundleEntry* entry = Find(path, type);
     if (!entry)
-        return Error::NotFound("bundle " + name + " has no " + std::string(AssetTypeName(type)) + " " +
-                               std::string(path));
+        return notFound(path, type);
     return dataOf(*entry);
 }
 
 Result<std::vector<std::byte>> BundleReader::Read(std::string_view path, AssetType type) const {
-    Result<std::span<const std::byte>> view = View(path, type);
+    const BundleEntry* entry = Find(path, type);
+    if (!entry)
+        return notFound(path, type);
+    if (file >= 0)
+        return readFromFile(*entry);
+    Result<std::span<const std::byte>> view = dataOf(*entry);
     if (!view)
         return view.error();
     return std::vector<std::byte>(view->begin(), view->end());
 }
 
 Result<std::string> BundleReader::ReadText(std::string_view path, AssetType type) const {
-    Result<std::span<const std::byte>> view = View(path, type);
-    if (!view)
-        return view.error();
-    return std::string(reinterpret_cast<const char*>(view->data()), view->size());
+    Result<std::vector<std::byte>> data = Read(path, type);
+    if (!data)
+        return data.error();
+    return std::string(reinterpret_cast<const char*>(data->data()), data->size());
+}
+
+Error BundleReader::notFound(std::string_view path, AssetType type) const {
+    return Error::NotFound("bundle " + name + " has no " + std::string(AssetTypeName(type)) + " " + std::string(path));
 }

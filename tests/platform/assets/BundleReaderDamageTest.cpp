@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -19,7 +20,20 @@ using namespace BundleFormat;
 
 constexpr std::uint64_t U64_MAX = std::numeric_limits<std::uint64_t>::max();
 
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes handed over and the same bytes opened as a file (which reads only the header and tables)
+// are refused alike.
 void ExpectRejected(Bytes bytes) {
+    TempDir dir;
+    WriteFile(dir / "role", bytes);
+    Result<std::unique_ptr<BundleReader>> opened = BundleReader::Open(dir / "role");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, Error::Kind::BadData);
+
     Result<std::unique_ptr<BundleReader>> reader = BundleReader::FromBytes(std::move(bytes));
     ASSERT_FALSE(reader);
     EXPECT_EQ(reader.error().kind, Error::Kind::BadData);
@@ -156,14 +170,33 @@ TEST(BundleReaderDamageTest, OpenReportsAMissingFileAndNamesADamagedOne) {
 
     Bytes bytes = BuildSampleBundle();
     bytes.resize(bytes.size() / 2);
-    {
-        std::ofstream file(dir / "role", std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    WriteFile(dir / "role", bytes);
     Result<std::unique_ptr<BundleReader>> damaged = BundleReader::Open(dir / "role");
     ASSERT_FALSE(damaged);
     EXPECT_EQ(damaged.error().kind, Error::Kind::BadData);
     EXPECT_NE(damaged.error().message.find("role"), std::string::npos);
+}
+
+TEST(BundleReaderDamageTest, AFileCutShortAfterItOpenedFailsTheReadsOfWhatIsGone) {
+    TempDir dir;
+    WriteFile(dir / "role", BuildSampleBundle());
+    Result<std::unique_ptr<BundleReader>> reader = BundleReader::Open(dir / "role");
+    ASSERT_TRUE(reader) << reader.error().message;
+    std::filesystem::resize_file(dir / "role", SampleBundleLayout().dataStart);
+    for (const SampleAsset& asset : SampleAssets()) {
+        SCOPED_TRACE(asset.path);
+        Result<Bytes> read = (*reader)->Read(asset.path, asset.type);
+        Result<std::span<const std::byte>> viewed = (*reader)->View(asset.path, asset.type);
+        if (asset.content.empty()) {
+            EXPECT_TRUE(read && read->empty());
+            EXPECT_TRUE(viewed && viewed->empty());
+            continue;
+        }
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind, Error::Kind::Failed);
+        EXPECT_NE(read.error().message.find("role"), std::string::npos);
+        EXPECT_FALSE(viewed);
+    }
 }
 
 } // namespace

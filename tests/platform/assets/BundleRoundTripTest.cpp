@@ -1,3 +1,4 @@
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,34 @@ TEST(BundleRoundTripTest, ReadsBackEveryAssetWithItsPathTypeAndBytes) {
     EXPECT_EQ(reader->Dependencies(), std::vector<std::string>{std::string(SAMPLE_DEPENDENCY)});
     EXPECT_TRUE(reader->ScenePaths().empty());
     EXPECT_FALSE(reader->IsSceneBundle());
+}
+
+TEST(BundleRoundTripTest, AFileOpenedFromDiskServesEveryAssetAsItsBytesDo) {
+    TempDir dir;
+    const Bytes whole = BuildSampleBundle();
+    {
+        std::ofstream file(dir / "role", std::ios::binary);
+        file.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
+    }
+    Result<std::unique_ptr<BundleReader>> reader = BundleReader::Open(dir / "role");
+    ASSERT_TRUE(reader) << reader.error().message;
+    EXPECT_EQ((*reader)->Name(), SAMPLE_NAME);
+    EXPECT_EQ((*reader)->Dependencies(), std::vector<std::string>{std::string(SAMPLE_DEPENDENCY)});
+    ASSERT_EQ((*reader)->Entries().size(), SampleAssets().size());
+    for (const SampleAsset& asset : SampleAssets()) {
+        SCOPED_TRACE(asset.path);
+        Result<Bytes> bytes = (*reader)->Read(asset.path, asset.type);
+        ASSERT_TRUE(bytes) << bytes.error().message;
+        EXPECT_EQ(*bytes, asset.content);
+        Result<std::span<const std::byte>> viewed = (*reader)->View(asset.path, asset.type);
+        ASSERT_TRUE(viewed) << viewed.error().message;
+        EXPECT_EQ(Bytes(viewed->begin(), viewed->end()), asset.content);
+        // A second view is the same kept bytes.
+        EXPECT_EQ((*reader)->View(asset.path, asset.type)->data(), viewed->data());
+    }
+    Result<std::string> text = (*reader)->ReadText("Assets/Prefabs/Role/RoleSkin.prefab", AssetType::ViewTemplate);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, R"({"name":"RoleSkin"})");
 }
 
 TEST(BundleRoundTripTest, LooksAssetsUpByExactPathAndType) {
