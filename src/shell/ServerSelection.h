@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Result.h"
 #include "platform/core/Task.h"
 #include "shell/ServerInfo.h"
 
