@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "loading/ResourceManager.h"
+#include "platform/core/EulerAngle.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -145,7 +146,7 @@ void CourseDegree::turnHint(float degrees) {
     if (!card)
         return;
     Ref<GameObject> held(card);
-    const float from = card->transform.localRotation.EulerAngles().y;
+    const float from = EulerAngle::Y(card->transform.localRotation);
     Tweens::Value(*this, from, degrees, 1.5f, [held](float angle) {
         if (GameObject* turned = held.Get())
             turned->transform.localRotation = Quaternion::Euler({0, angle, 0});
