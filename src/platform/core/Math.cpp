@@ -49,8 +49,9 @@ float EulerAngle::X(const Quaternion& q) {
 }
 
 float EulerAngle::Y(const Quaternion& q) {
-    const float angleY = IsGimbalLocked(q) ? 2.0f * std::atan2(q.y, q.w)
-                                           : std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    const float angleY = IsGimbalLocked(q)
+                             ? 2.0f * std::atan2(q.y, q.w)
+                             : std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
     return NormalizeDegrees(angleY * RAD_TO_DEG);
 }
 

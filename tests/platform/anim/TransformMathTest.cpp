@@ -49,8 +49,9 @@ TEST(TransformMathTest, EachEulerAngleAloneReadsBackItsOwnTurn) {
         Vector3 read; // what X, Y and Z each give
     };
     // The last two tilt a quarter turn, where the heading takes the roll's part and the roll reads 0.
-    for (const Case& c : {Case{{10, 20, 30}, {10, 20, 30}}, Case{{-30, 200, -20}, {330, 200, 340}},
-                          Case{{0, 0, 0}, {0, 0, 0}}, Case{{90, 30, 0}, {90, 30, 0}}, Case{{-90, 0, 40}, {270, 40, 0}}}) {
+    for (const Case& c :
+         {Case{{10, 20, 30}, {10, 20, 30}}, Case{{-30, 200, -20}, {330, 200, 340}}, Case{{0, 0, 0}, {0, 0, 0}},
+          Case{{90, 30, 0}, {90, 30, 0}}, Case{{-90, 0, 40}, {270, 40, 0}}}) {
         SCOPED_TRACE(c.degrees.y);
         const Quaternion turn = Quaternion::Euler(c.degrees);
         EXPECT_NEAR(EulerAngle::X(turn), c.read.x, 1e-2);
