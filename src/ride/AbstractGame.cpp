@@ -207,7 +207,7 @@ void AbstractGame::CheckWind() {
     GameRole* user = User();
     if (windLevel == 0 || !user)
         return;
-    windObstacle = WindTerm(user->EulerAngles().y, wind, windLevel);
+    windObstacle = WindTerm(user->Heading(), wind, windLevel);
     onObstacleChanged.Raise();
 }
 

@@ -479,7 +479,7 @@ void GameController::CheckWind() {
     if (type != GameType::Grade && !IsRoomRace(type))
         return;
     const float wind = mode ? mode->Wind() : 0;
-    const float difference = std::fabs(wind - user->EulerAngles().y);
+    const float difference = std::fabs(wind - user->Heading());
     if (difference < 120) {
         user->windObstacle = 0;
         return;

@@ -24,6 +24,7 @@ public:
     float StartPoint() const { return info.startPoint; }
     float EndPoint() const { return info.endPoint; }
     void SampleAnimation(GameObject* target, float dist) const { info.SampleAnimation(target, dist); }
+    Vector3 SamplePosition(float dist) const { return info.SamplePosition(dist); }
     float NormalizedTime(float dist) const { return info.NormalizedTime(dist); }
     float Time(float dist, int direction) const { return info.Time(dist, direction); }
 };

@@ -7,6 +7,7 @@
 
 #include "devices/FitnessDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EulerAngle.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Guarded.h"
 #include "platform/log/Log.h"
@@ -356,6 +357,8 @@ Vector3 GameRole::Eye() const { return gameObject().transform.localPosition + Of
 
 Vector3 GameRole::EulerAngles() const { return roleTrans ? roleTrans->transform.LocalEulerAngles() : Vector3::Zero(); }
 
+float GameRole::Heading() const { return roleTrans ? EulerAngle::Y(roleTrans->transform.localRotation) : 0; }
+
 int GameRole::ObStacle() const {
     int term = 0;
     if (!IsMale())
@@ -463,19 +466,21 @@ void GameRole::Update() {
 
 void GameRole::place(GamePath& path, float frameTime) {
     GameObject& figure = *roleTrans;
-    float roll = figure.transform.LocalEulerAngles().z;
+    // Only the angles used are read back: the roll here, the heading and tilt of the look below.
+    float roll = EulerAngle::Z(figure.transform.localRotation);
     if (roll > 180)
         roll -= 360;
     else if (roll < -180)
         roll += 360;
 
+    // The wheels and the centre need only their places on the path, not its rotation there.
     const float d = static_cast<float>(startPoint + RenderDistance() * direction);
-    path.SampleAnimation(frontWheel.Get(), d + frontDist * static_cast<float>(direction));
-    path.SampleAnimation(backWheel.Get(), d - backDist * static_cast<float>(direction));
-    path.SampleAnimation(root.Get(), d);
-    next = frontWheel->transform.localPosition;
-    last = backWheel->transform.localPosition;
-    current = root->transform.localPosition;
+    next = path.SamplePosition(d + frontDist * static_cast<float>(direction));
+    last = path.SamplePosition(d - backDist * static_cast<float>(direction));
+    current = path.SamplePosition(d);
+    frontWheel->transform.localPosition = next;
+    backWheel->transform.localPosition = last;
+    root->transform.localPosition = current;
 
     const float wheelBase = backDist + frontDist;
     gameObject().transform.localPosition = last + (next - last) * (wheelBase > 0 ? backDist / wheelBase : 0.5f);
@@ -492,14 +497,11 @@ void GameRole::place(GamePath& path, float frameTime) {
     slope = v.y;
 
     const Vector3 heading = v + side * (lane - before);
-    figure.transform.localRotation = Quaternion::LookRotation(heading.Normalized(), Vector3::Up());
+    const Quaternion look = Quaternion::LookRotation(heading.Normalized(), Vector3::Up());
 
     const Vector3 bend = ((next - current).Normalized() + (last - current).Normalized()) * 0.5f;
     const float c =
-        std::clamp(Vector3::Dot(bend, figure.transform.localRotation * Vector3::Right()) * static_cast<float>(speed),
-                   -BANK_LIMIT, BANK_LIMIT);
+        std::clamp(Vector3::Dot(bend, look * Vector3::Right()) * static_cast<float>(speed), -BANK_LIMIT, BANK_LIMIT);
     const float targetRoll = -std::asin(c) * RAD_TO_DEG;
-    Vector3 angles = figure.transform.LocalEulerAngles();
-    angles.z = 0.75f * roll + 0.25f * targetRoll;
-    figure.transform.SetLocalEulerAngles(angles);
+    figure.transform.SetLocalEulerAngles({EulerAngle::X(look), EulerAngle::Y(look), 0.75f * roll + 0.25f * targetRoll});
 }

@@ -136,6 +136,8 @@ public:
     Vector3 Offset() const;
     Vector3 Eye() const;
     Vector3 EulerAngles() const;
+    // EulerAngles().y alone: the heading, which the map and the wind read every frame.
+    float Heading() const;
     int ObStacle() const;
     GameObject* Role() const { return roleTrans.Get(); }
     GamePath* Path() const;

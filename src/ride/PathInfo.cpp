@@ -69,6 +69,10 @@ void PathInfo::SampleAnimation(GameObject* target, float dist) const {
     clip->SampleOnto(*target, ClipTime(dist));
 }
 
+Vector3 PathInfo::SamplePosition(float dist) const {
+    return clip ? clip->SamplePosition(ClipTime(dist)) : Vector3::Zero();
+}
+
 float PathInfo::NormalizedTime(float dist) const {
     if (!(pathDistance > 0))
         return 0;

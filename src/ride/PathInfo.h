@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/GameType.h"
+#include "platform/core/Math.h"
 
 class GameObject;
 class PathClip;
@@ -30,6 +31,9 @@ struct PathInfo {
     // Takes the route of the configuration; without one the record stays as it is.
     void SelectPath(const Configs::GameConfig* game, GameType gameType);
     void SampleAnimation(GameObject* target, float dist) const;
+    // Where SampleAnimation puts an object at that distance, its rotation left out; the origin
+    // without clip.
+    Vector3 SamplePosition(float dist) const;
     float NormalizedTime(float dist) const;
     float Time(float dist, int direction) const;
     // The clip time of a distance, in [0, clip length]; 0 without clip or route length.

@@ -40,7 +40,7 @@ void TeamPKGame::CheckWind() {
             break;
         }
     }
-    windObstacle = WindObstacleOf(std::fabs(user->EulerAngles().y - wind), isSheltered, windLevel);
+    windObstacle = WindObstacleOf(std::fabs(user->Heading() - wind), isSheltered, windLevel);
     OnObstacleChanged();
 }
 

@@ -108,17 +108,33 @@ Result<std::shared_ptr<const PathClip>> PathClip::FromKeys(std::vector<Key> keys
     return std::shared_ptr<const PathClip>(new PathClip(std::move(keys)));
 }
 
-PathClip::Pose PathClip::Sample(float time) const {
-    if (!(time > 0)) // also NaN
-        return {keys.front().position, keys.front().rotation};
-    if (time >= keys.back().time)
-        return {keys.back().position, keys.back().rotation};
+const PathClip::Key* PathClip::keyAfter(float time) const {
+    if (!(time > 0) || time >= keys.back().time) // also NaN
+        return nullptr;
     // The first key after time; time lies within the clip, so it has a key before it.
-    auto after = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) { return t < key.time; });
+    return &*std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) { return t < key.time; });
+}
+
+PathClip::Pose PathClip::Sample(float time) const {
+    const Key* after = keyAfter(time);
+    if (!after) {
+        const Key& end = time > 0 ? keys.back() : keys.front();
+        return {end.position, end.rotation};
+    }
     const Key& b = *after;
     const Key& a = *(after - 1);
     const float t = (time - a.time) / (b.time - a.time);
     return {Vector3::Lerp(a.position, b.position, t), Quaternion::Slerp(a.rotation, b.rotation, t)};
+}
+
+Vector3 PathClip::SamplePosition(float time) const {
+    const Key* after = keyAfter(time);
+    if (!after)
+        return time > 0 ? keys.back().position : keys.front().position;
+    const Key& b = *after;
+    const Key& a = *(after - 1);
+    const float t = (time - a.time) / (b.time - a.time);
+    return Vector3::Lerp(a.position, b.position, t);
 }
 
 void PathClip::SampleOnto(GameObject& target, float time) const {

@@ -39,11 +39,15 @@ public:
     std::size_t KeyCount() const { return keys.size(); }
     // Times outside [0, Length] are held at the nearest end.
     Pose Sample(float time) const;
+    // Sample's position alone, without the rotation's interpolation.
+    Vector3 SamplePosition(float time) const;
     // Sets the object's local position and rotation as the clip animates it at that time.
     void SampleOnto(GameObject& target, float time) const;
 
 private:
     explicit PathClip(std::vector<Key> checked) : keys(std::move(checked)) {}
+    // The first key after time, or none when time is held at an end.
+    const Key* keyAfter(float time) const;
 
     std::vector<Key> keys; // never empty
 };

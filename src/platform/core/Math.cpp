@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+#include "platform/core/EulerAngle.h"
+
 namespace {
 
 constexpr float DEG_TO_RAD = std::numbers::pi_v<float> / 180.0f;
@@ -33,24 +35,34 @@ Quaternion Quaternion::Euler(Vector3 degrees) {
     return qy * qx * qz;
 }
 
-Vector3 Quaternion::EulerAngles() const {
-    // Inverse of Y * X * Z.
-    float sinX = 2.0f * (w * x - y * z);
-    float angleX;
-    float angleY;
-    float angleZ;
-    if (std::fabs(sinX) >= 0.99999f) {
-        angleX = std::copysign(std::numbers::pi_v<float> / 2, sinX);
-        angleY = 2.0f * std::atan2(y, w);
-        angleZ = 0;
-    } else {
-        angleX = std::asin(sinX);
-        angleY = std::atan2(2.0f * (w * y + x * z), 1.0f - 2.0f * (x * x + y * y));
-        angleZ = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z));
-    }
-    return {NormalizeDegrees(angleX * RAD_TO_DEG), NormalizeDegrees(angleY * RAD_TO_DEG),
-            NormalizeDegrees(angleZ * RAD_TO_DEG)};
+namespace {
+
+// The inverse of Y * X * Z has no single answer for a tilt of a quarter turn up or down.
+bool IsGimbalLocked(const Quaternion& q) { return std::fabs(2.0f * (q.w * q.x - q.y * q.z)) >= 0.99999f; }
+
+} // namespace
+
+float EulerAngle::X(const Quaternion& q) {
+    const float sinX = 2.0f * (q.w * q.x - q.y * q.z);
+    const float angleX = IsGimbalLocked(q) ? std::copysign(std::numbers::pi_v<float> / 2, sinX) : std::asin(sinX);
+    return NormalizeDegrees(angleX * RAD_TO_DEG);
 }
+
+float EulerAngle::Y(const Quaternion& q) {
+    const float angleY = IsGimbalLocked(q)
+                             ? 2.0f * std::atan2(q.y, q.w)
+                             : std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    return NormalizeDegrees(angleY * RAD_TO_DEG);
+}
+
+float EulerAngle::Z(const Quaternion& q) {
+    const float angleZ =
+        IsGimbalLocked(q) ? 0 : std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
+    return NormalizeDegrees(angleZ * RAD_TO_DEG);
+}
+
+// Inverse of Y * X * Z, an angle at a time.
+Vector3 Quaternion::EulerAngles() const { return {EulerAngle::X(*this), EulerAngle::Y(*this), EulerAngle::Z(*this)}; }
 
 Quaternion Quaternion::operator*(Quaternion o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,

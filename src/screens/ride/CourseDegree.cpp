@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "loading/ResourceManager.h"
+#include "platform/core/EulerAngle.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -21,6 +22,11 @@
 #include "ui/ComponentExtension.h"
 
 namespace {
+
+// The total rate in hundredths of a percent, as its text shows it.
+long RateHundredths(float passRate) { return static_cast<long>(std::nearbyint(static_cast<double>(passRate) * 10000)); }
+
+std::string RateText(long r) { return fmt::format("{}.<size=50>{:02}</size>%", r / 100, r % 100); }
 
 Text* Label(GameObject& card, const std::string& name) {
     GameObject* found = card.FindChild(name);
@@ -41,10 +47,7 @@ Color CourseDegree::DaChengDegreeColor(float percent, Color current) {
     return {SCALE[band][0], SCALE[band][1], SCALE[band][2], 1};
 }
 
-std::string CourseDegree::TotalRate(float passRate) {
-    const auto r = static_cast<long>(std::nearbyint(static_cast<double>(passRate) * 10000));
-    return fmt::format("{}.<size=50>{:02}</size>%", r / 100, r % 100);
-}
+std::string CourseDegree::TotalRate(float passRate) { return RateText(RateHundredths(passRate)); }
 
 void CourseDegree::BindFields(ViewBinder& binder) {
     binder.Bind("CadenceHint", CadenceHint);
@@ -145,7 +148,7 @@ void CourseDegree::turnHint(float degrees) {
     if (!card)
         return;
     Ref<GameObject> held(card);
-    const float from = card->transform.localRotation.EulerAngles().y;
+    const float from = EulerAngle::Y(card->transform.localRotation);
     Tweens::Value(*this, from, degrees, 1.5f, [held](float angle) {
         if (GameObject* turned = held.Get())
             turned->transform.localRotation = Quaternion::Euler({0, angle, 0});
@@ -154,16 +157,27 @@ void CourseDegree::turnHint(float degrees) {
 
 void CourseDegree::writeCard(GameObject& card, const std::string& step, const std::string& count,
                              const std::string& rate, Color rateColour) {
-    // A card's labels follow its own name, not the slot it stands in.
-    const std::string which = card.name() == "StepOneHint" ? "One" : "Two";
-    if (Text* label = Label(card, "Step" + which + "Value"))
+    CardLabels& labels = labelsOf(card);
+    if (Text* label = labels.step.Get())
         label->SetText(step);
-    if (Text* label = Label(card, "Count" + which + "Value"))
+    if (Text* label = labels.count.Get())
         label->SetText(count);
-    if (Text* label = Label(card, "Reach" + which + "Value"); label && !rate.empty()) {
+    if (Text* label = labels.rate.Get(); label && !rate.empty()) {
         label->SetText(rate);
         label->SetColor(rateColour);
     }
+}
+
+CourseDegree::CardLabels& CourseDegree::labelsOf(GameObject& card) {
+    for (CardLabels& labels : cardLabels)
+        if (labels.card.Get() == &card)
+            return labels;
+    CardLabels& labels = cardLabels[cardLabels[0].card && cardLabels[0].card.Get() != &card ? 1 : 0];
+    // A card's labels follow its own name, not the slot it stands in.
+    const std::string which = card.name() == "StepOneHint" ? "One" : "Two";
+    labels = {Ref<GameObject>(&card), Ref<Text>(Label(card, "Step" + which + "Value")),
+              Ref<Text>(Label(card, "Count" + which + "Value")), Ref<Text>(Label(card, "Reach" + which + "Value"))};
+    return labels;
 }
 
 void CourseDegree::Update() {
@@ -192,13 +206,26 @@ void CourseDegree::Update() {
                           fmt::format("{}秒", static_cast<int>(std::ceil(NextStep->Time()))), "0%", Color::White());
             }
     }
-    if (Text* total = alwaysValueText.Get())
-        total->SetText(TotalRate(mode->PassRate()));
+    if (Text* total = alwaysValueText.Get()) {
+        const long rate = RateHundredths(mode->PassRate());
+        if (rate != shownTotalRate) {
+            shownTotalRate = rate;
+            total->SetText(RateText(rate));
+        }
+    }
     if (GameObject* card = stepOneHintUI.Get()) {
         const auto* course = dynamic_cast<const CourseGame*>(mode);
         const float stepRate = course ? course->StepRate() * 100 : 0;
         const int left = JiSuanTiem < 0 ? 0 : static_cast<int>(std::ceil(JiSuanTiem));
-        writeCard(*card, fmt::format("Step{}", number), fmt::format("{}秒", left), fmt::format("{:.0f}%", stepRate),
+        if (number != shownStep) {
+            shownStep = number;
+            stepText = fmt::format("Step{}", number);
+        }
+        if (left != shownLeft) {
+            shownLeft = left;
+            leftText = fmt::format("{}秒", left);
+        }
+        writeCard(*card, stepText, leftText, fmt::format("{:.0f}%", stepRate),
                   DaChengDegreeColor(stepRate, Color::White()));
     }
 }

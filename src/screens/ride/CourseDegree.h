@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "platform/core/Ref.h"
@@ -52,6 +53,14 @@ private:
     void onStepChange(const Configs::CourseStepConfig* step, const Configs::CourseStepConfig* nextStep, bool real);
     void writeCard(GameObject& card, const std::string& step, const std::string& count, const std::string& rate,
                    Color rateColour);
+    // A card's three labels, found by name once per card rather than every frame.
+    struct CardLabels {
+        Ref<GameObject> card;
+        Ref<Text> step;
+        Ref<Text> count;
+        Ref<Text> rate;
+    };
+    CardLabels& labelsOf(GameObject& card);
     void turnHint(float degrees);
     void showGrade();
 
@@ -62,4 +71,11 @@ private:
     int TotalSteps = 0;
     const Configs::CourseStepConfig* CurrentStep = nullptr; // owned by the configuration store
     const Configs::CourseStepConfig* NextStep = nullptr;
+    CardLabels cardLabels[2]; // the two cards swap slots, so each keeps its own
+    // The texts shown every frame, formatted again only when what they show changes.
+    long shownTotalRate = std::numeric_limits<long>::min();
+    int shownStep = std::numeric_limits<int>::min();
+    int shownLeft = std::numeric_limits<int>::min();
+    std::string stepText;
+    std::string leftText;
 };

@@ -138,11 +138,11 @@ void Minimap::UpdateWind() {
     AbstractGame* mode = controller ? controller->game() : nullptr;
     GameRole* observed = controller ? controller->SelectedRole() : nullptr;
     const std::string text =
-        mode && observed ? WindText(observed->EulerAngles().y, mode->Wind(), mode->WindLevel()) : std::string();
+        mode && observed ? WindText(observed->Heading(), mode->Wind(), mode->WindLevel()) : std::string();
     ComponentExtension::SetActive(go_wind.Get(), !text.empty());
     if (text.empty())
         return;
-    const bool isTail = AbstractGame::WindTerm(observed->EulerAngles().y, mode->Wind(), mode->WindLevel()) < 0;
+    const bool isTail = AbstractGame::WindTerm(observed->Heading(), mode->Wind(), mode->WindLevel()) < 0;
     if (Text* label = txt_wind.Get()) {
         label->SetText(text);
         label->SetColor(isTail ? color4 : color3);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/EulerAngle.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -95,11 +96,10 @@ void MinimapActor::LateUpdate() {
     const Vector2 place = MapPoint(rider->Eye(), pathRect, {map.width, map.height}, parent->pivot());
     if (place != rect.anchoredPosition())
         rect.SetAnchoredPosition(place);
-    const float heading = rider->EulerAngles().y;
+    const float heading = rider->Heading();
     if (shownHeading == heading)
         return;
     shownHeading = heading;
-    Vector3 angles = gameObject().transform.LocalEulerAngles();
-    angles.z = -heading;
-    gameObject().transform.SetLocalEulerAngles(angles);
+    const Quaternion turned = gameObject().transform.localRotation;
+    gameObject().transform.SetLocalEulerAngles({EulerAngle::X(turned), EulerAngle::Y(turned), -heading});
 }

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ TEST(PathClipSampleTest, InterpolatesBetweenTheTwoNeighbouringKeysAndHoldsTheEnd
         EXPECT_NEAR(pose.position.y, c.position.y, 1e-4);
         EXPECT_NEAR(pose.position.z, c.position.z, 1e-4);
         EXPECT_NEAR(pose.rotation.EulerAngles().y, c.heading, 1e-2);
+    }
+}
+
+TEST(PathClipSampleTest, ThePositionAloneIsExactlyTheFullSamplesPosition) {
+    std::shared_ptr<const PathClip> clip = Straight();
+    for (float time : {0.0f, 0.1f, 0.25f, 0.999f, 1.0f, 1.3f, 1.5f, 1.99f, 2.0f, -3.0f, 7.0f,
+                       std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(time);
+        EXPECT_EQ(clip->SamplePosition(time), clip->Sample(time).position);
     }
 }
 

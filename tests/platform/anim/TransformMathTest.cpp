@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/EulerAngle.h"
 #include "platform/core/Math.h"
 
 namespace {
@@ -40,6 +41,23 @@ TEST(TransformMathTest, EulerAnglesReadBackInTheRangeFromZeroToBelow360) {
     }
     EXPECT_NEAR(Quaternion::Euler({0, -90, 0}).EulerAngles().y, 270, 1e-3);
     EXPECT_NEAR(Quaternion::Euler({0, 0, -20}).EulerAngles().z, 340, 1e-3);
+}
+
+TEST(TransformMathTest, EachEulerAngleAloneReadsBackItsOwnTurn) {
+    struct Case {
+        Vector3 degrees;
+        Vector3 read; // what X, Y and Z each give
+    };
+    // The last two tilt a quarter turn, where the heading takes the roll's part and the roll reads 0.
+    for (const Case& c :
+         {Case{{10, 20, 30}, {10, 20, 30}}, Case{{-30, 200, -20}, {330, 200, 340}}, Case{{0, 0, 0}, {0, 0, 0}},
+          Case{{90, 30, 0}, {90, 30, 0}}, Case{{-90, 0, 40}, {270, 40, 0}}}) {
+        SCOPED_TRACE(c.degrees.y);
+        const Quaternion turn = Quaternion::Euler(c.degrees);
+        EXPECT_NEAR(EulerAngle::X(turn), c.read.x, 1e-2);
+        EXPECT_NEAR(EulerAngle::Y(turn), c.read.y, 1e-2);
+        EXPECT_NEAR(EulerAngle::Z(turn), c.read.z, 1e-2);
+    }
 }
 
 TEST(TransformMathTest, DegenerateDirectionsGiveNoNaN) {
