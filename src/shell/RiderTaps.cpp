@@ -12,7 +12,6 @@
 #include "platform/core/Application.h"
 #include "platform/core/Awaitables.h"
 #include "platform/core/Clocks.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
@@ -234,15 +233,8 @@ Result<void> RiderTaps::attempt(const RiderTap& step, std::size_t number) {
     // is looked for every frame.
     if (!screen)
         return Error::NotFound(std::string());
-    // A screen made this frame starts in the next one: until then its buttons are not wired.
-    const std::uint64_t frame = Engine::Current().FrameCount();
-    if (seenScreen.Get() != screen) {
-        seenScreen = Ref<GameObject>(screen);
-        seenFrame = frame;
-    }
-    if (seenFrame == frame)
-        return Error::NotFound("the screen " + step.on + " is still opening");
-    // So is a panel shown this frame, its buttons wired when it starts in the next.
+    // A screen or a panel shown this frame starts in the next one: until then its buttons are not
+    // wired, and nothing of it has been drawn.
     if (GameObject* target = FingerReach::Find(*screen, step.path); target && !FingerReach::HasStarted(*screen, *target))
         return Error::NotFound("\"" + step.path + "\" under " + step.on + " is still opening");
     // Every step starts where a finger can touch the element; the trace tells the step before

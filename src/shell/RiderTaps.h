@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +10,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/core/Ref.h"
 #include "platform/core/Result.h"
 #include "platform/core/Task.h"
 
@@ -71,7 +69,5 @@ private:
     std::vector<RiderTap> taps;
     AtEnd end = AtEnd::EndTheRun;
     std::string label = "rider taps"; // the trace lines' start
-    Ref<GameObject> seenScreen;       // the step's screen as first found, and the frame it was
-    std::uint64_t seenFrame = 0;
-    std::size_t tracedStep = 0; // the number of the step whose trace line was written
+    std::size_t tracedStep = 0;       // the number of the step whose trace line was written
 };

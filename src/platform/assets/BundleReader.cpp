@@ -113,7 +113,7 @@ Result<std::unique_ptr<BundleReader>> BundleReader::Open(const std::filesystem::
         const std::uint64_t dataOffset = HeaderField(head, BundleFormat::DATA_OFFSET_OFFSET, 8);
         if (dataOffset > head.size() && dataOffset <= fileSize) {
             head.resize(static_cast<std::size_t>(dataOffset));
-            if (!ReadAt(opened, 0, head))
+            if (!ReadAt(opened, BundleFormat::HEADER_SIZE, std::span(head).subspan(BundleFormat::HEADER_SIZE)))
                 return Error::Failed("short read of " + path.string());
         }
     }
