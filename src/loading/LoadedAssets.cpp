@@ -48,12 +48,14 @@ Result<std::shared_ptr<const TextAsset>> AssetTraits<TextAsset>::Decode(const st
     return std::make_shared<const TextAsset>(TextAsset{AssetStem(path), std::string(AsText(bytes))});
 }
 
+nlohmann::json ViewTemplateAsset::Root() const { return nlohmann::json::parse(text, nullptr, false); }
+
 Result<std::shared_ptr<const ViewTemplateAsset>>
 AssetTraits<ViewTemplateAsset>::Decode(const std::string& path, std::span<const std::byte> bytes) {
-    Result<nlohmann::json> root = JsonText::Parse(AsText(bytes), fmt::format("view template {}", path));
-    if (!root)
-        return root.error();
-    if (!root->is_object())
+    const std::string_view text = AsText(bytes);
+    if (Result<void> valid = JsonText::Check(text, fmt::format("view template {}", path)); !valid)
+        return valid.error();
+    if (!JsonText::IsObjectText(text))
         return Error::BadData(fmt::format("view template {} is not a JSON object", path));
-    return std::make_shared<const ViewTemplateAsset>(ViewTemplateAsset{path, AssetStem(path), std::move(*root)});
+    return std::make_shared<const ViewTemplateAsset>(ViewTemplateAsset{path, AssetStem(path), JsonText::Compact(text)});
 }

@@ -29,11 +29,17 @@ struct TextAsset {
 
 // A view template: the JSON node tree of a screen, list item, effect or ride part. The loader
 // only checks that it is a JSON object; building objects from it is the UI's template
-// instantiation, which takes the tree as it stands.
+// instantiation, which takes the tree as it stands. It is held as JSON text without the
+// whitespace between tokens, since a parsed tree takes several times the text's memory and each
+// reader converts it once into a form of its own (a view template, a render template) and keeps
+// that.
 struct ViewTemplateAsset {
     std::string path; // the asset path it was loaded from
     std::string name;
-    nlohmann::json root;
+    std::string text; // a JSON object when decoded by the loader
+
+    // The tree the text holds, parsed anew; a discarded value if the text is no JSON.
+    nlohmann::json Root() const;
 };
 
 // An asset whose meaning belongs to the code that reads it (motion clips, materials, shaders,

@@ -39,7 +39,7 @@ std::shared_ptr<const RenderTemplate>
 RoleResource::ReadTemplate(const std::string& key, const std::shared_ptr<const ViewTemplateAsset>& asset) {
     if (!asset)
         return nullptr;
-    Result<RenderTemplate> read = RenderTemplate::Read(asset->root);
+    Result<RenderTemplate> read = RenderTemplate::Read(asset->Root());
     if (!read) {
         Log::Warn("figure part {} is unusable: {}", key, read.error().message);
         return nullptr;

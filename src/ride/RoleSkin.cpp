@@ -57,12 +57,13 @@ void RoleSkin::SetBone(bool isMale) {
 
     GameObject* bone = nullptr;
     if (chosen) {
-        Result<RenderTemplate> read = RenderTemplate::Read(chosen->root);
+        const nlohmann::json root = chosen->Root();
+        Result<RenderTemplate> read = RenderTemplate::Read(root);
         if (read) {
             bone = &read->Instantiate(&gameObject());
             bone->SetName(chosen->name);
-            standIn = StandInOf(chosen->root);
-            addRoleBone(*bone, *chosen);
+            standIn = StandInOf(root);
+            addRoleBone(*bone, root);
         } else {
             Log::Warn("{}: skeleton {} is unusable: {}", Path(), chosen->path, read.error().message);
         }
@@ -84,9 +85,9 @@ void RoleSkin::SetBone(bool isMale) {
     }
 }
 
-void RoleSkin::addRoleBone(GameObject& bone, const ViewTemplateAsset& asset) {
-    auto wheels = asset.root.find("roleBone");
-    if (wheels == asset.root.end() || !wheels->is_object())
+void RoleSkin::addRoleBone(GameObject& bone, const nlohmann::json& root) {
+    auto wheels = root.find("roleBone");
+    if (wheels == root.end() || !wheels->is_object())
         return;
     RoleBone& roleBone = bone.AddComponent<RoleBone>();
     auto wheel = [&](const char* key) -> Ref<MeshRenderer> {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "loading/ILoadTask.h"
 #include "loading/LoadedAssets.h"
 #include "platform/core/Component.h"
@@ -53,7 +55,7 @@ private:
     static void onLoaded(Ref<RoleSkin> self, std::function<void()> callback, RoleDressing dressing);
     void onSuitReady(RoleDressing dressing, const std::function<void()>& callback);
     void combine(const RoleDressing& dressing);
-    void addRoleBone(GameObject& bone, const ViewTemplateAsset& asset);
+    void addRoleBone(GameObject& bone, const nlohmann::json& root);
 
     Ref<GameObject> skeleton;
     Ref<RoleAnimation> anim;

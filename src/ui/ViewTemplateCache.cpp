@@ -24,7 +24,7 @@ Result<std::shared_ptr<const ViewTemplate>> Get(const std::shared_ptr<const View
     if (auto found = entries.find(asset.get()); found != entries.end() && found->second.asset.lock() == asset)
         return found->second.view;
     std::erase_if(entries, [](const auto& item) { return item.second.asset.expired(); });
-    Result<std::shared_ptr<const ViewTemplate>> parsed = ViewTemplate::FromJson(asset->root, label);
+    Result<std::shared_ptr<const ViewTemplate>> parsed = ViewTemplate::FromJson(asset->Root(), label);
     if (!parsed)
         return parsed.error();
     entries[asset.get()] = Entry{asset, *parsed};

@@ -134,7 +134,7 @@ TEST_F(ResourceManagerTest, CheckModifyComparesTheLastWriteTime) {
 
 TEST_F(ResourceManagerTest, BuiltInTemplatesAnswerUntilPreLoadBringsTheBundleVersions) {
     auto builtIn =
-        std::make_shared<const ViewTemplateAsset>(ViewTemplateAsset{"built-in", "ConfirmUI", {{"builtIn", true}}});
+        std::make_shared<const ViewTemplateAsset>(ViewTemplateAsset{"built-in", "ConfirmUI", R"({"builtIn":true})"});
     manager->SetBuiltInTemplate("ConfirmUI", builtIn);
     ResourceManager::Template answered;
     LoadTaskHandle handle =
@@ -157,7 +157,7 @@ TEST_F(ResourceManagerTest, BuiltInTemplatesAnswerUntilPreLoadBringsTheBundleVer
     ResourceManager::Template fromBundle = manager->LoadPrefab("LobbyUI", "ConfirmUI");
     ASSERT_TRUE(fromBundle);
     EXPECT_EQ(fromBundle->path, "Assets/Prefabs/LobbyUI/ConfirmUI.prefab");
-    EXPECT_EQ(manager->LoadPrefab("LobbyUI", "LoadPanel")->root.at("name"), "LoadPanel");
+    EXPECT_EQ(manager->LoadPrefab("LobbyUI", "LoadPanel")->Root().at("name"), "LoadPanel");
 }
 
 TEST_F(ResourceManagerTest, BuiltInTemplatesAreReadFromTheAssetsFolder) {
@@ -167,7 +167,7 @@ TEST_F(ResourceManagerTest, BuiltInTemplatesAreReadFromTheAssetsFolder) {
     DataFolder::SetAssets(readOnly.Path());
     manager->LoadBuiltInTemplates();
     ASSERT_TRUE(manager->BuiltInTemplate("LoadUI"));
-    EXPECT_EQ(manager->BuiltInTemplate("LoadUI")->root.at("name"), "LoadUI");
+    EXPECT_EQ(manager->BuiltInTemplate("LoadUI")->Root().at("name"), "LoadUI");
     EXPECT_FALSE(manager->BuiltInTemplate("GrantUI"));
     EXPECT_EQ(log.CountContaining("built-in view template"), 3) << "one refused, two missing";
 }

@@ -87,7 +87,7 @@ TEST_F(ResourcesLoaderLoadTest, EachKindOfAssetComesDecodedFromItsBundle) {
     std::shared_ptr<const ViewTemplateAsset> view = LoadNow<ViewTemplateAsset>(ROLE, GAME_ROLE);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->path, GAME_ROLE);
-    EXPECT_EQ(view->root.at("name"), "GameRole");
+    EXPECT_EQ(view->Root().at("name"), "GameRole");
 
     std::shared_ptr<const MaterialAsset> material =
         LoadNow<MaterialAsset>(FEMALE, "Assets/Avatar/material/female_01_body.mat");

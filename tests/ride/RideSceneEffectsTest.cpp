@@ -72,7 +72,7 @@ protected:
         auto asset = std::make_shared<ViewTemplateAsset>();
         asset->path = "Assets/GamePath/Effects/" + name + ".prefab";
         asset->name = name;
-        asset->root = nlohmann::json::parse(text.str());
+        asset->text = text.str();
         return asset;
     }
     static PathTracker* Tracker() {

@@ -34,6 +34,15 @@ template<typename Json = nlohmann::json> Result<Json> ParseAs(std::string_view t
     }
 }
 
+// Ok when the text parses, as Parse would, without building a value; the error is Parse's.
+[[nodiscard]] Result<void> Check(std::string_view text, std::string_view what);
+
+// Whether JSON text that Check accepts holds an object (rather than an array or a scalar).
+bool IsObjectText(std::string_view text);
+
+// The same JSON without the whitespace between its tokens; strings are kept byte for byte.
+std::string Compact(std::string_view text);
+
 inline Result<nlohmann::json> Parse(std::string_view text, std::string_view what) {
     return ParseAs<nlohmann::json>(text, what);
 }

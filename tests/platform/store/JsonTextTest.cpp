@@ -46,4 +46,49 @@ TEST(JsonTextTest, ANonJsonTextIsRefusedWithoutQuotingIt) {
     }
 }
 
+TEST(JsonTextTest, CompactTextHoldsTheSameValueAndCheckJudgesAsParseDoes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string compact;
+        bool isObject;
+    };
+    const Case CASES[] = {
+        {"pretty object", "{\n  \"a\": [1, 2.5, -3e2],\r\n\t\"b\": {\"c\" : null, \"d\": true}\n}\n",
+         R"({"a":[1,2.5,-3e2],"b":{"c":null,"d":true}})", true},
+        {"spaces, quotes and escapes inside texts",
+         R"({ "t": "a b\t \" c \\", "u": "\\", "v" : "\u00e9 \n" , "w": " { [ " })",
+         R"({"t":"a b\t \" c \\","u":"\\","v":"\u00e9 \n","w":" { [ "})", true},
+        {"a byte order mark", "\xEF\xBB\xBF  {\"a\": 1}", "\xEF\xBB\xBF{\"a\":1}", true},
+        {"an array", " [ {\"a\": 1} , 2 ] ", R"([{"a":1},2])", false},
+        {"a scalar", "  \"{ text }\"  ", R"("{ text }")", false},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        Result<nlohmann::json> parsed = JsonText::Parse(c.text, "the sample");
+        ASSERT_TRUE(parsed) << parsed.error().message;
+        EXPECT_TRUE(JsonText::Check(c.text, "the sample"));
+        EXPECT_EQ(JsonText::IsObjectText(c.text), c.isObject);
+        const std::string compact = JsonText::Compact(c.text);
+        EXPECT_EQ(compact, c.compact);
+        EXPECT_EQ(nlohmann::json::parse(compact), *parsed);
+    }
+
+    const std::string REFUSED[] = {"",
+                                   "  ",
+                                   R"({"a": 1,})",
+                                   R"({"a": "open)",
+                                   "[1 2]",
+                                   R"({"a": 1} {"b": 2})",
+                                   DeepJson::Repeat("[", JsonText::MAX_DEPTH + 1)};
+    for (const std::string& text : REFUSED) {
+        SCOPED_TRACE(text);
+        Result<void> checked = JsonText::Check(text, "the sample");
+        Result<nlohmann::json> parsed = JsonText::Parse(text, "the sample");
+        ASSERT_FALSE(checked);
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(checked.error().message, parsed.error().message);
+    }
+}
+
 } // namespace
