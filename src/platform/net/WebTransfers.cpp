@@ -120,6 +120,7 @@ WebTransfers::~WebTransfers() {
     for (const std::shared_ptr<WebTransfer>& transfer : active)
         Release(*transfer);
     active.clear();
+    idleHandles.clear();
     multi.reset();
     curl_global_cleanup();
 }
@@ -156,7 +157,12 @@ Result<void> WebTransfers::Configure(WebTransfer& transfer) {
     const HttpRequest& request = transfer.request;
     if (HasLineBreak(request.url))
         return Error::BadData("a URL with a line break");
-    transfer.easy.reset(curl_easy_init());
+    if (!idleHandles.empty()) {
+        transfer.easy = std::move(idleHandles.back());
+        idleHandles.pop_back();
+    } else {
+        transfer.easy.reset(curl_easy_init());
+    }
     if (!transfer.easy)
         return Error::Failed("no transfer handle");
     CURL* easy = transfer.easy.get();
@@ -295,6 +301,7 @@ void WebTransfers::WaitWhileWaitingOutside(std::chrono::milliseconds span) {
 bool WebTransfers::CloseIdleConnections() {
     if (!active.empty())
         return false;
+    idleHandles.clear();
     multi.reset(curl_multi_init());
     return true;
 }
@@ -377,7 +384,12 @@ void WebTransfers::Release(WebTransfer& transfer) {
         curl_multi_remove_handle(multi.get(), transfer.easy.get());
     transfer.isInMulti = false;
     transfer.file.reset();
-    // The easy handle goes before the header list it points to.
+    // The easy handle lets go of the header list and the error buffer it points to before they
+    // go. A kept one is reset: it forgets every option and keeps no cookies, since none are read.
+    if (transfer.easy && idleHandles.size() < MAX_IDLE_HANDLES) {
+        curl_easy_reset(transfer.easy.get());
+        idleHandles.push_back(std::move(transfer.easy));
+    }
     transfer.easy.reset();
     transfer.headerList.reset();
 }

@@ -105,6 +105,10 @@ private:
     std::shared_ptr<WebTransfer> Find(CURL* easy) const;
 
     CurlMulti multi; // its connection cache keeps connections alive from one transfer to the next
+    // Handles of finished transfers, reset, for the next ones: making a handle costs about as much
+    // as a small request on a kept-alive connection.
+    std::vector<CurlEasy> idleHandles;
+    static constexpr std::size_t MAX_IDLE_HANDLES = 8;
     std::vector<std::shared_ptr<WebTransfer>> active;
     std::vector<std::shared_ptr<WebTransfer>> failedAtStart; // completed in the next step
     const Engine* hookedEngine = nullptr;

@@ -116,6 +116,35 @@ TEST_F(WebRequestTest, SendsHeadersInTheOrderGiven) {
     EXPECT_TRUE(peer.Requests()[0].ends_with("\r\n\r\n{}"));
 }
 
+TEST_F(WebRequestTest, ARequestAfterAnotherKeepsNoneOfItsMethodBodyHeadersOrFile) {
+    RawHttpPeer peer;
+    HttpRequest first;
+    first.method = Method::Put;
+    first.url = peer.Url("/first");
+    first.headers = {{"zeta", "1"}};
+    first.body = "{\"a\":1}";
+    first.toFile = downloads / "first.bin";
+    ASSERT_TRUE(Run(std::move(first)));
+    EXPECT_EQ(downloads.Read("first.bin"), "ok");
+
+    HttpRequest second;
+    second.url = peer.Url("/second");
+    Result<HttpResponse> reply = Run(std::move(second));
+    ASSERT_TRUE(reply) << reply.error().message;
+    EXPECT_EQ(reply->body, "ok") << "into memory, not into the first one's file";
+    EXPECT_TRUE(reply->file.empty());
+    const std::vector<std::string> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::string& sent = requests[1];
+    EXPECT_TRUE(sent.starts_with("GET /second HTTP/1.1\r\n")) << sent;
+    EXPECT_TRUE(sent.ends_with("\r\n\r\n")) << "no body: " << sent;
+    for (const std::string& line : RawHttpPeer::HeaderLines(sent)) {
+        EXPECT_FALSE(line.starts_with("zeta:")) << sent;
+        EXPECT_FALSE(line.starts_with("Content-Length:")) << sent;
+    }
+    EXPECT_EQ(FilesIn(downloads.Path()), std::vector<std::string>{"first.bin"});
+}
+
 TEST_F(WebRequestTest, StreamsAReplyIntoItsFileAndReportsProgress) {
     const std::string content(3 * 1024 * 1024, 'b');
     resources.Write("bundles/big.bin", content);
