@@ -658,15 +658,16 @@ Task SceneFlow::closeGame(float rate) {
 }
 
 Task SceneFlow::bundlesClosed() {
+    const auto allClosed = [] {
+        const ResourcesLoader* loader = ResourcesLoader::Instance();
+        return !loader || loader->UnusedBundleCount() == 0;
+    };
+    if (allClosed())
+        co_return;
     // The loader closes the bundles given back one a frame, so this ends within as many frames.
-    ResourcesLoader* loader = ResourcesLoader::Instance();
-    std::size_t framesLeft = loader ? loader->UnusedBundleCount() + 1 : 0;
-    while (framesLeft-- > 0) {
-        loader = ResourcesLoader::Instance();
-        if (!loader || loader->UnusedBundleCount() == 0)
-            break;
-        co_await NextFrame();
-    }
+    std::size_t framesLeft = ResourcesLoader::Instance()->UnusedBundleCount();
+    WaitUntil closedOrBound([allClosed, framesLeft]() mutable { return allClosed() || framesLeft-- == 0; });
+    co_await closedOrBound;
 }
 
 AsyncOperation<int> SceneFlow::refreshAfterRace(GameType gameType, std::shared_ptr<StepShare> share) {

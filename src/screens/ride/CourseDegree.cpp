@@ -172,7 +172,8 @@ CourseDegree::CardLabels& CourseDegree::labelsOf(GameObject& card) {
     for (CardLabels& labels : cardLabels)
         if (labels.card.Get() == &card)
             return labels;
-    CardLabels& labels = cardLabels[cardLabels[0].card && cardLabels[0].card.Get() != &card ? 1 : 0];
+    // Neither slot holds this card: the first goes to the first card found, the second to the other.
+    CardLabels& labels = cardLabels[cardLabels[0].card ? 1 : 0];
     // A card's labels follow its own name, not the slot it stands in.
     const std::string which = card.name() == "StepOneHint" ? "One" : "Two";
     labels = {Ref<GameObject>(&card), Ref<Text>(Label(card, "Step" + which + "Value")),

@@ -1,5 +1,3 @@
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 #include "BundleSamples.h"
@@ -65,10 +63,7 @@ TEST(BundleManifestDependencyTest, RoundTripsThroughTheManifestBundleFile) {
     ASSERT_TRUE(bytes);
 
     TempDir dir;
-    {
-        std::ofstream file(dir / "Android", std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    }
+    WriteFile(dir / "Android", *bytes);
     Result<std::unique_ptr<BundleReader>> bundle = BundleReader::Open(dir / "Android");
     ASSERT_TRUE(bundle) << bundle.error().message;
     EXPECT_EQ((*bundle)->Name(), "Android");

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
@@ -19,11 +18,6 @@ namespace {
 using namespace BundleFormat;
 
 constexpr std::uint64_t U64_MAX = std::numeric_limits<std::uint64_t>::max();
-
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Bytes handed over and the same bytes opened as a file (which reads only the header and tables)
 // are refused alike.

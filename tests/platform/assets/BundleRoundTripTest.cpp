@@ -1,4 +1,3 @@
-#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -40,10 +39,7 @@ TEST(BundleRoundTripTest, ReadsBackEveryAssetWithItsPathTypeAndBytes) {
 TEST(BundleRoundTripTest, AFileOpenedFromDiskServesEveryAssetAsItsBytesDo) {
     TempDir dir;
     const Bytes whole = BuildSampleBundle();
-    {
-        std::ofstream file(dir / "role", std::ios::binary);
-        file.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
-    }
+    WriteFile(dir / "role", whole);
     Result<std::unique_ptr<BundleReader>> reader = BundleReader::Open(dir / "role");
     ASSERT_TRUE(reader) << reader.error().message;
     EXPECT_EQ((*reader)->Name(), SAMPLE_NAME);

@@ -1,6 +1,7 @@
 #include "BundleSamples.h"
 
 #include <cassert>
+#include <fstream>
 
 #include "platform/assets/BundleFormat.h"
 #include "platform/assets/BundleWriter.h"
@@ -10,6 +11,11 @@ Bytes BytesOf(std::string_view text) {
     for (char c : text)
         bytes.push_back(static_cast<std::byte>(c));
     return bytes;
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 const std::vector<SampleAsset>& SampleAssets() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@
 using Bytes = std::vector<std::byte>;
 
 Bytes BytesOf(std::string_view text);
+
+// Writes the bytes as the whole file, for the reader to open from disk.
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 
 // The sample bundle the reader tests start from: three assets (one of them empty) and one
 // dependency, no scenes.
